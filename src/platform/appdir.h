@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The program's directory: the executable's folder when it is writable (a
+// portable install), otherwise the per-user application data folder, created
+// on demand, so that settings are never silently lost.
+QString GetProjectDir();
+// Tests point the program at a folder of their own.
+void setProjectDir(const QString& dir);
+QString MakePathname(const QString& dir, const QString& fileName);

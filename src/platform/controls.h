@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Controls addressed as panel + control name, and the callback adapter that
+// turns a widget's signals and mouse/key events into the console's event kinds.
+//
+// Event kinds: left click = the button's pressed() (so keyboard and assistive
+// activation behave like the mouse), commit = clicked()/activated()/editing
+// finished, value changed, right click (also the context-menu key, so help is
+// reachable from the keyboard), key press, right double click.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+class QRect;
+
+enum CtrlEvent {
+    EVENT_COMMIT = 1,
+    EVENT_VAL_CHANGED,
+    EVENT_LEFT_CLICK,
+    EVENT_RIGHT_CLICK,
+    EVENT_KEYPRESS,
+    EVENT_RIGHT_DOUBLE_CLICK,
+};
+
+// A control callback: the control that raised the event and its kind.
+using CtrlCallback = int (*)(QWidget* control, int event);
+
+void InstallCtrlCallback(QWidget* control, CtrlCallback callback);
+// Raises an event on a control as a user would (tests, keyboard shortcuts).
+int CallCtrlCallback(QWidget* control, int event);
+
+// The named child control of a panel; aborts with a message when it is missing,
+// since that is a fault of the panel definitions, never of input.
+QWidget* Ctrl(QWidget* panel, const char* name);
+
+// Values: numbers for numeric fields, rings (index), toggles and sliders;
+// text for text fields and text boxes.
+void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value);
+QVariant GetCtrlVal(QWidget* panel, const char* name);
+int GetCtrlInt(QWidget* panel, const char* name);
+QString GetCtrlText(QWidget* panel, const char* name);
+
+void SetCtrlDimmed(QWidget* panel, const char* name, bool dimmed);
+bool CtrlDimmed(QWidget* panel, const char* name);
+void SetCtrlVisible(QWidget* panel, const char* name, bool visible);
+bool CtrlVisible(QWidget* panel, const char* name);
+// Bounding rectangle of a control on its own panel.
+QRect GetCtrlBoundingRect(QWidget* panel, const char* name);

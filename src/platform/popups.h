@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Popups and file dialogs. All go through one seam, so tests can answer them.
+#pragma once
+
+#include <QString>
+
+enum FileSelectMode { VAL_LOAD_BUTTON = 0, VAL_SAVE_BUTTON = 1 };
+
+// What a popup asks; tests install a PopupSeam that records it and answers.
+class PopupSeam {
+  public:
+    virtual ~PopupSeam() = default;
+    virtual void message(const QString& title, const QString& text) = 0;
+    virtual bool confirm(const QString& title, const QString& text) = 0;
+    // Returns the chosen path, or an empty string when the user cancelled.
+    virtual QString fileSelect(const QString& dir, const QString& defaultName,
+                               const QString& mask, const QString& title, FileSelectMode mode) = 0;
+};
+
+// nullptr restores the real dialogs.
+void setPopupSeam(PopupSeam* seam);
+
+void MessagePopup(const QString& title, const QString& text);
+// Non-zero means yes.
+int ConfirmPopup(const QString& title, const QString& text);
+// 0 cancelled, 1 the chosen file exists, 2 a new file was chosen; path receives it.
+int FileSelectPopup(const QString& dir, const QString& defaultName, const QString& mask,
+                    const QString& title, FileSelectMode mode, QString* path);

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Serial port services addressed by port number (1 = COM1), on QSerialPort.
+//
+// Results follow the RS-232 library the console was designed for: a negative
+// result is an error code. Codes used:
+//   -1 unknown system error        -2 invalid port number (no device for n)
+//   -3 port is not open            -4 unknown I/O error (resource lost)
+//   -6 no serial port found        -7 cannot open port (permission, busy)
+//   -13 invalid parameter          -99 time-out
+// QSerialPort's errors map onto them in portErrorCode().
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+constexpr int kMaxComPort = 255;
+
+using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
+
+int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+int CloseCom(int port);
+int SetComTime(int port, double seconds);
+int SetCTSMode(int port, int mode);
+int FlushInQ(int port);
+int FlushOutQ(int port);
+int ComWrt(int port, const char* buffer, int count);
+int ComRd(int port, char* buffer, int count);
+int GetInQLen(int port);
+// eventMask 0 with no callback removes the callback.
+int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,
+                       ComCallbackPtr callback, void* callbackData);
+
+// Which device port number n opens: an entry "com<n>" in the program's
+// directory (symlink to a tty, a /dev/serial/by-id name or a pseudo-terminal),
+// otherwise the n-th entry of systemSerialPorts(). Empty when there is none.
+QString resolvePortDevice(int port);
+// The system's serial ports as device paths, in a stable order: by device
+// name, with the digits of the name compared as numbers (ttyS2 before ttyS10).
+QStringList systemSerialPorts();
+// Actual baud rate of an open port (0 when closed); for tests and the dialog.
+long comBaudRate(int port);
