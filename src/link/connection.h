@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the console reaches the sensor: the settings in force and the fall-back
+// values the connection panel restores on Discard.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+struct Connection {
+    uint16_t comtype = 0; // 0 RS-232, 1 TCP/IP (the type is never stored)
+    uint16_t rs232port = 1;
+    uint16_t rs232baudrate = 1; // baud-rate index, 1 = 19200 baud
+    QString szIPadress;
+    QString szIPportnum;
+    uint16_t comtypeOld = 0;
+    uint16_t rs232portOld = 1;
+    uint16_t rs232baudrateOld = 1;
+    QString szIPadressOld;
+    QString szIPportnumOld;
+};
+extern Connection conn;
+void resetConnection();
