@@ -1,1 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/parameters.h ${CMAKE_CURRENT_LIST_DIR}/parameters.cpp
+)
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ini.h
+  ${CMAKE_CURRENT_LIST_DIR}/ini.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings.h
+  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+)

@@ -21,6 +21,7 @@ enum CtrlEvent {
     EVENT_RIGHT_CLICK,
     EVENT_KEYPRESS,
     EVENT_RIGHT_DOUBLE_CLICK,
+    EVENT_CLOSE, // the panel is being closed (panel callbacks only)
 };
 
 // A control callback: the control that raised the event and its kind.

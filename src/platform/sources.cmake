@@ -1,1 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/appdir.h ${CMAKE_CURRENT_LIST_DIR}/appdir.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/controls.h ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/events.h ${CMAKE_CURRENT_LIST_DIR}/events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panels.h
+  ${CMAKE_CURRENT_LIST_DIR}/popups.h ${CMAKE_CURRENT_LIST_DIR}/popups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/serial.h ${CMAKE_CURRENT_LIST_DIR}/serial.cpp
+)
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/plotwidget.h ${CMAKE_CURRENT_LIST_DIR}/plotwidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graph.h ${CMAKE_CURRENT_LIST_DIR}/graph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stripchart.h ${CMAKE_CURRENT_LIST_DIR}/stripchart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arrays.h ${CMAKE_CURRENT_LIST_DIR}/arrays.cpp)

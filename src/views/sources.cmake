@@ -1,1 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/geometry.h ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
+)

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell.h"
+
+#include "calibration/lintable.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/port.h"
+#include "params/parameters.h"
+#include "params/settings.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "signals.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+ShellState shell;
+
+namespace {
+// Routes the main panel's close event to its callback, which decides.
+class CloseFilter : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        CC_PANEL(static_cast<QWidget*>(watched), EVENT_CLOSE);
+        return true;
+    }
+};
+
+void runEventLoop() {
+    if (!shell.closing) QApplication::exec();
+}
+} // namespace
+
+int WinMain() {
+    if (!LoadPanels()) return -1;
+    CloseFilter closeFilter;
+    pPA->installEventFilter(&closeFilter);
+    closeOnTerminationSignals(pPA);
+
+    InitVars();
+    conn.comtype = 0; // every start begins with RS-232
+    if (InitRS232(conn.rs232port, conn.rs232baudrate) == 0) startLink(conn.rs232port);
+    InitGUI();
+    if (!shell.closing) showPanels();
+    runEventLoop();
+
+    CloseCom(conn.rs232port);
+    DiscardPanels();
+    return 0;
+}
+
+int CC_PANEL(QWidget*, int event) {
+    if (event != EVENT_CLOSE || shell.closing) return 0;
+    shell.closing = true;
+    WriteAppVarToIniFile(parameter, shell.appini_pathname);
+    lnk.stop_flag = 1; // a running transfer ends at its next check
+    Delay(0.2);
+    CloseCom(conn.rs232port);
+    QCoreApplication::exit(0);
+    return 0;
+}
+
+void InitVars() {
+    parameter = defaultParameters();
+    resetLinkState();
+    resetConnection();
+    resetGeometry();
+    shell = ShellState{};
+    shell.dir_name = shell.proj_dir = GetProjectDir();
+    showStartBanner();
+    shell.appini_pathname = MakePathname(shell.dir_name, QStringLiteral("VA-Zaror.ini"));
+    ReadAppVarFromIniFile(parameter, shell.appini_pathname);
+    shell.rec_fname = MakePathname(shell.dir_name, QStringLiteral("RECORD.DAT"));
+    showRecorderDefaults();
+    resetVideoArrays(parameter.para1[VideoThdFix]);
+    prepareVideoBarGraph();
+    linArray.fill(0);
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "params/settings.h"
+
+#include "link/connection.h"
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "views/geometry.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+namespace {
+
+constexpr char kConnection[] = "CONNECTION";
+constexpr char kApplication[] = "APPLICATION";
+constexpr char kHardwareInfo[] = "HARDWAREINFO";
+// A C buffer of 99 bytes holds each address: at most 98 are taken.
+constexpr int kAddressBufferSize = 99;
+
+QByteArray ipHistoryKey(int slot) { return "IP History " + QByteArray::number(slot); }
+
+const char* paramSection(const ParamWord& entry) { return entry.set == 0 ? "PARA0" : "PARA1"; }
+
+void putParameters(IniText& ini, const ParameterBlock& block) {
+    for (const ParamWord& entry : paramTable) {
+        // The 32-bit words are stored signed, the 16-bit words unsigned.
+        const uint32_t value = paramValue(block, entry);
+        Ini_PutInt(ini, paramSection(entry), entry.key,
+                   entry.wide ? int(int32_t(value)) : int(value & 0xFFFF));
+    }
+}
+
+void getParameters(const IniText& ini, ParameterBlock& block) {
+    for (const ParamWord& entry : paramTable) {
+        int value = 0;
+        if (Ini_GetInt(ini, paramSection(entry), entry.key, value) != 1)
+            continue;
+        // -1 in a 32-bit word stands for 4294967295; a 16-bit word keeps the
+        // low 16 bits, which the panel refresh then limits.
+        const auto bits = uint32_t(value);
+        setParamValue(block, entry, entry.wide ? bits : bits & 0xFFFF);
+    }
+}
+
+std::optional<int> intInRange(const IniText& ini, const char* key, int low, int high) {
+    int value = 0;
+    if (Ini_GetInt(ini, kConnection, key, value) == 1 && value >= low && value <= high)
+        return value;
+    return std::nullopt;
+}
+
+QComboBox* addressList() { return qobject_cast<QComboBox*>(Ctrl(pConn, "EDITIpAdress")); }
+
+// The address list, cut to its first ten entries in the combo box itself.
+QStringList storedAddresses() {
+    QComboBox* combo = addressList();
+    while (combo->count() > kIpHistorySize)
+        combo->removeItem(combo->count() - 1);
+    QStringList addresses;
+    for (int i = 0; i < combo->count(); ++i)
+        addresses.append(combo->itemText(i));
+    return addresses;
+}
+
+AppSettings settingsFromPanels() {
+    AppSettings settings;
+    settings.comPort = GetCtrlInt(pConn, "NUMrs232comport");
+    settings.baudIndex = GetCtrlInt(pConn, "DROPBaudRate");
+    settings.ipHistory = storedAddresses();
+    const QWidget* window = pPA->window();
+    settings.panelMax = window->isMaximized() ? 1 : 0;
+    settings.panelX = window->pos().x();
+    settings.panelY = window->pos().y();
+    settings.hardwareType = hardwareClass();
+    return settings;
+}
+
+void showSettings(const SettingsRead& read) {
+    if (read.comPort) {
+        SetCtrlVal(pConn, "NUMrs232comport", *read.comPort);
+        conn.rs232port = uint16_t(*read.comPort);
+    }
+    if (read.baudIndex) {
+        SetCtrlVal(pConn, "DROPBaudRate", *read.baudIndex);
+        conn.rs232baudrate = uint16_t(*read.baudIndex);
+    }
+    addressList()->addItems(read.ipHistory);
+}
+
+} // namespace
+
+IniTextPtr settingsToIni(const AppSettings& settings, const ParameterBlock& block) {
+    IniTextPtr ini = Ini_New();
+    Ini_PutInt(*ini, kConnection, "COM Port", settings.comPort & 0xFFFF);
+    Ini_PutInt(*ini, kConnection, "BAUDRATE", settings.baudIndex);
+    for (int slot = 0; slot < kIpHistorySize; ++slot) {
+        const QString address = settings.ipHistory.value(slot);
+        Ini_PutString(*ini, kConnection, ipHistoryKey(slot), address.toUtf8());
+    }
+    Ini_PutInt(*ini, kApplication, "Panel max", settings.panelMax);
+    Ini_PutInt(*ini, kApplication, "Panel pos. x", settings.panelX);
+    Ini_PutInt(*ini, kApplication, "Panel pos. y", settings.panelY);
+    const int type = settings.hardwareType;
+    Ini_PutInt(*ini, kHardwareInfo, "Hardware-Type", type >= 1 && type <= 3 ? type : 0);
+    putParameters(*ini, block);
+    return ini;
+}
+
+SettingsRead settingsFromIni(const IniText& ini, ParameterBlock& block) {
+    SettingsRead read;
+    read.comPort = intInRange(ini, "COM Port", 1, 255);
+    read.baudIndex = intInRange(ini, "Baudrate", 0, 4);
+    for (int slot = 0; slot < kIpHistorySize; ++slot) {
+        QByteArray address;
+        if (Ini_GetStringIntoBuffer(ini, kConnection, ipHistoryKey(slot), address,
+                                    kAddressBufferSize) == 1)
+            read.ipHistory.append(QString::fromUtf8(address));
+    }
+    getParameters(ini, block);
+    return read;
+}
+
+void WriteAppVarToIniFile(const ParameterBlock& block, const QString& path) {
+    // A failed write leaves the previous file intact; nobody is told.
+    Ini_WriteToFile(*settingsToIni(settingsFromPanels(), block), path);
+}
+
+void ReadAppVarFromIniFile(ParameterBlock& block, const QString& path) {
+    IniTextPtr ini = Ini_New();
+    if (Ini_ReadFromFile(*ini, path) < 0) {
+        SetCtrlVal(pConn, "NUMrs232comport", 1);
+        addressList()->addItem(QString::fromLatin1(kDefaultNetworkAddress));
+        return;
+    }
+    const SettingsRead read = settingsFromIni(*ini, block);
+    Ini_Dispose(ini);
+    showSettings(read);
+}

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace {
+
+// Lives as a child of the control and forwards its signals and events to the
+// control's callback with the console's event kinds.
+class CtrlAdapter : public QObject {
+  public:
+    CtrlAdapter(QWidget* control, CtrlCallback callback)
+        : QObject(control), control_(control), callback_(callback) {
+        connectSignals();
+        control->installEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+            area->viewport()->installEventFilter(this);
+    }
+    int raise(int event) { return callback_(control_, event); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::ContextMenu: // right mouse button or the keyboard's menu key
+            raise(EVENT_RIGHT_CLICK);
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+                raise(EVENT_RIGHT_DOUBLE_CLICK);
+            return false;
+        case QEvent::MouseButtonPress:
+            // Buttons report their left click through pressed().
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                !qobject_cast<QAbstractButton*>(control_))
+                raise(EVENT_LEFT_CLICK);
+            return false;
+        case QEvent::KeyPress:
+            raise(EVENT_KEYPRESS);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    void connectSignals() {
+        auto commit = [this] { raise(EVENT_COMMIT); };
+        if (auto* b = qobject_cast<QAbstractButton*>(control_)) {
+            connect(b, &QAbstractButton::pressed, this, [this] { raise(EVENT_LEFT_CLICK); });
+            connect(b, &QAbstractButton::clicked, this, commit);
+        } else if (auto* c = qobject_cast<QComboBox*>(control_)) {
+            connect(c, &QComboBox::activated, this, commit);
+        } else if (auto* s = qobject_cast<QSpinBox*>(control_)) {
+            s->setKeyboardTracking(false); // commit on Enter, focus loss or a step
+            connect(s, &QSpinBox::valueChanged, this, commit);
+        } else if (auto* d = qobject_cast<QDoubleSpinBox*>(control_)) {
+            d->setKeyboardTracking(false);
+            connect(d, &QDoubleSpinBox::valueChanged, this, commit);
+        } else if (auto* sl = qobject_cast<QAbstractSlider*>(control_)) {
+            sl->setTracking(false); // commit when the slider is released
+            connect(sl, &QAbstractSlider::valueChanged, this, commit);
+            connect(sl, &QAbstractSlider::sliderMoved, this, [this] { raise(EVENT_VAL_CHANGED); });
+        } else if (auto* l = qobject_cast<QLineEdit*>(control_)) {
+            connect(l, &QLineEdit::editingFinished, this, commit);
+        }
+    }
+
+    QWidget* control_;
+    CtrlCallback callback_;
+};
+
+CtrlAdapter* adapterOf(QWidget* control) { return control->findChild<CtrlAdapter*>(QString(), Qt::FindDirectChildrenOnly); }
+
+} // namespace
+
+void InstallCtrlCallback(QWidget* control, CtrlCallback callback) {
+    delete adapterOf(control);
+    new CtrlAdapter(control, callback);
+}
+
+int CallCtrlCallback(QWidget* control, int event) {
+    CtrlAdapter* adapter = adapterOf(control);
+    return adapter ? adapter->raise(event) : 0;
+}
+
+QWidget* Ctrl(QWidget* panel, const char* name) {
+    auto* w = panel->findChild<QWidget*>(QLatin1String(name));
+    if (!w) qFatal("panel %s has no control %s", qPrintable(panel->objectName()), name);
+    return w;
+}
+
+void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value) {
+    QWidget* w = Ctrl(panel, name);
+    const QSignalBlocker quiet(w); // like the toolkit, setting a value raises no callback
+    const bool isText = value.typeId() == QMetaType::QString;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value.toString());
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(value.toString());
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(value.toString());
+    else if (auto* lb = qobject_cast<QLabel*>(w)) lb->setText(value.toString());
+    else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(value.toInt());
+    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setValue(value.toDouble());
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (isText) c->setCurrentText(value.toString());
+        else c->setCurrentIndex(value.toInt());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value.toInt() != 0);
+    else if (auto* sl = qobject_cast<QAbstractSlider*>(w)) sl->setValue(value.toInt());
+    else if (auto* n = qobject_cast<QLCDNumber*>(w)) n->display(value.toDouble());
+    else qFatal("control %s holds no value", name);
+}
+
+QVariant GetCtrlVal(QWidget* panel, const char* name) {
+    QWidget* w = Ctrl(panel, name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (auto* lb = qobject_cast<QLabel*>(w)) return lb->text();
+    if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) return d->value();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
+    if (auto* sl = qobject_cast<QAbstractSlider*>(w)) return sl->value();
+    if (auto* n = qobject_cast<QLCDNumber*>(w)) return n->value();
+    qFatal("control %s holds no value", name);
+}
+
+int GetCtrlInt(QWidget* panel, const char* name) { return GetCtrlVal(panel, name).toInt(); }
+QString GetCtrlText(QWidget* panel, const char* name) { return GetCtrlVal(panel, name).toString(); }
+
+void SetCtrlDimmed(QWidget* panel, const char* name, bool dimmed) {
+    Ctrl(panel, name)->setEnabled(!dimmed);
+}
+bool CtrlDimmed(QWidget* panel, const char* name) { return !Ctrl(panel, name)->isEnabled(); }
+
+void SetCtrlVisible(QWidget* panel, const char* name, bool visible) {
+    Ctrl(panel, name)->setVisible(visible);
+}
+bool CtrlVisible(QWidget* panel, const char* name) { return !Ctrl(panel, name)->isHidden(); }
+
+QRect GetCtrlBoundingRect(QWidget* panel, const char* name) {
+    QWidget* w = Ctrl(panel, name);
+    return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "events.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+
+double Timer() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void ProcessSystemEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Delay(double seconds) {
+    if (seconds > 0) QThread::usleep(static_cast<unsigned long>(seconds * 1e6));
+}
+
+bool sleepUntil(const std::function<bool()>& done, double deadline) {
+    // The single-shot timer wakes the sleeping event loop at the deadline;
+    // serial data, input and other timers wake it earlier.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!done()) {
+        const double left = deadline - Timer();
+        if (left < 0) return false;
+        wake.start(static_cast<int>(std::ceil(left * 1000.0)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}

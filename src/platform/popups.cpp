@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "popups.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+// The real dialogs, modal on the active window.
+class DialogSeam : public PopupSeam {
+  public:
+    void message(const QString& title, const QString& text) override {
+        QMessageBox::information(QApplication::activeWindow(), title, text);
+    }
+    bool confirm(const QString& title, const QString& text) override {
+        return QMessageBox::question(QApplication::activeWindow(), title, text) == QMessageBox::Yes;
+    }
+    QString fileSelect(const QString& dir, const QString& defaultName, const QString& mask,
+                       const QString& title, FileSelectMode mode) override {
+        const QString start = dir + "/" + defaultName;
+        const QString filter = mask.isEmpty() ? QString() : QStringLiteral("(%1)").arg(mask);
+        return mode == VAL_SAVE_BUTTON
+                   ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter,
+                                                  nullptr, QFileDialog::DontConfirmOverwrite)
+                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter);
+    }
+};
+
+DialogSeam& dialogs() {
+    static DialogSeam seam;
+    return seam;
+}
+
+PopupSeam*& current() {
+    static PopupSeam* seam = &dialogs();
+    return seam;
+}
+} // namespace
+
+void setPopupSeam(PopupSeam* seam) { current() = seam ? seam : &dialogs(); }
+
+void MessagePopup(const QString& title, const QString& text) { current()->message(title, text); }
+
+int ConfirmPopup(const QString& title, const QString& text) {
+    return current()->confirm(title, text) ? 1 : 0;
+}
+
+int FileSelectPopup(const QString& dir, const QString& defaultName, const QString& mask,
+                    const QString& title, FileSelectMode mode, QString* path) {
+    const QString chosen = current()->fileSelect(dir, defaultName, mask, title, mode);
+    if (path) *path = chosen;
+    if (chosen.isEmpty()) return 0;
+    return QFileInfo::exists(chosen) ? 1 : 2;
+}

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "serial.h"
+
+#include "appdir.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+struct ComPort {
+    QPointer<QSerialPort> serial;
+    ComCallbackPtr callback = nullptr;
+    int eventMask = 0;
+    int notifyCount = 0;
+    void* data = nullptr;
+};
+
+std::map<int, ComPort>& ports() {
+    static std::map<int, ComPort> open;
+    return open;
+}
+
+QSerialPort* openPort(int port) {
+    auto it = ports().find(port);
+    if (it == ports().end() || !it->second.serial || !it->second.serial->isOpen()) return nullptr;
+    return it->second.serial;
+}
+
+// QSerialPort's errors onto the port services' codes.
+int portErrorCode(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError: return -2;
+    case QSerialPort::PermissionError: // no access rights, or in use by another program
+    case QSerialPort::OpenError: return -7;
+    case QSerialPort::UnsupportedOperationError: return -13;
+    case QSerialPort::ResourceError: return -4; // the device vanished (unplugged, hung up)
+    case QSerialPort::TimeoutError: return -99;
+    case QSerialPort::NotOpenError: return -3;
+    default: return -1;
+    }
+}
+
+// Calls the receive callback for as long as its notify count is reached; the
+// callback normally consumes a frame and discards the rest.
+void notifyReceiver(int port) {
+    for (;;) {
+        auto it = ports().find(port);
+        if (it == ports().end()) return;
+        ComPort& p = it->second;
+        if (!p.callback || !p.serial || !p.serial->isOpen()) return;
+        const qint64 before = p.serial->bytesAvailable();
+        if (before < p.notifyCount) return;
+        p.callback(port, p.eventMask, p.data);
+        if (!p.serial || p.serial->bytesAvailable() >= before) return; // callback took nothing
+    }
+}
+
+// The port has gone (USB adapter unplugged, simulator hung up): close it so
+// that every later operation reports "port is not open" instead of failing
+// at random.
+void dropVanishedPort(QSerialPort* serial, QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::ResourceError && serial->isOpen()) serial->close();
+}
+
+bool validFormat(long baudRate, int parity, int dataBits, int stopBits) {
+    return baudRate > 0 && baudRate <= 4000000 && parity >= 0 && parity <= 4 && dataBits >= 5 &&
+           dataBits <= 8 && (stopBits == 1 || stopBits == 2);
+}
+
+} // namespace
+
+QStringList systemSerialPorts() {
+    QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    QCollator natural;
+    natural.setNumericMode(true);
+    std::sort(infos.begin(), infos.end(), [&](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return natural.compare(a.portName(), b.portName()) < 0;
+    });
+    QStringList devices;
+    for (const QSerialPortInfo& info : infos) devices << info.systemLocation();
+    return devices;
+}
+
+QString resolvePortDevice(int port) {
+    if (port < 1 || port > kMaxComPort) return {};
+    // An entry com<n> beside the program names the device for port n; a
+    // dangling link names nothing, and no other port is taken in its place.
+    const QFileInfo entry(MakePathname(GetProjectDir(), QStringLiteral("com%1").arg(port)));
+    if (entry.isSymLink() || entry.exists()) return entry.exists() ? entry.canonicalFilePath() : QString();
+    const QStringList system = systemSerialPorts();
+    return port <= system.size() ? system.at(port - 1) : QString();
+}
+
+int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
+    if (port < 1 || port > kMaxComPort) return -2;
+    if (!validFormat(baudRate, parity, dataBits, stopBits)) return -13;
+    CloseCom(port);
+    const QString device = deviceName.isEmpty() ? resolvePortDevice(port) : deviceName;
+    if (device.isEmpty()) return systemSerialPorts().isEmpty() ? -6 : -2;
+
+    auto* serial = new QSerialPort(device);
+    serial->setReadBufferSize(inputQueueSize);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        const int code = portErrorCode(serial->error());
+        delete serial;
+        return code;
+    }
+    const bool configured =
+        serial->setBaudRate(static_cast<qint32>(baudRate)) &&
+        serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
+        serial->setParity(parity == 0 ? QSerialPort::NoParity : static_cast<QSerialPort::Parity>(parity + 1)) &&
+        serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+        serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        delete serial;
+        return -13;
+    }
+    QObject::connect(serial, &QSerialPort::readyRead, serial, [port] { notifyReceiver(port); });
+    QObject::connect(serial, &QSerialPort::errorOccurred, serial,
+                     [serial](QSerialPort::SerialPortError e) { dropVanishedPort(serial, e); });
+    ports()[port].serial = serial;
+    return 0;
+}
+
+int CloseCom(int port) {
+    auto it = ports().find(port);
+    if (it == ports().end()) return -3;
+    QSerialPort* serial = it->second.serial;
+    ports().erase(it);
+    if (!serial) return -3;
+    const bool wasOpen = serial->isOpen();
+    serial->close();
+    // It may be closed from inside its own signal (a callback running in a
+    // wait); delete it once control is back in the event loop.
+    serial->deleteLater();
+    return wasOpen ? 0 : -3;
+}
+
+int SetComTime(int port, double seconds) {
+    if (!openPort(port)) return -3;
+    return seconds >= 0 ? 0 : -13;
+}
+
+int SetCTSMode(int port, int mode) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    serial->setFlowControl(mode ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    return 0;
+}
+
+int FlushInQ(int port) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    serial->clear(QSerialPort::Input);
+    return 0;
+}
+
+int FlushOutQ(int port) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    serial->clear(QSerialPort::Output);
+    return 0;
+}
+
+int ComWrt(int port, const char* buffer, int count) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    const qint64 written = serial->write(buffer, count);
+    if (written < 0) return -4;
+    serial->flush(); // hand the bytes to the driver now, not at the next event
+    return static_cast<int>(written);
+}
+
+// Reads what is waiting, at most count bytes; never blocks. The callers wait
+// for the bytes they need (in the event loop) before they read.
+int ComRd(int port, char* buffer, int count) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    const qint64 got = serial->read(buffer, count);
+    return got < 0 ? -4 : static_cast<int>(got);
+}
+
+int GetInQLen(int port) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    return static_cast<int>(serial->bytesAvailable());
+}
+
+int InstallComCallback(int port, int eventMask, int notifyCount, int /*eventCharacter*/,
+                       ComCallbackPtr callback, void* callbackData) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    ComPort& p = ports()[port];
+    const bool install = eventMask != 0 && callback;
+    p.callback = install ? callback : nullptr;
+    p.eventMask = install ? eventMask : 0;
+    p.notifyCount = install ? std::max(1, notifyCount) : 0;
+    p.data = install ? callbackData : nullptr;
+    // Bytes that are already waiting are reported at the next event processing.
+    if (install) QMetaObject::invokeMethod(serial, [port] { notifyReceiver(port); }, Qt::QueuedConnection);
+    return 0;
+}
+
+long comBaudRate(int port) {
+    QSerialPort* serial = openPort(port);
+    return serial ? serial->baudRate() : 0;
+}

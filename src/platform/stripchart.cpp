@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stripchart.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor defaultColour(int index) {
+    static const QColor colours[] = {Qt::black, Qt::red, QColor(0x00, 0x80, 0x00),
+                                     Qt::blue,  Qt::magenta, Qt::darkCyan};
+    return colours[index % std::size(colours)];
+}
+
+QString number(double v) { return QString::number(v, 'g', 6); }
+
+} // namespace
+
+StripChartCtrl::StripChartCtrl(QWidget* parent) : PlotWidget(parent) { setTraceCount(1); }
+
+int StripChartCtrl::setTraceCount(int traces) {
+    if (traces < 1 || traces > kMaxTraces) return -1;
+    if (traces == traceCount()) return 0;
+    const int kept = std::min(traces, traceCount());
+    m_traces.resize(static_cast<std::size_t>(traces));
+    for (int i = kept; i < traces; ++i)
+        m_traces[i].colour = defaultColour(i);
+    ClearStripChart();
+    return 0;
+}
+
+int StripChartCtrl::setPointsPerScreen(int points) {
+    if (points < 2) return -1;
+    if (points == m_pointsPerScreen) return 0;
+    m_pointsPerScreen = points;
+    trim();
+    changed();
+    return 0;
+}
+
+void StripChartCtrl::setNewestAtLeft(bool atLeft) {
+    m_newestAtLeft = atLeft;
+    setXReversed(atLeft);
+}
+
+int StripChartCtrl::PlotStripChart(const double* values, int count) {
+    if (!values || count < 0) return -1;
+    const int traces = traceCount();
+    const int samples = count / traces;
+    // Samples that would scroll off at once are not stored at all.
+    const int first = std::max(0, samples - m_pointsPerScreen);
+    for (int s = first; s < samples; ++s)
+        for (int t = 0; t < traces; ++t)
+            m_traces[t].values.push_back(values[s * traces + t]);
+    trim();
+    changed();
+    return samples;
+}
+
+void StripChartCtrl::ClearStripChart() {
+    for (Trace& t : m_traces)
+        t.values.clear();
+    changed();
+}
+
+void StripChartCtrl::trim() {
+    for (Trace& t : m_traces)
+        while (t.values.size() > static_cast<std::size_t>(m_pointsPerScreen))
+            t.values.pop_front();
+}
+
+int StripChartCtrl::setTraceColour(int trace, const QColor& colour) {
+    if (!validTrace(trace)) return -1;
+    m_traces[trace - 1].colour = colour;
+    update();
+    return 0;
+}
+
+int StripChartCtrl::setTraceName(int trace, const QString& name) {
+    if (!validTrace(trace)) return -1;
+    m_traces[trace - 1].name = name;
+    changed();
+    return 0;
+}
+
+QColor StripChartCtrl::traceColour(int trace) const {
+    return validTrace(trace) ? m_traces[trace - 1].colour : QColor();
+}
+
+QString StripChartCtrl::traceName(int trace) const {
+    return validTrace(trace) ? m_traces[trace - 1].name : QString();
+}
+
+std::vector<double> StripChartCtrl::traceValues(int trace) const {
+    if (!validTrace(trace)) return {};
+    const auto& v = m_traces[trace - 1].values;
+    return {v.begin(), v.end()};
+}
+
+bool StripChartCtrl::dataRange(int axis, AxisRange* range) const {
+    if (axis == VAL_XAXIS) {
+        // The screen's width, not the points so far: the scale stays put while
+        // the chart fills.
+        *range = {0.0, m_pointsPerScreen - 1.0};
+        return true;
+    }
+    bool any = false;
+    for (const Trace& t : m_traces)
+        for (double v : t.values) {
+            if (!std::isfinite(v)) continue;
+            *range = any ? AxisRange{std::min(range->min, v), std::max(range->max, v)}
+                         : AxisRange{v, v};
+            any = true;
+        }
+    return any;
+}
+
+void StripChartCtrl::paintPlots(QPainter& painter, const PlotMapping& mapping) {
+    std::vector<QPointF> points;
+    for (const Trace& t : m_traces) {
+        points.clear();
+        for (std::size_t i = 0; i < t.values.size(); ++i)
+            points.emplace_back(static_cast<double>(i), t.values[i]);
+        painter.setPen(QPen(t.colour, 0));
+        drawSeries(painter, mapping, points);
+    }
+    paintLegend(painter, mapping.area);
+}
+
+void StripChartCtrl::paintLegend(QPainter& painter, const QRectF& area) const {
+    const QFontMetrics fm = painter.fontMetrics();
+    constexpr double kSwatch = 14.0;
+    double x = area.left() + 6;
+    const double y = area.top() + 4;
+    for (const Trace& t : m_traces) {
+        if (t.name.isEmpty()) continue;
+        const double w = kSwatch + 4 + fm.horizontalAdvance(t.name);
+        painter.fillRect(QRectF(x - 2, y, w + 4, fm.height()), QColor(255, 255, 255, 210));
+        painter.setPen(QPen(t.colour, 2));
+        painter.drawLine(QPointF(x, y + fm.height() / 2.0), QPointF(x + kSwatch, y + fm.height() / 2.0));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x + kSwatch + 4, y + fm.ascent()), t.name);
+        x += w + 12;
+    }
+}
+
+QString StripChartCtrl::describe() const {
+    QStringList newest;
+    for (int i = 0; i < traceCount(); ++i) {
+        const Trace& t = m_traces[i];
+        if (t.values.empty()) continue;
+        const QString name = t.name.isEmpty() ? tr("trace %1").arg(i + 1) : t.name;
+        newest << tr("%1 %2").arg(name, number(t.values.back()));
+    }
+    const AxisRange y = axisRange(VAL_LEFT_YAXIS);
+    QString text = tr("%n trace(s) over %1 points, y %2 to %3", nullptr, traceCount())
+                       .arg(m_pointsPerScreen)
+                       .arg(number(y.min), number(y.max));
+    if (!newest.isEmpty()) text += tr("; newest: %1").arg(newest.join(QStringLiteral(", ")));
+    return text;
+}

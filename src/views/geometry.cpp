@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "geometry.h"
+
+SensorGeometry geo;
+VideoArrays video;
+
+void resetGeometry() {
+    geo = SensorGeometry{};
+    for (int i = 0; i < 256; ++i) geo.xArray[i] = 4.0 * i;
+}
+
+void resetVideoArrays(uint16_t videoThdFix) {
+    video = VideoArrays{};
+    const auto level = static_cast<uint16_t>(geo.ADCMAX * videoThdFix / 100);
+    video.thdArray.fill(level);
+    video.thdArrayEE.fill(level);
+}
+
+int hardwareClass() { return geo.HWTYPE >= 1 && geo.HWTYPE <= 3 ? geo.HWTYPE : 0; }
