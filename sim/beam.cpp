@@ -10,9 +10,13 @@ namespace qmsim {
 
 namespace {
 
-int virtualPixels(const HardwareInfo& h) { return h.ccdvirtpixel ? h.ccdvirtpixel : 1024; }
+int virtualPixels(const HardwareInfo& h) {
+    return h.ccdvirtpixel ? h.ccdvirtpixel : 1024;
+}
 
-uint32_t joinWords(uint16_t low, uint16_t high) { return uint32_t(high) << 16 | low; }
+uint32_t joinWords(uint16_t low, uint16_t high) {
+    return uint32_t(high) << 16 | low;
+}
 
 } // namespace
 
@@ -38,7 +42,8 @@ Curve SensorModel::videoProfile(bool withObject) const {
     for (int i = 0; i < kProfilePoints; ++i) {
         const double x = (i + 0.5) * virt / kProfilePoints;
         const double u = (x - virt / 2.0) / (virt / 2.0);
-        const double bright = full * power * (0.55 + 0.3 * (1.0 - u * u) + 0.02 * std::sin(i * 0.7));
+        const double bright =
+            full * power * (0.55 + 0.3 * (1.0 - u * u) + 0.02 * std::sin(i * 0.7));
         const double shade = withObject ? std::clamp((x - left) / blur + 0.5, 0.0, 1.0) *
                                               std::clamp((right - x) / blur + 0.5, 0.0, 1.0)
                                         : 0.0;
@@ -105,7 +110,8 @@ Measurement SensorModel::snapshot() const {
     const Curve profile = videoProfile(true);
     m.videoMax = *std::max_element(profile.begin(), profile.end());
     // Edge steepness in converter steps per 16 pixels, jittering a little.
-    const int steep = int(std::lround(0.8 * adcFullScale() * 16 / (virtualPixels(hardware) / 128.0)));
+    const int steep =
+        int(std::lround(0.8 * adcFullScale() * 16 / (virtualPixels(hardware) / 128.0)));
     if (m.edcnt >= 1) m.slopeL = uint16_t(steep + measurementCount % 5);
     if (m.edcnt >= 2) m.slopeR = uint16_t(steep + (measurementCount + 2) % 5);
     return m;

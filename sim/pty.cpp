@@ -31,18 +31,30 @@ bool makeRaw(int fd) {
 
 long speedToBaud(speed_t speed) {
     switch (speed) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    case B460800: return 460800;
-    case B921600: return 921600;
-    default: return 0;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    case B460800:
+        return 460800;
+    case B921600:
+        return 921600;
+    default:
+        return 0;
     }
 }
 
@@ -118,15 +130,17 @@ bool PortLink::create(const QString& dir, int port, const QString& target, QStri
     remove();
     const QString link = QStringLiteral("%1/com%2").arg(dir).arg(port);
     const QByteArray name = QFile::encodeName(link);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(name.constData(), &st) == 0) {
         const QString old = S_ISLNK(st.st_mode) ? readLink(link) : QString();
-        struct stat targetStat{};
+        struct stat targetStat {};
         const bool stale = old.startsWith(QStringLiteral("/dev/pts/")) &&
                            ::stat(name.constData(), &targetStat) != 0;
         if (!stale) {
-            if (error) *error = QStringLiteral("%1 exists and is not a stale simulator link; "
-                                               "refusing to replace it").arg(link);
+            if (error)
+                *error = QStringLiteral("%1 exists and is not a stale simulator link; "
+                                        "refusing to replace it")
+                             .arg(link);
             return false;
         }
         ::unlink(name.constData());
@@ -166,7 +180,7 @@ void PortLink::remove() {
 
 bool PortLink::stillOurs() const {
     if (linkPath.isEmpty()) return false;
-    struct stat st{};
+    struct stat st {};
     return ::lstat(QFile::encodeName(linkPath).constData(), &st) == 0 && S_ISLNK(st.st_mode) &&
            readLink(linkPath) == linkTarget;
 }

@@ -16,7 +16,8 @@ void putWord(QByteArray& bytes, int byteOffset, uint16_t value) {
 
 ParamSet requestWords(const QByteArray& request) {
     ParamSet words{};
-    for (int i = 0; i < 15; ++i) words[i] = wordAt(request, 6 + 2 * i);
+    for (int i = 0; i < 15; ++i)
+        words[i] = wordAt(request, 6 + 2 * i);
     return words;
 }
 
@@ -42,14 +43,16 @@ QByteArray answerFrame(uint16_t type, uint16_t argument, const ParamSet& words) 
     putWord(frame, 0, 0x0055);
     putWord(frame, 2, type);
     putWord(frame, 4, argument);
-    for (int i = 0; i < 15; ++i) putWord(frame, 6 + 2 * i, words[i]);
+    for (int i = 0; i < 15; ++i)
+        putWord(frame, 6 + 2 * i, words[i]);
     return frame;
 }
 
-SensorModel::SensorModel() {
+SensorModel::SensorModel(const HardwareInfo& hw) : hardware(hw) {
     // The sensor leaves the factory with its window over the whole line and
     // the set-point in the middle, so the moving object crosses the band.
-    for (int set = 0; set < 2; ++set) ram[set] = defaultSet(set);
+    for (int set = 0; set < 2; ++set)
+        ram[set] = defaultSet(set);
     ram[0][5] = hardware.ccdvirtpixel;
     ram[0][6] = hardware.ccdvirtpixel / 2;
     eeprom = ram;
@@ -59,7 +62,8 @@ SensorModel::SensorModel() {
     const Curve free = videoProfile(false);
     for (int i = 0; i < kProfilePoints; ++i)
         thresholdCurves[0][i] = thresholdCurves[1][i] = uint16_t(free[i] * ram[1][1] / 100);
-    for (auto& page : xflash) page.fill(0xFFFF);
+    for (auto& page : xflash)
+        page.fill(0xFFFF);
 }
 
 QByteArray SensorModel::answer(const QByteArray& request) {
@@ -96,7 +100,8 @@ QByteArray SensorModel::answer(const QByteArray& request) {
     case CmdRecorder:
         return recorderFrame(18);
     case CmdClearXFlash:
-        for (auto& page : xflash) page.fill(0xFFFF);
+        for (auto& page : xflash)
+            page.fill(0xFFFF);
         return answerFrame(command, argument, {});
     case CmdWriteXFlash:
         return answerXFlashWrite(argument, request);
@@ -156,36 +161,39 @@ QByteArray SensorModel::answerBlock(uint16_t offset, uint16_t source) const {
 
 QByteArray SensorModel::answerHardware() const {
     const HardwareInfo& h = hardware;
-    const std::array<uint16_t, 11> fields{h.ccdtype,     h.ccdmaxpixel, h.ccdresolution, h.pcbtype,
+    const std::array<uint16_t, 11> fields{h.ccdtype,      h.ccdmaxpixel, h.ccdresolution, h.pcbtype,
                                           h.ccdvirtpixel, h.ccdsubpixel, h.ccdpixB,       h.ccdpixE,
-                                          h.softversion, h.hwtype,      h.adcmax};
+                                          h.softversion,  h.hwtype,      h.adcmax};
     QByteArray frame = answerFrame(CmdHardware, 0, {});
-    for (int i = 0; i < int(fields.size()); ++i) putWord(frame, 4 + 2 * i, fields[i]);
+    for (int i = 0; i < int(fields.size()); ++i)
+        putWord(frame, 4 + 2 * i, fields[i]);
     return frame;
 }
 
 QByteArray SensorModel::answerMeasurement() {
     const Measurement m = measure();
     const std::array<uint16_t, 16> words{
-        m.ledge,  m.redge,   m.mvalue,  uint16_t(m.umValue), uint16_t(m.umValue >> 16),
-        m.teachValue, m.tol, m.edcnt,   m.mvstart,           m.mvend,
-        m.slopeL, m.anaMax,  m.anaMin,  m.instate,           m.videoMax,
+        m.ledge,      m.redge,  m.mvalue, uint16_t(m.umValue), uint16_t(m.umValue >> 16),
+        m.teachValue, m.tol,    m.edcnt,  m.mvstart,           m.mvend,
+        m.slopeL,     m.anaMax, m.anaMin, m.instate,           m.videoMax,
         m.slopeR};
     QByteArray frame(kFrameSize, '\0');
     putWord(frame, 0, 0x0055);
     putWord(frame, 2, CmdMeasure);
-    for (int i = 0; i < 16; ++i) putWord(frame, 4 + 2 * i, words[i]);
+    for (int i = 0; i < 16; ++i)
+        putWord(frame, 4 + 2 * i, words[i]);
     return frame;
 }
 
 QByteArray SensorModel::recorderFrame(uint16_t type) {
     const Measurement m = measure();
     QByteArray frame(kFrameSize, '\0');
-    const std::array<uint16_t, 7> words{m.mvalue, m.ledge, m.redge, uint16_t(m.umValue),
-                                        uint16_t(m.umValue >> 16), m.edcnt, m.tol};
+    const std::array<uint16_t, 7> words{
+        m.mvalue, m.ledge, m.redge, uint16_t(m.umValue), uint16_t(m.umValue >> 16), m.edcnt, m.tol};
     putWord(frame, 0, 0x0055);
     putWord(frame, 2, type);
-    for (int i = 0; i < int(words.size()); ++i) putWord(frame, 4 + 2 * i, words[i]);
+    for (int i = 0; i < int(words.size()); ++i)
+        putWord(frame, 4 + 2 * i, words[i]);
     return frame;
 }
 
@@ -201,7 +209,8 @@ QByteArray SensorModel::answerDiameterCalibration(uint16_t argument, const QByte
     if (argument == 1) diameterCalibrating = true;
     if (argument == 0) diameterCalibrating = false;
     if (argument == 2) {
-        for (int i = 0; i < 4; ++i) ram[1][11 + i] = wordAt(request, 6 + 2 * i);
+        for (int i = 0; i < 4; ++i)
+            ram[1][11 + i] = wordAt(request, 6 + 2 * i);
     }
     // Words 0-3: um-Slope low, high, um-Offset low, high now in force.
     return answerFrame(CmdDiameterCal, argument, {ram[1][11], ram[1][12], ram[1][13], ram[1][14]});
@@ -247,7 +256,8 @@ QByteArray SensorModel::answerXFlashWrite(uint16_t offset, const QByteArray& req
     // A block that would leave its page is acknowledged but not stored.
     const uint16_t page = wordAt(request, 6);
     if (page < kXFlashPages && offset + 8 <= kXFlashPageWords) {
-        for (int i = 0; i < 8; ++i) xflash[page][offset + i] = wordAt(request, 8 + 2 * i);
+        for (int i = 0; i < 8; ++i)
+            xflash[page][offset + i] = wordAt(request, 8 + 2 * i);
     }
     return answerFrame(CmdWriteXFlash, offset, {offset, page});
 }

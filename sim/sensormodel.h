@@ -96,7 +96,8 @@ QByteArray answerFrame(uint16_t type, uint16_t argument, const ParamSet& words);
 
 class SensorModel {
   public:
-    SensorModel();
+    // Power-on state of a sensor with this hardware.
+    explicit SensorModel(const HardwareInfo& hw = {});
 
     // Answers one 36-byte request and applies its effect on the sensor's
     // state. An empty result means the sensor sends nothing.

@@ -27,7 +27,9 @@ SensorSim::SensorSim(QObject* parent) : QObject(parent) {
 
 SensorSim::~SensorSim() = default;
 
-bool SensorSim::start(QString* error) { return pty.isOpen() || openLine(error); }
+bool SensorSim::start(QString* error) {
+    return pty.isOpen() || openLine(error);
+}
 
 bool SensorSim::bind(const QString& dir, int port, QString* error) {
     if (!pty.isOpen()) {
@@ -63,7 +65,8 @@ void SensorSim::hangUp() {
     received.clear();
     arrivals.clear();
     outgoing.clear();
-    for (QTimer* timer : {&requestTimer, &replyTimer, &quietTimer}) timer->stop();
+    for (QTimer* timer : {&requestTimer, &replyTimer, &quietTimer})
+        timer->stop();
 }
 
 bool SensorSim::comeBack(QString* error) {
@@ -159,10 +162,12 @@ void SensorSim::handleRequest(const QByteArray& frame) {
 QByteArray SensorSim::withFaults(QByteArray reply) const {
     if (garbage) {
         // No 00 55, no 00 AA, and type words that no command answers with.
-        for (qsizetype i = 0; i < reply.size(); ++i) reply[i] = char(0xC3 ^ (i * 29));
+        for (qsizetype i = 0; i < reply.size(); ++i)
+            reply[i] = char(0xC3 ^ (i * 29));
     }
     reply.chop(std::min<qsizetype>(truncateBy, reply.size()));
-    for (int i = 0; i < extraBytes; ++i) reply.append(char(0xE5 + i));
+    for (int i = 0; i < extraBytes; ++i)
+        reply.append(char(0xE5 + i));
     return reply;
 }
 

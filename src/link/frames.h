@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The 36-byte frame, the receive path and the flags through which the receive
-// callback talks to the code that waits for a reply.
-//
-// Request: 00 55, command word, argument word, 15 data words; all big-endian.
-// Reply: bytes 0-1 sync (not examined), 2-3 type word, then 16 words for
-// measurement (8) and recorder (18, 19) frames, 15 words from byte 6 for any
-// other (answer) frame. Commands 7 and 9 are answered with raw bytes.
+// The receive path and the flags through which the receive callback talks to
+// the code that waits for a reply. Commands 7 and 9 are answered with raw
+// bytes, read with the callback removed.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "codec.h"
 
-constexpr int kFrameSize = 36;
 constexpr int kBufferSize = 4096;
 constexpr double TIMEOUT = 1.5;   // link time-out in seconds
 constexpr int eventMask = 0x8000; // the serial event "notify count reached"
-
-// Kinds of received frame, as held in rx_flag.
-enum RxKind { RX_NONE = 0, RX_ANSWER = 1, RX_MEASUREMENT = 8, RX_RECORDER = 18 };
 
 struct LinkState {
     std::array<uint8_t, kBufferSize> szWriteBuf{};
@@ -28,11 +19,6 @@ struct LinkState {
 };
 extern LinkState lnk;
 void resetLinkState();
-
-// Pure frame building and decoding, over plain buffers.
-void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16_t* words);
-int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words);
-uint16_t wordAt(const uint8_t* bytes, int offset);
 
 // Builds the request in lnk.szWriteBuf from command, argument and words[0..14].
 void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words);

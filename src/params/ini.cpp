@@ -19,7 +19,9 @@ constexpr qsizetype kChunkLength = 80;
 constexpr QByteArrayView kLineSuffix = " Line";
 constexpr char kLineEnd[] = "\r\n";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView v) {
     while (!v.isEmpty() && isBlank(v.front()))
@@ -29,22 +31,25 @@ QByteArrayView trimmed(QByteArrayView v) {
     return v;
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // Names and keys match regardless of ASCII case and surrounding blanks.
 bool sameName(QByteArrayView a, QByteArrayView b) {
     a = trimmed(a);
     b = trimmed(b);
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return asciiLower(x) == asciiLower(y);
+           });
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexDigit(char c) {
-    if (isDigit(c))
-        return c - '0';
+    if (isDigit(c)) return c - '0';
     const char l = asciiLower(c);
     return (l >= 'a' && l <= 'f') ? l - 'a' + 10 : -1;
 }
@@ -54,8 +59,7 @@ int continuationNumber(QByteArrayView key, QByteArrayView& base) {
     qsizetype digits = key.size();
     while (digits > 0 && isDigit(key[digits - 1]))
         --digits;
-    if (digits == key.size() || !key.first(digits).endsWith(kLineSuffix))
-        return -1;
+    if (digits == key.size() || !key.first(digits).endsWith(kLineSuffix)) return -1;
     QByteArrayView number = key.sliced(digits);
     while (number.size() > 1 && number.front() == '0')
         number = number.sliced(1);
@@ -91,46 +95,41 @@ QList<IniItem> joinContinuations(const QList<IniItem>& items) {
 // items go to, nullptr before the first section line.
 void parseLine(IniText& ini, IniSection*& current, QByteArrayView line) {
     line = trimmed(line);
-    if (line.isEmpty() || line.front() == ';')
-        return;
+    if (line.isEmpty() || line.front() == ';') return;
     if (line.front() == '[') {
         const qsizetype close = line.lastIndexOf(']');
-        if (close < 0 || !trimmed(line.sliced(close + 1)).isEmpty())
-            return;
+        if (close < 0 || !trimmed(line.sliced(close + 1)).isEmpty()) return;
         const QByteArrayView name = trimmed(line.sliced(1, close - 1));
-        if (!name.isEmpty())
-            current = &ini.appendSection(name.toByteArray());
+        if (!name.isEmpty()) current = &ini.appendSection(name.toByteArray());
         return;
     }
     const qsizetype eq = line.indexOf('=');
-    if (eq < 0 || current == nullptr)
-        return;
+    if (eq < 0 || current == nullptr) return;
     const QByteArrayView key = trimmed(line.first(eq));
     QByteArrayView value = trimmed(line.sliced(eq + 1));
-    if (key.isEmpty())
-        return;
+    if (key.isEmpty()) return;
     const bool quoted = value.size() > 1 && value.front() == '"' && value.back() == '"';
-    if (quoted)
-        value = value.sliced(1, value.size() - 2);
+    if (quoted) value = value.sliced(1, value.size() - 2);
     current->items.append(IniItem{key.toByteArray(), value.toByteArray(), quoted});
 }
 
-void appendItemLine(QByteArray& out, const IniItem& item, QByteArrayView key,
-                    QByteArrayView value) {
-    const char* quote = item.quoted ? "\"" : "";
+void appendItemLine(QByteArray& out, QByteArrayView key, QByteArrayView value, bool quoted) {
+    const char* quote = quoted ? "\"" : "";
     out.append(key).append(" = ").append(quote).append(value).append(quote).append(kLineEnd);
 }
 
 void appendItemText(QByteArray& out, const IniItem& item) {
     if (item.value.size() <= kChunkLength) {
-        appendItemLine(out, item, item.key, item.value);
+        appendItemLine(out, item.key, item.value, item.quoted);
         return;
     }
+    // Chunks are always quoted, so that blanks at their ends survive: the
+    // quotes do not change what the joined value reads as.
     int number = 1;
     for (qsizetype at = 0; at < item.value.size(); at += kChunkLength, ++number) {
-        const QByteArray key =
-            item.key + kLineSuffix.toByteArray() + QByteArray::number(number).rightJustified(4, '0');
-        appendItemLine(out, item, key, item.value.mid(at, kChunkLength));
+        const QByteArray key = item.key + kLineSuffix.toByteArray() +
+                               QByteArray::number(number).rightJustified(4, '0');
+        appendItemLine(out, key, item.value.mid(at, kChunkLength), true);
     }
 }
 
@@ -138,19 +137,16 @@ void appendItemText(QByteArray& out, const IniItem& item) {
 
 const IniSection* IniText::section(const QByteArray& name) const {
     for (const IniSection& s : sections_) {
-        if (sameName(s.name, name))
-            return &s;
+        if (sameName(s.name, name)) return &s;
     }
     return nullptr;
 }
 
 const IniItem* IniText::item(const QByteArray& section, const QByteArray& key) const {
     const IniSection* s = this->section(section);
-    if (s == nullptr)
-        return nullptr;
+    if (s == nullptr) return nullptr;
     for (const IniItem& i : s->items) {
-        if (sameName(i.key, key))
-            return &i;
+        if (sameName(i.key, key)) return &i;
     }
     return nullptr;
 }
@@ -207,11 +203,21 @@ QByteArray iniEscape(const QByteArray& text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (uchar(c) < 0x20 || uchar(c) == 0x7f) {
                 const char* hex = "0123456789abcdef";
@@ -257,25 +263,22 @@ QByteArray iniUnescape(const QByteArray& escaped) {
 bool iniParseInt(const QByteArray& text, int& value) {
     QByteArrayView v = trimmed(text);
     const bool negative = !v.isEmpty() && v.front() == '-';
-    if (!v.isEmpty() && (v.front() == '-' || v.front() == '+'))
-        v = v.sliced(1);
-    if (v.isEmpty())
-        return false;
+    if (!v.isEmpty() && (v.front() == '-' || v.front() == '+')) v = v.sliced(1);
+    if (v.isEmpty()) return false;
     qint64 magnitude = 0;
     for (const char c : v) {
-        if (!isDigit(c))
-            return false;
+        if (!isDigit(c)) return false;
         magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > 0xFFFFFFFFLL)
-            return false;
+        if (magnitude > 0xFFFFFFFFLL) return false;
     }
-    if (magnitude > (negative ? 2147483648LL : 2147483647LL))
-        return false;
+    if (magnitude > (negative ? 2147483648LL : 2147483647LL)) return false;
     value = int(negative ? -magnitude : magnitude);
     return true;
 }
 
-IniTextPtr Ini_New() { return std::make_unique<IniText>(); }
+IniTextPtr Ini_New() {
+    return std::make_unique<IniText>();
+}
 
 void Ini_PutInt(IniText& ini, const QByteArray& section, const QByteArray& key, int value) {
     ini.put(section, key, QByteArray::number(value), false);
@@ -288,8 +291,7 @@ void Ini_PutString(IniText& ini, const QByteArray& section, const QByteArray& ke
 
 int Ini_GetInt(const IniText& ini, const QByteArray& section, const QByteArray& key, int& value) {
     const IniItem* item = ini.item(section, key);
-    if (item == nullptr || trimmed(item->value).isEmpty())
-        return 0;
+    if (item == nullptr || trimmed(item->value).isEmpty()) return 0;
     return iniParseInt(item->value, value) ? 1 : -1;
 }
 
@@ -304,15 +306,15 @@ int Ini_GetStringIntoBuffer(const IniText& ini, const QByteArray& section, const
     return 1;
 }
 
-void Ini_Dispose(IniTextPtr& ini) { ini.reset(); }
+void Ini_Dispose(IniTextPtr& ini) {
+    ini.reset();
+}
 
 int Ini_ReadFromFile(IniText& ini, const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IniErrOpen;
+    if (!file.open(QIODevice::ReadOnly)) return IniErrOpen;
     const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return IniErrOpen;
+    if (file.error() != QFileDevice::NoError) return IniErrOpen;
     const IniText read = iniFromText(text);
     for (const IniSection& s : read.sections())
         ini.appendSection(s.name).items = s.items;
@@ -325,10 +327,8 @@ namespace {
 // be creatable. The check leaves an existing file as it is.
 bool targetWritable(const QString& path) {
     QFile target(path);
-    if (target.exists())
-        return target.open(QIODevice::ReadWrite);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
+    if (target.exists()) return target.open(QIODevice::ReadWrite);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     target.close();
     return target.remove();
 }
@@ -337,8 +337,7 @@ bool targetWritable(const QString& path) {
 bool createTempFile(const QString& folder, QFile& temp) {
     for (int n = 0; n < 1000; ++n) {
         temp.setFileName(folder + QStringLiteral("/ini$$%1.TMP").arg(n));
-        if (temp.exists())
-            continue;
+        if (temp.exists()) continue;
         return temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     return false;
@@ -364,19 +363,16 @@ void syncFolder(const QString& folder) {
 } // namespace
 
 int Ini_WriteToFile(const IniText& ini, const QString& path) {
-    if (!targetWritable(path))
-        return IniErrOpen;
+    if (!targetWritable(path)) return IniErrOpen;
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     QFile temp;
-    if (!createTempFile(folder, temp))
-        return IniErrTemp;
+    if (!createTempFile(folder, temp)) return IniErrTemp;
     if (!writeDurably(temp, iniToText(ini))) {
         temp.remove();
         return IniErrWrite;
     }
-    if (target.exists())
-        temp.setPermissions(target.permissions());
+    if (target.exists()) temp.setPermissions(target.permissions());
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         temp.remove();

@@ -28,7 +28,7 @@ struct IniSection {
 };
 
 class IniText {
-public:
+  public:
     const QList<IniSection>& sections() const { return sections_; }
     // The first section whose name matches, or nullptr.
     const IniSection* section(const QByteArray& name) const;
@@ -41,7 +41,7 @@ public:
     // Reading: every section line starts a section of its own.
     IniSection& appendSection(const QByteArray& name);
 
-private:
+  private:
     QList<IniSection> sections_;
 };
 

@@ -17,9 +17,13 @@ constexpr char kHardwareInfo[] = "HARDWAREINFO";
 // A C buffer of 99 bytes holds each address: at most 98 are taken.
 constexpr int kAddressBufferSize = 99;
 
-QByteArray ipHistoryKey(int slot) { return "IP History " + QByteArray::number(slot); }
+QByteArray ipHistoryKey(int slot) {
+    return "IP History " + QByteArray::number(slot);
+}
 
-const char* paramSection(const ParamWord& entry) { return entry.set == 0 ? "PARA0" : "PARA1"; }
+const char* paramSection(const ParamWord& entry) {
+    return entry.set == 0 ? "PARA0" : "PARA1";
+}
 
 void putParameters(IniText& ini, const ParameterBlock& block) {
     for (const ParamWord& entry : paramTable) {
@@ -33,8 +37,7 @@ void putParameters(IniText& ini, const ParameterBlock& block) {
 void getParameters(const IniText& ini, ParameterBlock& block) {
     for (const ParamWord& entry : paramTable) {
         int value = 0;
-        if (Ini_GetInt(ini, paramSection(entry), entry.key, value) != 1)
-            continue;
+        if (Ini_GetInt(ini, paramSection(entry), entry.key, value) != 1) continue;
         // -1 in a 32-bit word stands for 4294967295; a 16-bit word keeps the
         // low 16 bits, which the panel refresh then limits.
         const auto bits = uint32_t(value);
@@ -49,7 +52,9 @@ std::optional<int> intInRange(const IniText& ini, const char* key, int low, int 
     return std::nullopt;
 }
 
-QComboBox* addressList() { return qobject_cast<QComboBox*>(Ctrl(pConn, "EDITIpAdress")); }
+QComboBox* addressList() {
+    return qobject_cast<QComboBox*>(Ctrl(pConn, "EDITIpAdress"));
+}
 
 // The address list, cut to its first ten entries in the combo box itself.
 QStringList storedAddresses() {

@@ -12,7 +12,9 @@ namespace {
 const QColor kCursorColour(0x00, 0x00, 0xC0);
 constexpr double kCursorArm = 6.0; // half length of the cross bar, pixels
 
-QString number(double v) { return QString::number(v, 'g', 6); }
+QString number(double v) {
+    return QString::number(v, 'g', 6);
+}
 
 void extend(AxisRange* range, bool* any, double v) {
     if (!std::isfinite(v)) return;
@@ -160,9 +162,11 @@ void GraphCtrl::paintCursors(QPainter& painter, const PlotMapping& mapping) cons
         if (!c.shown || !std::isfinite(c.x) || !std::isfinite(c.y)) continue;
         const QPointF at = mapping.map(c.x, c.y);
         painter.setPen(QPen(c.colour, 0));
-        painter.drawLine(QPointF(at.x(), mapping.area.top()), QPointF(at.x(), mapping.area.bottom()));
+        painter.drawLine(QPointF(at.x(), mapping.area.top()),
+                         QPointF(at.x(), mapping.area.bottom()));
         painter.setPen(QPen(c.colour, 2));
-        painter.drawLine(QPointF(at.x() - kCursorArm, at.y()), QPointF(at.x() + kCursorArm, at.y()));
+        painter.drawLine(QPointF(at.x() - kCursorArm, at.y()),
+                         QPointF(at.x() + kCursorArm, at.y()));
     }
 }
 
@@ -170,12 +174,14 @@ QString GraphCtrl::describe() const {
     QStringList parts;
     for (const auto& [handle, plot] : m_plots) {
         if (plot.kind == PLOT_XY)
-            parts << tr("curve of %n point(s)", nullptr, static_cast<int>(plot.points.size()));
+            parts << tr("curve, points: %1").arg(plot.points.size());
         else
-            parts << tr("bar from %1 to %2").arg(number(plot.rect.left()), number(plot.rect.right()));
+            parts
+                << tr("bar from %1 to %2").arg(number(plot.rect.left()), number(plot.rect.right()));
     }
     for (int i = 0; i < kCursors; ++i)
-        if (m_cursors[i].shown) parts << tr("cursor %1 at %2").arg(i + 1).arg(number(m_cursors[i].x));
+        if (m_cursors[i].shown)
+            parts << tr("cursor %1 at %2").arg(i + 1).arg(number(m_cursors[i].x));
     const AxisRange x = axisRange(VAL_XAXIS);
     const AxisRange y = axisRange(VAL_LEFT_YAXIS);
     parts << tr("x %1 to %2, y %3 to %4")

@@ -20,7 +20,9 @@ const QColor kText(0x20, 0x20, 0x20);
 // rasteriser's fixed-point arithmetic cannot overflow on absurd values.
 constexpr double kPixelLimit = 1e5;
 
-QString tickLabel(double v) { return QString::number(v, 'g', 6); }
+QString tickLabel(double v) {
+    return QString::number(v, 'g', 6);
+}
 
 } // namespace
 
@@ -59,9 +61,11 @@ QPointF PlotMapping::map(double px, double py) const {
     double fx = (px - x.min) / (x.max - x.min);
     if (xReversed) fx = 1.0 - fx;
     const double fy = (py - y.min) / (y.max - y.min);
-    const double sx = std::clamp(area.left() + fx * area.width(), -kPixelLimit, kPixelLimit);
-    const double sy = std::clamp(area.bottom() - fy * area.height(), -kPixelLimit, kPixelLimit);
-    return {sx, sy};
+    // A range wider than a double can hold gives NaN here; put such points off screen.
+    const auto pixel = [](double v) {
+        return std::isnan(v) ? -kPixelLimit : std::clamp(v, -kPixelLimit, kPixelLimit);
+    };
+    return {pixel(area.left() + fx * area.width()), pixel(area.bottom() - fy * area.height())};
 }
 
 void drawSeries(QPainter& painter, const PlotMapping& mapping, const std::vector<QPointF>& points) {
@@ -131,7 +135,8 @@ void PlotWidget::changed() {
     update();
     if (m_descriptionPending) return;
     m_descriptionPending = true;
-    QMetaObject::invokeMethod(this, [this] { refreshDescription(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refreshDescription(); }, Qt::QueuedConnection);
 }
 
 void PlotWidget::refreshDescription() {
@@ -150,7 +155,8 @@ QRectF PlotWidget::plotArea(const QFontMetrics& fm, const AxisRange& y) const {
     int labelWidth = 0;
     for (double t : axisTicks(y, std::max(2, height() / (3 * lineHeight))))
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(tickLabel(t)));
-    const double left = labelWidth + 8 + (m_axes[VAL_LEFT_YAXIS].caption.isEmpty() ? 0 : lineHeight);
+    const double left =
+        labelWidth + 8 + (m_axes[VAL_LEFT_YAXIS].caption.isEmpty() ? 0 : lineHeight);
     const double bottom = lineHeight + 6 + (m_axes[VAL_XAXIS].caption.isEmpty() ? 0 : lineHeight);
     const double top = lineHeight / 2 + 2;
     const double right = fm.horizontalAdvance(QStringLiteral("00000")) / 2 + 4;
@@ -168,8 +174,10 @@ void PlotWidget::paintAxes(QPainter& painter, const PlotMapping& m) {
         painter.drawLine(QPointF(sx, a.top()), QPointF(sx, a.bottom()));
         painter.setPen(kText);
         const QString label = tickLabel(t);
-        painter.drawText(QPointF(sx - fm.horizontalAdvance(label) / 2.0, a.bottom() + 3 + fm.ascent()),
-                         label);
+        const double w = fm.horizontalAdvance(label);
+        // Centred under the tick, but kept clear of the y labels and the edge.
+        const double left = std::clamp(sx - w / 2.0, a.left() - 2, width() - w - 1);
+        painter.drawText(QPointF(left, a.bottom() + 3 + fm.ascent()), label);
     }
     for (double t : axisTicks(m.y, std::max(2, int(a.height()) / (2 * fm.height())))) {
         const double sy = m.map(m.x.min, t).y();
@@ -177,8 +185,8 @@ void PlotWidget::paintAxes(QPainter& painter, const PlotMapping& m) {
         painter.drawLine(QPointF(a.left(), sy), QPointF(a.right(), sy));
         painter.setPen(kText);
         const QString label = tickLabel(t);
-        painter.drawText(QPointF(a.left() - 5 - fm.horizontalAdvance(label), sy + fm.ascent() / 2.0 - 1),
-                         label);
+        painter.drawText(
+            QPointF(a.left() - 5 - fm.horizontalAdvance(label), sy + fm.ascent() / 2.0 - 1), label);
     }
     painter.setPen(kText);
     const QString& xCaption = m_axes[VAL_XAXIS].caption;
@@ -204,11 +212,10 @@ void PlotWidget::paintEvent(QPaintEvent*) {
                               m_xReversed};
     painter.fillRect(mapping.area, kPlotArea);
     paintAxes(painter, mapping);
-    painter.save();
+    // The frame goes first: a trace along an edge of the area (a zero line,
+    // the newest sample at the end of the strip) must stay visible.
+    painter.setPen(kFrame);
+    painter.drawRect(mapping.area);
     painter.setClipRect(mapping.area.adjusted(-1, -1, 1, 1));
     paintPlots(painter, mapping);
-    painter.restore();
-    painter.setPen(kFrame);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(mapping.area);
 }

@@ -9,16 +9,20 @@
 namespace {
 
 QColor defaultColour(int index) {
-    static const QColor colours[] = {Qt::black, Qt::red, QColor(0x00, 0x80, 0x00),
+    static const QColor colours[] = {Qt::black, Qt::red,     QColor(0x00, 0x80, 0x00),
                                      Qt::blue,  Qt::magenta, Qt::darkCyan};
     return colours[index % std::size(colours)];
 }
 
-QString number(double v) { return QString::number(v, 'g', 6); }
+QString number(double v) {
+    return QString::number(v, 'g', 6);
+}
 
 } // namespace
 
-StripChartCtrl::StripChartCtrl(QWidget* parent) : PlotWidget(parent) { setTraceCount(1); }
+StripChartCtrl::StripChartCtrl(QWidget* parent) : PlotWidget(parent) {
+    setTraceCount(1);
+}
 
 int StripChartCtrl::setTraceCount(int traces) {
     if (traces < 1 || traces > kMaxTraces) return -1;
@@ -110,8 +114,8 @@ bool StripChartCtrl::dataRange(int axis, AxisRange* range) const {
     for (const Trace& t : m_traces)
         for (double v : t.values) {
             if (!std::isfinite(v)) continue;
-            *range = any ? AxisRange{std::min(range->min, v), std::max(range->max, v)}
-                         : AxisRange{v, v};
+            *range =
+                any ? AxisRange{std::min(range->min, v), std::max(range->max, v)} : AxisRange{v, v};
             any = true;
         }
     return any;
@@ -132,14 +136,22 @@ void StripChartCtrl::paintPlots(QPainter& painter, const PlotMapping& mapping) {
 void StripChartCtrl::paintLegend(QPainter& painter, const QRectF& area) const {
     const QFontMetrics fm = painter.fontMetrics();
     constexpr double kSwatch = 14.0;
-    double x = area.left() + 6;
+    const auto entryWidth = [&](const Trace& t) {
+        return kSwatch + 4 + fm.horizontalAdvance(t.name);
+    };
+    // Right-aligned: the strip's newest samples are usually drawn at the left.
+    double total = 0;
+    for (const Trace& t : m_traces)
+        if (!t.name.isEmpty()) total += entryWidth(t) + 12;
+    double x = std::max(area.left() + 6, area.right() - total);
     const double y = area.top() + 4;
     for (const Trace& t : m_traces) {
         if (t.name.isEmpty()) continue;
-        const double w = kSwatch + 4 + fm.horizontalAdvance(t.name);
+        const double w = entryWidth(t);
         painter.fillRect(QRectF(x - 2, y, w + 4, fm.height()), QColor(255, 255, 255, 210));
         painter.setPen(QPen(t.colour, 2));
-        painter.drawLine(QPointF(x, y + fm.height() / 2.0), QPointF(x + kSwatch, y + fm.height() / 2.0));
+        painter.drawLine(QPointF(x, y + fm.height() / 2.0),
+                         QPointF(x + kSwatch, y + fm.height() / 2.0));
         painter.setPen(Qt::black);
         painter.drawText(QPointF(x + kSwatch + 4, y + fm.ascent()), t.name);
         x += w + 12;
@@ -152,10 +164,11 @@ QString StripChartCtrl::describe() const {
         const Trace& t = m_traces[i];
         if (t.values.empty()) continue;
         const QString name = t.name.isEmpty() ? tr("trace %1").arg(i + 1) : t.name;
-        newest << tr("%1 %2").arg(name, number(t.values.back()));
+        newest << name + QLatin1Char(' ') + number(t.values.back());
     }
     const AxisRange y = axisRange(VAL_LEFT_YAXIS);
-    QString text = tr("%n trace(s) over %1 points, y %2 to %3", nullptr, traceCount())
+    QString text = tr("traces: %1, points per screen: %2, y %3 to %4")
+                       .arg(traceCount())
                        .arg(m_pointsPerScreen)
                        .arg(number(y.min), number(y.max));
     if (!newest.isEmpty()) text += tr("; newest: %1").arg(newest.join(QStringLiteral(", ")));

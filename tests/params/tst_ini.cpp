@@ -46,7 +46,7 @@ IniTextPtr sampleIni() {
 
 class TestIni : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void writerGolden();
     void putReplacesInPlace();
     void reader_data();
@@ -103,6 +103,7 @@ void TestIni::reader_data() {
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("value");
 
+    // clang-format off
     QTest::newRow("CR LF") << QByteArray("[S]\r\nk = \"v\"\r\n") << QByteArray("S") << QByteArray("k") << 1 << QByteArray("v");
     QTest::newRow("LF") << QByteArray("[S]\nj = 1\nk = v\n") << QByteArray("S") << QByteArray("k") << 1 << QByteArray("v");
     QTest::newRow("CR") << QByteArray("[S]\rj = 1\rk = v\r") << QByteArray("S") << QByteArray("k") << 1 << QByteArray("v");
@@ -130,6 +131,7 @@ void TestIni::reader_data() {
     QTest::newRow("line of 300") << QByteArray("[S]\r\nk = 1" + QByteArray(250, ' ') + QByteArray(45, 'x') + "\r\n") << QByteArray("S") << QByteArray("k") << 1 << QByteArray("1");
     QTest::newRow("cut to 98") << QByteArray("[S]\r\nk = " + QByteArray(120, 'v') + "\r\n") << QByteArray("S") << QByteArray("k") << 1 << QByteArray(98, 'v');
     QTest::newRow("missing section") << QByteArray("[S]\r\nk = v\r\n") << QByteArray("T") << QByteArray("k") << 0 << QByteArray();
+    // clang-format on
 }
 
 void TestIni::reader() {
@@ -217,7 +219,8 @@ void TestIni::longValuesRoundTrip_data() {
     QTest::addColumn<QByteArray>("value");
     QTest::newRow("80 stays on one line") << QByteArray(80, 'a');
     QTest::newRow("81 takes two lines") << QByteArray(81, 'a');
-    QTest::newRow("escape split between lines") << QByteArray(79, 'a') + "\x01\"\\" + QByteArray(200, 'b');
+    QTest::newRow("escape split between lines")
+        << QByteArray(79, 'a') + "\x01\"\\" + QByteArray(200, 'b');
     QTest::newRow("blanks at the cuts") << QByteArray(300, ' ');
     QTest::newRow("10000 bytes") << QByteArray(10000, 'z');
 }
@@ -239,10 +242,11 @@ void TestIni::longValuesRoundTrip() {
 }
 
 void TestIni::continuationRuns() {
-    const IniText ini = iniFromText("[S]\r\n"
-                                    "a Line0001 = \"x\"\r\na LINE0002 = \"y\"\r\n"  // suffix is exact
-                                    "b Line1 = \"1\"\r\nB Line2 = \"2\"\r\nb Line4 = \"4\"\r\n"
-                                    "c Line0002 = \"no run\"\r\n");
+    const IniText ini =
+        iniFromText("[S]\r\n"
+                    "a Line0001 = \"x\"\r\na LINE0002 = \"y\"\r\n" // suffix is exact
+                    "b Line1 = \"1\"\r\nB Line2 = \"2\"\r\nb Line4 = \"4\"\r\n"
+                    "c Line0002 = \"no run\"\r\n");
     int r = 0;
     QCOMPARE(getString(ini, "S", "a", &r), QByteArray("x"));
     QCOMPARE(getString(ini, "S", "a LINE0002", &r), QByteArray("y"));
@@ -259,12 +263,19 @@ void TestIni::hostileInput_data() {
     QRandomGenerator rng(1234);
     for (char& c : binary)
         c = char(rng.bounded(256));
+    // Drawn from the characters the format gives a meaning to.
+    const QByteArray alphabet("[]=\";\\x \t\r\n\0aL1", 15);
+    QByteArray syntax(1 << 16, '\0');
+    for (char& c : syntax)
+        c = alphabet[rng.bounded(int(alphabet.size()))];
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("binary") << binary;
+    QTest::newRow("syntax characters") << syntax;
     QTest::newRow("only NULs") << QByteArray(100000, '\0');
     QTest::newRow("no sections") << QByteArray("Power = 1\r\nCOM Port = 2\r\n");
     QTest::newRow("only brackets") << QByteArray(100000, '[');
-    QTest::newRow("many short lines") << QByteArray("[S]\n") + QByteArray("a Line1=\"\\x\n").repeated(100000);
+    QTest::newRow("many short lines")
+        << QByteArray("[S]\n") + QByteArray("a Line1=\"\\x\n").repeated(100000);
     QByteArray run = "[S]\n";
     for (int n = 1; n <= 100000; ++n)
         run += "k Line" + QByteArray::number(n) + " = \"v\"\n";
@@ -289,8 +300,7 @@ void TestIni::hostileInput() {
             Ini_GetInt(ini, first.name, item.key, value);
             QCOMPARE(Ini_GetStringIntoBuffer(ini, first.name, item.key, buffer, 99), 1);
             QVERIFY(buffer.size() <= 98);
-            if (items > 1000)
-                break; // lookups scan the section; the reading is what is measured
+            if (items > 1000) break; // lookups scan the section; the reading is what is measured
         }
     }
     qInfo("%lld bytes: %lld sections, %lld items", qlonglong(text.size()),

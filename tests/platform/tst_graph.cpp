@@ -227,13 +227,10 @@ void TestGraph::ticks_data() {
     QTest::addColumn<double>("max");
     QTest::addColumn<int>("maxTicks");
     QTest::addColumn<std::vector<double>>("expected");
-    QTest::newRow("CCD line") << 1.0 << 4096.0 << 5
-                              << std::vector<double>{1000, 2000, 3000, 4000};
-    QTest::newRow("bar band") << 0.0 << 1.0 << 5
-                              << std::vector<double>{0, 0.2, 0.4, 0.6, 0.8, 1.0};
+    QTest::newRow("CCD line") << 1.0 << 4096.0 << 5 << std::vector<double>{1000, 2000, 3000, 4000};
+    QTest::newRow("bar band") << 0.0 << 1.0 << 5 << std::vector<double>{0, 0.2, 0.4, 0.6, 0.8, 1.0};
     QTest::newRow("across zero") << -0.3 << 0.3 << 3 << std::vector<double>{-0.2, 0, 0.2};
-    QTest::newRow("zoom band") << 312.0 << 712.0 << 4
-                               << std::vector<double>{400, 500, 600, 700};
+    QTest::newRow("zoom band") << 312.0 << 712.0 << 4 << std::vector<double>{400, 500, 600, 700};
 }
 
 void TestGraph::ticks() {
@@ -388,7 +385,8 @@ void TestGraph::stripChartRendersOddValues() {
     s.resize(300, 150);
     s.setTraceCount(3);
     s.setTraceName(1, QStringLiteral("measured value"));
-    const double v[] = {kNaN, 1e300, -kInf, 5, -1e300, kInf};
+    // Automatic scaling over the widest finite values overflows the span.
+    const double v[] = {kNaN, 1.7e308, -kInf, 5, -1.7e308, kInf};
     s.PlotStripChart(v, 6);
     QCOMPARE(s.grab().size(), QSize(300, 150));
     QCoreApplication::processEvents();
@@ -398,8 +396,7 @@ void TestGraph::stripChartRendersOddValues() {
 void TestGraph::shift_data() {
     QTest::addColumn<int>("shifts");
     QTest::addColumn<std::vector<double>>("expected");
-    QTest::newRow("towards the start")
-        << -3 << std::vector<double>{4, 5, 6, 7, 8, 9, 0, 0, 0};
+    QTest::newRow("towards the start") << -3 << std::vector<double>{4, 5, 6, 7, 8, 9, 0, 0, 0};
     QTest::newRow("towards the end") << 2 << std::vector<double>{0, 0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("none") << 0 << std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9};
     QTest::newRow("whole length") << -9 << std::vector<double>(9, 0.0);

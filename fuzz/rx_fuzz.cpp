@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Feeds arbitrary line bytes through frame classification and decoding, the
+// way the receive path takes them: 36 bytes at a time, out of step or not.
+#include "link/codec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::array<uint16_t, 16> words{};
+    for (size_t at = 0; at + kFrameSize <= size; at += kFrameSize) {
+        const int kind = decodeFrame(data + at, words);
+        if (kind != RX_ANSWER && kind != RX_MEASUREMENT && kind != RX_RECORDER) __builtin_trap();
+    }
+    // A request built from the same bytes must always be a well-formed frame.
+    if (size >= 34) {
+        uint8_t frame[kFrameSize];
+        uint16_t payload[15];
+        std::memcpy(payload, data + 4, sizeof payload);
+        encodeFrame(frame, uint16_t(data[0] << 8 | data[1]), uint16_t(data[2] << 8 | data[3]), payload);
+        if (frame[0] != 0x00 || frame[1] != 0x55) __builtin_trap();
+    }
+    return 0;
+}
