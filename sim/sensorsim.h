@@ -81,7 +81,8 @@ class SensorSim : public QObject {
     void setIdentityLength(int bytes) { sensor.identityLength = bytes; }
     void setFirmwareVersion(uint16_t version) { sensor.hardware.softversion = version; }
     void setSensorType(uint16_t typeCode, uint16_t hardwareCode);
-    // Closes the master: the console's port sees the device vanish.
+    // Closes the master: the console's port sees the device vanish, and with
+    // it whatever the console had not yet read.
     void hangUp();
     // A new pseudo-terminal after a hang-up; a bound com<n> follows it.
     bool comeBack(QString* error = nullptr);

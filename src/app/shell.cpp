@@ -13,10 +13,11 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "signals.h"
-#include "startup.h"
+#include "views/geometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWidget>
 
 ShellState shell;
 
@@ -45,7 +46,7 @@ int WinMain() {
 
     InitVars();
     conn.comtype = 0; // every start begins with RS-232
-    if (InitRS232(conn.rs232port, conn.rs232baudrate) == 0) startLink(conn.rs232port);
+    InitRS232(conn.rs232port, conn.rs232baudrate);
     InitGUI();
     if (!shell.closing) showPanels();
     runEventLoop();
@@ -73,7 +74,6 @@ void InitVars() {
     resetGeometry();
     shell = ShellState{};
     shell.dir_name = shell.proj_dir = GetProjectDir();
-    showStartBanner();
     shell.appini_pathname = MakePathname(shell.dir_name, QStringLiteral("VA-Zaror.ini"));
     ReadAppVarFromIniFile(parameter, shell.appini_pathname);
     shell.rec_fname = MakePathname(shell.dir_name, QStringLiteral("RECORD.DAT"));

@@ -30,5 +30,11 @@ bool LoadPanels();
 void DiscardPanels();
 void InitVars();
 void InitGUI();
+// Places the child panels, shows the main panel and parameter panel 1 and
+// gives the Stop button the focus.
+void showPanels();
+void showRecorderDefaults();
+// Cursors at teach value and evaluation window, the tolerance band in green.
+void prepareVideoBarGraph();
 // Main panel callback; acts on the close event only.
 int CC_PANEL(QWidget* panel, int event);

@@ -1,1 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/initgui.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell.h ${CMAKE_CURRENT_LIST_DIR}/shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signals.h ${CMAKE_CURRENT_LIST_DIR}/signals.cpp
+)

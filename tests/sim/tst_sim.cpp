@@ -79,17 +79,12 @@ class LineClient {
 
 QByteArray request(uint16_t command, uint16_t argument,
                    std::initializer_list<uint16_t> words = {}) {
-    QByteArray frame(36, '\0');
-    auto put = [&](int at, uint16_t v) {
-        frame[at] = char(v >> 8);
-        frame[at + 1] = char(v);
-    };
-    put(0, 0x0055);
-    put(2, command);
-    put(4, argument);
-    int at = 6;
-    for (uint16_t w : words)
-        put((at += 2) - 2, w);
+    QList<uint16_t> all{0x0055, command, argument};
+    all.append(QList<uint16_t>(words));
+    all.resize(18);
+    QByteArray frame;
+    for (uint16_t w : all)
+        frame.append(char(w >> 8)).append(char(w & 0xFF));
     return frame;
 }
 
@@ -118,7 +113,7 @@ class TstSim : public QObject {
 
     // One exchange: the reply's bytes, or what came within 200 ms.
     QByteArray exchange(const QByteArray& frame, int expected = 36) {
-        line.receive(0, 0);
+        line.receive(0, 0); // forget anything left from before
         if (!line.send(frame)) return {};
         return expected > 0 ? line.receive(expected) : line.drain(200);
     }

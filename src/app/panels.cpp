@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The six panels: loading, placing, showing and discarding them.
+#include "shell.h"
+
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+#include "ui_calibpanel.h"
+#include "ui_connpanel.h"
+#include "ui_mainpanel.h"
+#include "ui_para1panel.h"
+#include "ui_para2panel.h"
+#include "ui_recorderpanel.h"
+
+#include <QWidget>
+
+QWidget* pPA = nullptr;
+QWidget* pPara1 = nullptr;
+QWidget* pPara2 = nullptr;
+QWidget* pRec = nullptr;
+QWidget* pCalib = nullptr;
+QWidget* pConn = nullptr;
+
+namespace {
+template <class Form> QWidget* LoadPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    Form form;
+    form.setupUi(panel);
+    panel->hide();
+    return panel;
+}
+
+// Child panels lie inside the main panel at these positions (top, left).
+constexpr int kChildTop = 105, kChildLeft = 8;
+constexpr int kConnTop = 278, kConnLeft = 336;
+} // namespace
+
+bool LoadPanels() {
+    pPA = LoadPanel<Ui::MainPanel>(nullptr);
+    pPara1 = LoadPanel<Ui::Para1Panel>(pPA);
+    pPara2 = LoadPanel<Ui::Para2Panel>(pPA);
+    pRec = LoadPanel<Ui::RecorderPanel>(pPA);
+    pCalib = LoadPanel<Ui::CalibPanel>(pPA);
+    pConn = LoadPanel<Ui::ConnPanel>(pPA);
+    return pPA && pPara1 && pPara2 && pRec && pCalib && pConn;
+}
+
+void showPanels() {
+    for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) child->move(kChildLeft, kChildTop);
+    pConn->move(kConnLeft, kConnTop);
+    pConn->raise();
+    pPA->show();
+    pPara1->show();
+    pPA->activateWindow();
+    Ctrl(pPA, PA::BTNStop)->setFocus();
+}
+
+void DiscardPanels() {
+    for (QWidget** panel : {&pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
+        delete *panel;
+        *panel = nullptr;
+    }
+}
