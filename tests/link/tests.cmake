@@ -1,2 +1,3 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 va_add_test(tst_frames link/tst_frames.cpp)
+va_add_test(tst_port link/tst_port.cpp link/simfixture.h)

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A simulated sensor bound as com<n> in a temporary program directory, and
+// the console's panels and state at their start-up defaults.
+#pragma once
+
+#include "app/shell.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "params/parameters.h"
+#include "platform/appdir.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+#include "views/geometry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+struct SimFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<SensorSim> sim;
+
+    // Fresh state, panels loaded once per test program, sensor bound as com<port>.
+    void start(int port = 1) {
+        QVERIFY(dir.isValid());
+        setProjectDir(dir.path());
+        if (!pPA) QVERIFY(LoadPanels());
+        parameter = defaultParameters();
+        resetLinkState();
+        resetConnection();
+        resetGeometry();
+        sim = std::make_unique<SensorSim>();
+        QString error;
+        QVERIFY2(sim->start(&error), qPrintable(error));
+        QVERIFY2(sim->bind(dir.path(), port, &error), qPrintable(error));
+    }
+
+    void stop() {
+        for (int port = 1; port <= 9; ++port) CloseCom(port);
+        sim.reset();
+    }
+
+    // Sends a request as the console's command routines do.
+    static void request(int port, uint16_t command, uint16_t argument = 0) {
+        FlushInQ(port);
+        FlushOutQ(port);
+        lnk.rx_flag = 0;
+        FillTxBuf(command, argument, pp);
+        QCOMPARE(ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize),
+                 kFrameSize);
+    }
+};

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Port set-up and the receive path against the simulated sensor, through the
+// console's own serial code.
+#include "link/port.h"
+#include "link/status.h"
+#include "params/settings.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "simfixture.h"
+#include "ui/ids.h"
+
+#include <QFile>
+
+class TstPort : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+
+    static QString statusLine() { return GetCtrlText(pPA, PA::STATUSLINE); }
+    static QString connStatus() { return GetCtrlText(pConn, CONN::CONNSTATUS); }
+
+  private slots:
+    void init() { fx.start(); }
+    void cleanup() { fx.stop(); }
+
+    void opensAtTheSettingsFileRate() {
+        fx.sim->bind(fx.dir.path(), 3);
+        QFile ini(fx.dir.filePath("VA-Zaror.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[CONNECTION]\r\nCOM Port = 3\r\nBAUDRATE = 2\r\n\r\n");
+        ini.close();
+        ReadAppVarFromIniFile(parameter, ini.fileName());
+
+        QCOMPARE(InitRS232(conn.rs232port, conn.rs232baudrate), 0);
+        QCOMPARE(fx.sim->baudRate(), 38400L);
+        QCOMPARE(statusLine(), QString("RS232-Init successful!"));
+        QCOMPARE(connStatus(), QString("RS232-Init successful!"));
+        QCOMPARE(GetCtrlInt(pPA, PA::PORTNUM), 3);
+    }
+
+    void baudIndexSelectsRate_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<long>("baud");
+        QTest::newRow("0") << 0 << 9600L;
+        QTest::newRow("4") << 4 << 115200L;
+        QTest::newRow("5 is out of the table") << 5 << 19200L;
+        QTest::newRow("negative") << -1 << 19200L;
+    }
+    void baudIndexSelectsRate() {
+        QFETCH(int, index);
+        QFETCH(long, baud);
+        QCOMPARE(InitRS232(1, index), 0);
+        QCOMPARE(fx.sim->baudRate(), baud);
+    }
+
+    void missingPortReportsItsCode() {
+        // A dangling com<n> names no device; no other port is taken instead.
+        QVERIFY(QFile::link(fx.dir.filePath("gone"), fx.dir.filePath("com4")));
+        for (int port : {4, 200}) {
+            const int code = InitRS232(port, 1);
+            QVERIFY2(code == -2 || code == -6, qPrintable(QString::number(code)));
+            QCOMPARE(statusLine(), portOpenText(code));
+            QCOMPARE(connStatus(), portOpenText(code));
+        }
+        QCOMPARE(InitRS232(0, 1), -2);
+    }
+
+    void openResultTexts_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ok") << 0 << "RS232-Init successful!";
+        QTest::newRow("-1") << -1 << "Unknown system error";
+        QTest::newRow("-2") << -2 << "Invalid port number";
+        QTest::newRow("-3") << -3 << "Port is not open";
+        QTest::newRow("-4") << -4 << "Unknown I/0 error";
+        QTest::newRow("-5") << -5 << "RS-232 error!";
+        QTest::newRow("-6") << -6 << "No serial port found";
+        QTest::newRow("-7") << -7 << "Cannot open port";
+        QTest::newRow("-12") << -12 << "RS-232 error!";
+        QTest::newRow("-13") << -13 << "Invalid parameter";
+        QTest::newRow("-14") << -14 << "RS-232 error!";
+        QTest::newRow("-99") << -99 << "Timeout";
+    }
+    void openResultTexts() {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(portOpenText(code), text);
+    }
+
+    void measurementFrameSetsFlagsThroughTheReceivePath() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        SimFixture::request(1, 8);
+        QCOMPARE(waitRx(RX_MEASUREMENT, Timer()), int(RX_MEASUREMENT));
+        QCOMPARE(lnk.graph_flag, 1);
+        QCOMPARE(fx.sim->requests().size(), 1);
+    }
+
+    void answerFrameWithTrailingBytesIsTakenOnce() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setExtraBytes(4);
+        SimFixture::request(1, 2, 1);
+        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        ProcessSystemEvents();
+        QCOMPARE(GetInQLen(1), 0);
+        CopyPPtoVars(1);
+        QCOMPARE(parameter.para1[VideoThdFix], uint16_t(40)); // the sensor's RAM set 1
+    }
+
+    void thirtyFiveBytesAreNeverAFrame() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setTruncatedReplies(1);
+        SimFixture::request(1, 2);
+        const double start = Timer();
+        QCOMPARE(waitRx(RX_ANSWER, start), 0);
+        QVERIFY(Timer() - start >= TIMEOUT);
+        QCOMPARE(lnk.rx_flag, 0);
+        QCOMPARE(GetInQLen(1), 35);
+    }
+
+    void waitForAnswerIgnoresMeasurementFrames() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        SimFixture::request(1, 8);
+        QCOMPARE(waitRx(RX_ANSWER, Timer()), 0);
+        QCOMPARE(lnk.rx_flag, int(RX_MEASUREMENT));
+    }
+
+    void waitRxFullTimesOutWithItsText() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setSilent(true);
+        SimFixture::request(1, 2);
+        QCOMPARE(WaitRxFull(), 0);
+        QCOMPARE(szStatus, QString("Timeout-RS-232..."));
+        QCOMPARE(lnk.rx_flag, 0);
+    }
+
+    void garbageAndOutOfStepBytesDoNotHang() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setGarbageReplies(true);
+        for (int i = 0; i < 5; ++i) {
+            SimFixture::request(1, 8);
+            waitRx(0, Timer()); // whatever comes is classified, nothing more
+        }
+        fx.sim->setGarbageReplies(false);
+        SimFixture::request(1, 2);
+        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+    }
+
+    void vanishingPortEndsTheWaitAtItsTimeOut() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setSilent(true);
+        SimFixture::request(1, 2);
+        QTimer::singleShot(200, fx.sim.get(), [this] { fx.sim->hangUp(); });
+        const double start = Timer();
+        QCOMPARE(waitRx(RX_ANSWER, start), 0);
+        QVERIFY(Timer() - start < TIMEOUT + 0.5);
+        QVERIFY(ComWrt(1, "x", 1) < 0); // the port is closed, not half alive
+        QCOMPARE(GetInQLen(1), -3);
+        // The line comes back: opening the port again works.
+        QVERIFY(fx.sim->comeBack());
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setSilent(false);
+        SimFixture::request(1, 2);
+        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+    }
+};
+
+QTEST_MAIN(TstPort)
+#include "tst_port.moc"
