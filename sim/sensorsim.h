@@ -91,6 +91,9 @@ class SensorSim : public QObject {
     // (type 19) on each trigger. False when the mode is another or the line
     // is down or silent.
     bool triggerRecorderFrame();
+    // Puts bytes on the line as they are, unasked (line noise, a frame in
+    // pieces), with line time when that is emulated.
+    void sendRaw(const QByteArray& bytes) { send(bytes, 0); }
 
     qmsim::SensorModel& model() { return sensor; }
     const qmsim::SensorModel& model() const { return sensor; }

@@ -1,3 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 add_executable(va-grab-screen app/grab_screen.cpp)
 target_link_libraries(va-grab-screen PRIVATE Qt6::Gui)
+va_add_test(tst_smoke app/tst_smoke.cpp)
+target_compile_definitions(tst_smoke PRIVATE VA_CONSOLE_PATH="$<TARGET_FILE:orvan-va-zaror>")
+add_dependencies(tst_smoke orvan-va-zaror)

@@ -105,6 +105,19 @@ class TstPort : public QObject {
         QCOMPARE(parameter.para1[VideoThdFix], uint16_t(40)); // the sensor's RAM set 1
     }
 
+    void frameSplitAcrossReadsIsTakenWhole() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        QByteArray frame = QByteArray::fromHex("0055000a");
+        for (int i = 0; i < 16; ++i) frame.append(char(0)).append(char(i + 1));
+        fx.sim->sendRaw(frame.left(20));
+        QTimer::singleShot(100, fx.sim.get(), [&] { fx.sim->sendRaw(frame.mid(20)); });
+        pp[15] = 77;
+        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(pp[0], uint16_t(2)); // answer frames decode from byte 6
+        QCOMPARE(pp[14], uint16_t(16));
+        QCOMPARE(pp[15], uint16_t(77));
+    }
+
     void thirtyFiveBytesAreNeverAFrame() {
         QCOMPARE(InitRS232(1, 1), 0);
         fx.sim->setTruncatedReplies(1);

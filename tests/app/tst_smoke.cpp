@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real program against the simulated sensor: it starts, opens its port,
+// and on a termination signal or a closed window writes its settings and
+// ends with 0. Also shows the console in-process and saves a screenshot.
+#include "app/shell.h"
+#include "link/port.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+#include "ui/ids.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <csignal>
+
+class TstSmoke : public QObject {
+    Q_OBJECT
+
+    // The program's directory is the executable's own folder: run a copy in
+    // a folder of the test's, with the simulator bound there as com1.
+    static QString installCopy(const QTemporaryDir& dir) {
+        const QString exe = dir.filePath("orvan-va-zaror");
+        if (!QFile::copy(QStringLiteral(VA_CONSOLE_PATH), exe)) return {};
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+        return exe;
+    }
+
+  private slots:
+    void terminationSignalsShutDownCleanly_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void terminationSignalsShutDownCleanly() {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString exe = installCopy(dir);
+        QVERIFY(!exe.isEmpty());
+        SensorSim sim;
+        QVERIFY(sim.start());
+        QVERIFY(sim.bind(dir.path(), 1));
+        QProcess console;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        console.setProcessEnvironment(env);
+        console.start(exe);
+        QVERIFY(console.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(sim.baudRate(), 19200L, 10000); // the port is open
+        QTest::qWait(300);
+        ::kill(console.processId(), signal);
+        QSignalSpy finished(&console, &QProcess::finished);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(console.exitCode(), 0);
+        QFile ini(dir.filePath("VA-Zaror.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.startsWith("[CONNECTION]\r\nCOM Port = 1\r\n"));
+        QVERIFY(text.contains("[PARA1]\r\n"));
+    }
+
+    void showsThePanelsAndSavesAScreenshot() {
+        QTemporaryDir dir;
+        setProjectDir(dir.path());
+        SensorSim sim;
+        QVERIFY(sim.start());
+        QVERIFY(sim.bind(dir.path(), 1));
+        QVERIFY(LoadPanels());
+        InitVars();
+        QCOMPARE(InitRS232(1, 1), 0);
+        InitGUI();
+        showPanels();
+        QVERIFY(pPA->isVisible() && pPara1->isVisible() && !pConn->isVisible());
+        QCOMPARE(pPA->focusWidget(), Ctrl(pPA, PA::BTNStop));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("RS232-Init successful!"));
+        QVERIFY(pPA->grab().save("console-screenshot.png"));
+        CloseCom(1);
+        DiscardPanels();
+    }
+};
+
+QTEST_MAIN(TstSmoke)
+#include "tst_smoke.moc"
