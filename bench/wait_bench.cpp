@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cost of a wait: CPU time of a 1.5 s wait on a silent sensor, and round
+// trips per second through the real serial path with a sensor that answers
+// at once. Prints figures; passes or fails nothing.
+#include "link/frames.h"
+#include "link/port.h"
+#include "params/parameters.h"
+#include "platform/appdir.h"
+#include "platform/events.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void sendRequest(uint16_t command) {
+    FlushInQ(1);
+    FlushOutQ(1);
+    lnk.rx_flag = 0;
+    FillTxBuf(command, 0, pp);
+    ComWrt(1, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
+}
+
+void silentWait() {
+    const double cpu0 = cpuSeconds(), wall0 = Timer();
+    sendRequest(2);
+    const int kind = waitRx(RX_ANSWER, wall0);
+    const double wall = Timer() - wall0, cpu = cpuSeconds() - cpu0;
+    std::printf("silent sensor: wait ended with kind %d after %.3f s wall, %.4f s CPU "
+                "= %.4f CPU seconds per wall second\n",
+                kind, wall, cpu, cpu / wall);
+}
+
+void roundTrips(int count) {
+    const double cpu0 = cpuSeconds(), wall0 = Timer();
+    int answered = 0;
+    for (int i = 0; i < count; ++i) {
+        sendRequest(2);
+        answered += waitRx(RX_ANSWER, Timer()) == RX_ANSWER;
+    }
+    const double wall = Timer() - wall0;
+    std::printf("answering sensor (no line time): %d of %d answered, %.0f round trips/s, "
+                "%.2f CPU seconds per wall second (console and simulator together)\n",
+                answered, count, count / wall, (cpuSeconds() - cpu0) / wall);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    setProjectDir(dir.path());
+    SensorSim sim;
+    if (!sim.start() || !sim.bind(dir.path(), 1) || InitRS232(1, 4) != 0) {
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+        return 1;
+    }
+    sim.setSilent(true);
+    silentWait();
+    sim.setSilent(false);
+    roundTrips(3000);
+    CloseCom(1);
+    return 0;
+}
