@@ -21,6 +21,7 @@ namespace {
 // Lives as a child of the control and forwards its signals and events to the
 // control's callback with the console's event kinds.
 class CtrlAdapter : public QObject {
+    Q_OBJECT
   public:
     CtrlAdapter(QWidget* control, CtrlCallback callback)
         : QObject(control), control_(control), callback_(callback) {
@@ -153,3 +154,5 @@ QRect GetCtrlBoundingRect(QWidget* panel, const char* name) {
     QWidget* w = Ctrl(panel, name);
     return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
 }
+
+#include "controls.moc"

@@ -1,2 +1,3 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 va_add_test(tst_graph platform/tst_graph.cpp)
+va_add_test(tst_controls platform/tst_controls.cpp)
