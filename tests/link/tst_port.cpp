@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Port set-up and the receive path against the simulated sensor, through the
 // console's own serial code.
+#include "fileutil.h"
 #include "link/port.h"
 #include "link/status.h"
 #include "params/settings.h"
@@ -24,11 +25,9 @@ class TstPort : public QObject {
 
     void opensAtTheSettingsFileRate() {
         fx.sim->bind(fx.dir.path(), 3);
-        QFile ini(fx.dir.filePath("VA-Zaror.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[CONNECTION]\r\nCOM Port = 3\r\nBAUDRATE = 2\r\n\r\n");
-        ini.close();
-        ReadAppVarFromIniFile(parameter, ini.fileName());
+        const QString ini = fx.dir.filePath("VA-Zaror.ini");
+        writeAll(ini, "[CONNECTION]\r\nCOM Port = 3\r\nBAUDRATE = 2\r\n\r\n");
+        ReadAppVarFromIniFile(parameter, ini);
 
         QCOMPARE(InitRS232(conn.rs232port, conn.rs232baudrate), 0);
         QCOMPARE(fx.sim->baudRate(), 38400L);

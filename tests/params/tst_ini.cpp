@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI text format: reader and writer, escapes, long values, the integer
 // rule, hostile input, and replacing a file without losing the old one.
+#include "fileutil.h"
 #include "params/ini.h"
 
 #include <QElapsedTimer>
@@ -13,17 +14,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray getString(const IniText& ini, const char* section, const char* key, int* result,
                      int bufferSize = 99) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its exact text, what reading takes and what it leaves,
 // and the round trip through the connection panel's controls.
+#include "fileutil.h"
 #include "link/connection.h"
 #include "params/settings.h"
 #include "platform/panels.h"
@@ -70,17 +71,6 @@ const QByteArray kDefaultsFile = "[CONNECTION]\r\n"
                                  "um-Slope = 1024\r\n"
                                  "um-Offset = 32767\r\n"
                                  "\r\n";
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 const ParamWord& entryNamed(const QString& name) {
     for (const ParamWord& entry : paramTable) {
