@@ -42,7 +42,7 @@ void silentWait() {
                 kind, wall, cpu, cpu / wall);
 }
 
-void roundTrips(int count) {
+void roundTrips(int count, const char* what) {
     const double cpu0 = cpuSeconds(), wall0 = Timer();
     int answered = 0;
     for (int i = 0; i < count; ++i) {
@@ -50,9 +50,9 @@ void roundTrips(int count) {
         answered += waitRx(RX_ANSWER, Timer()) == RX_ANSWER;
     }
     const double wall = Timer() - wall0;
-    std::printf("answering sensor (no line time): %d of %d answered, %.0f round trips/s, "
-                "%.2f CPU seconds per wall second (console and simulator together)\n",
-                answered, count, count / wall, (cpuSeconds() - cpu0) / wall);
+    std::printf("answering sensor (%s): %d of %d answered, %.1f round trips/s, "
+                "%.3f CPU seconds per wall second (console and simulator together)\n",
+                what, answered, count, count / wall, (cpuSeconds() - cpu0) / wall);
 }
 } // namespace
 
@@ -68,7 +68,13 @@ int main(int argc, char* argv[]) {
     sim.setSilent(true);
     silentWait();
     sim.setSilent(false);
-    roundTrips(3000);
+    roundTrips(3000, "no line time");
+    // With line time a round trip is 72 bytes of 10 bits: the line's own limit
+    // is 160 round trips/s at 115200 baud.
+    sim.setLineTimeEmulation(true);
+    sim.setSensorBaudRate(115200);
+    std::printf("line limit at 115200 baud: %.1f round trips/s\n", 115200.0 / 720.0);
+    roundTrips(320, "line time at 115200 baud");
     CloseCom(1);
     return 0;
 }

@@ -45,7 +45,6 @@ int WinMain() {
     closeOnTerminationSignals(pPA);
 
     InitVars();
-    conn.comtype = 0; // every start begins with RS-232
     InitRS232(conn.rs232port, conn.rs232baudrate);
     InitGUI();
     if (!shell.closing) showPanels();

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct Connection {
-    uint16_t comtype = 0; // 0 RS-232, 1 TCP/IP (the type is never stored)
+    uint16_t comtype = 0; // 0 RS-232, 1 TCP/IP; never stored, so every start is RS-232
     uint16_t rs232port = 1;
     uint16_t rs232baudrate = 1; // baud-rate index, 1 = 19200 baud
     QString szIPadress;
