@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t frame[kFrameSize];
         uint16_t payload[15];
         std::memcpy(payload, data + 4, sizeof payload);
-        encodeFrame(frame, uint16_t(data[0] << 8 | data[1]), uint16_t(data[2] << 8 | data[3]), payload);
+        encodeFrame(frame, uint16_t(data[0] << 8 | data[1]), uint16_t(data[2] << 8 | data[3]),
+                    payload);
         if (frame[0] != 0x00 || frame[1] != 0x55) __builtin_trap();
     }
     return 0;

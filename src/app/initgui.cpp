@@ -23,7 +23,8 @@ void dimToleranceFields() {
 
 void showAnalogGroup() {
     const bool shown = GetCtrlInt(pPara1, PARA1::DROPanaMode) != 0;
-    for (const char* name : {PA::ButtonReset, PA::OUTVALUE, PA::MAXVALUE, PA::MINVALUE, PA::ANAGROUP})
+    for (const char* name :
+         {PA::ButtonReset, PA::OUTVALUE, PA::MAXVALUE, PA::MINVALUE, PA::ANAGROUP})
         SetCtrlVisible(pPA, name, shown);
 }
 

@@ -46,7 +46,8 @@ bool LoadPanels() {
 }
 
 void showPanels() {
-    for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) child->move(kChildLeft, kChildTop);
+    for (QWidget* child : {pPara1, pPara2, pRec, pCalib})
+        child->move(kChildLeft, kChildTop);
     pConn->move(kConnLeft, kConnTop);
     pConn->raise();
     pPA->show();

@@ -16,16 +16,19 @@ void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16
     putWord(out, 0, 0x0055);
     putWord(out, 2, command);
     putWord(out, 4, argument);
-    for (int i = 0; i < 15; ++i) putWord(out, 6 + 2 * i, words[i]);
+    for (int i = 0; i < 15; ++i)
+        putWord(out, 6 + 2 * i, words[i]);
 }
 
 int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words) {
     const auto type = static_cast<int16_t>(wordAt(frame, 2));
     if (type == 8 || type == 18 || type == 19) {
-        for (int i = 0; i < 16; ++i) words[i] = wordAt(frame, 4 + 2 * i);
+        for (int i = 0; i < 16; ++i)
+            words[i] = wordAt(frame, 4 + 2 * i);
         return type == 8 ? RX_MEASUREMENT : RX_RECORDER;
     }
     // Answer frames carry 15 words from byte 6; word 15 keeps its value.
-    for (int i = 0; i < 15; ++i) words[i] = wordAt(frame, 6 + 2 * i);
+    for (int i = 0; i < 15; ++i)
+        words[i] = wordAt(frame, 6 + 2 * i);
     return RX_ANSWER;
 }

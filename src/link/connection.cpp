@@ -3,4 +3,6 @@
 
 Connection conn;
 
-void resetConnection() { conn = Connection{}; }
+void resetConnection() {
+    conn = Connection{};
+}

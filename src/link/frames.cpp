@@ -8,17 +8,22 @@
 
 LinkState lnk;
 
-void resetLinkState() { lnk = LinkState{}; }
+void resetLinkState() {
+    lnk = LinkState{};
+}
 
 void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words) {
     encodeFrame(lnk.szWriteBuf.data(), command, argument, words.data());
 }
 
-int GetRxBuf36() { return decodeFrame(lnk.szReadBuf.data(), pp); }
+int GetRxBuf36() {
+    return decodeFrame(lnk.szReadBuf.data(), pp);
+}
 
 void RX_Receive_Function(int port, int events, void*) {
     if (!(events & eventMask)) return;
-    if (ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), kFrameSize) != kFrameSize) return;
+    if (ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), kFrameSize) != kFrameSize)
+        return;
     lnk.rx_flag = GetRxBuf36();
     lnk.graph_flag = 1;
     // Whatever follows the frame is a second frame or noise; the next request

@@ -18,15 +18,24 @@ long baudRateOfIndex(int index) {
 QString portOpenText(int code) {
     if (code >= 0) return QStringLiteral("RS232-Init successful!");
     switch (code) {
-    case -1: return QStringLiteral("Unknown system error");
-    case -2: return QStringLiteral("Invalid port number");
-    case -3: return QStringLiteral("Port is not open");
-    case -4: return QStringLiteral("Unknown I/0 error");
-    case -6: return QStringLiteral("No serial port found");
-    case -7: return QStringLiteral("Cannot open port");
-    case -13: return QStringLiteral("Invalid parameter");
-    case -99: return QStringLiteral("Timeout");
-    default: return QStringLiteral("RS-232 error!");
+    case -1:
+        return QStringLiteral("Unknown system error");
+    case -2:
+        return QStringLiteral("Invalid port number");
+    case -3:
+        return QStringLiteral("Port is not open");
+    case -4:
+        return QStringLiteral("Unknown I/0 error");
+    case -6:
+        return QStringLiteral("No serial port found");
+    case -7:
+        return QStringLiteral("Cannot open port");
+    case -13:
+        return QStringLiteral("Invalid parameter");
+    case -99:
+        return QStringLiteral("Timeout");
+    default:
+        return QStringLiteral("RS-232 error!");
     }
 }
 

@@ -9,10 +9,18 @@ template <uint32_t Max, uint32_t Becomes> uint32_t above(uint32_t v, uint16_t) {
 template <uint32_t Lo, uint32_t Hi> uint32_t keptIn(uint32_t v, uint16_t) {
     return v < Lo ? Lo : (v > Hi ? Hi : v);
 }
-uint32_t evalBegin(uint32_t v, uint16_t ccd) { return v > ccd ? 1 : v; }
-uint32_t evalEnd(uint32_t v, uint16_t ccd) { return v == 0 ? 256 : (v > ccd ? ccd : v); }
-uint32_t upperTolerance(uint32_t v, uint16_t ccd) { return v == 0 ? 1 : (v > ccd ? ccd : v); }
-uint32_t notZero(uint32_t v, uint16_t) { return v == 0 ? 1 : v; }
+uint32_t evalBegin(uint32_t v, uint16_t ccd) {
+    return v > ccd ? 1 : v;
+}
+uint32_t evalEnd(uint32_t v, uint16_t ccd) {
+    return v == 0 ? 256 : (v > ccd ? ccd : v);
+}
+uint32_t upperTolerance(uint32_t v, uint16_t ccd) {
+    return v == 0 ? 1 : (v > ccd ? ccd : v);
+}
+uint32_t notZero(uint32_t v, uint16_t) {
+    return v == 0 ? 1 : v;
+}
 } // namespace
 
 // clang-format off
@@ -58,14 +66,18 @@ uint32_t paramValue(const ParameterBlock& block, const ParamWord& entry) {
 }
 
 void setParamValue(ParameterBlock& block, const ParamWord& entry, uint32_t value) {
-    if (entry.set == 0) block.para0[entry.word] = static_cast<uint16_t>(value);
-    else if (entry.word < 11) block.para1[entry.word] = static_cast<uint16_t>(value);
-    else (entry.word == 11 ? block.umSlope : block.umOffset) = value;
+    if (entry.set == 0)
+        block.para0[entry.word] = static_cast<uint16_t>(value);
+    else if (entry.word < 11)
+        block.para1[entry.word] = static_cast<uint16_t>(value);
+    else
+        (entry.word == 11 ? block.umSlope : block.umOffset) = value;
 }
 
 ParameterBlock defaultParameters() {
     ParameterBlock block;
-    for (const ParamWord& entry : paramTable) setParamValue(block, entry, entry.def);
+    for (const ParamWord& entry : paramTable)
+        setParamValue(block, entry, entry.def);
     return block;
 }
 
@@ -97,7 +109,9 @@ void CopyPPtoVars(int set) {
     parameter.umOffset = (uint32_t(pp[14]) << 16) + pp[13];
 }
 
-double umPerPixel(const ParameterBlock& block) { return block.umSlope / 1024.0; }
+double umPerPixel(const ParameterBlock& block) {
+    return block.umSlope / 1024.0;
+}
 
 double umOffsetMicrometres(const ParameterBlock& block) {
     return static_cast<double>(block.umOffset) - 32767.0;

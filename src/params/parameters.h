@@ -8,14 +8,35 @@
 
 // Word indices of para0.
 enum Para0Word {
-    Power, PowerMode, Polarity, EvalMode, EvalBegin, EvalEnd, TeachValue, UpperTolerance,
-    LowerTolerance, Average, TriggerMode, AnalogOutMode, CcdOperationMode, HardwareMode,
+    Power,
+    PowerMode,
+    Polarity,
+    EvalMode,
+    EvalBegin,
+    EvalEnd,
+    TeachValue,
+    UpperTolerance,
+    LowerTolerance,
+    Average,
+    TriggerMode,
+    AnalogOutMode,
+    CcdOperationMode,
+    HardwareMode,
     VideoThdMode,
 };
 // Word indices of para1; words 11..14 hold um-Slope and um-Offset.
 enum Para1Word {
-    VideoThdFix, VideoThdAuto, Rs232Mode, Rs232Baudrate, FilterType, AnalogZoomMode,
-    Para7, Para8, Para9, Para10, Para11,
+    VideoThdFix,
+    VideoThdAuto,
+    Rs232Mode,
+    Rs232Baudrate,
+    FilterType,
+    AnalogZoomMode,
+    Para7,
+    Para8,
+    Para9,
+    Para10,
+    Para11,
 };
 
 struct ParameterBlock {

@@ -13,7 +13,9 @@ QString& overrideDir() {
 }
 } // namespace
 
-void setProjectDir(const QString& dir) { overrideDir() = dir; }
+void setProjectDir(const QString& dir) {
+    overrideDir() = dir;
+}
 
 QString GetProjectDir() {
     if (!overrideDir().isEmpty()) return overrideDir();

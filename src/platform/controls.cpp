@@ -83,7 +83,9 @@ class CtrlAdapter : public QObject {
     CtrlCallback callback_;
 };
 
-CtrlAdapter* adapterOf(QWidget* control) { return control->findChild<CtrlAdapter*>(QString(), Qt::FindDirectChildrenOnly); }
+CtrlAdapter* adapterOf(QWidget* control) {
+    return control->findChild<CtrlAdapter*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 } // namespace
 
@@ -107,19 +109,31 @@ void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value) {
     QWidget* w = Ctrl(panel, name);
     const QSignalBlocker quiet(w); // like the toolkit, setting a value raises no callback
     const bool isText = value.typeId() == QMetaType::QString;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(value.toString());
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(value.toString());
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(value.toString());
-    else if (auto* lb = qobject_cast<QLabel*>(w)) lb->setText(value.toString());
-    else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(value.toInt());
-    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) d->setValue(value.toDouble());
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(value.toString());
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(value.toString());
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->setPlainText(value.toString());
+    else if (auto* lb = qobject_cast<QLabel*>(w))
+        lb->setText(value.toString());
+    else if (auto* s = qobject_cast<QSpinBox*>(w))
+        s->setValue(value.toInt());
+    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+        d->setValue(value.toDouble());
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (isText) c->setCurrentText(value.toString());
-        else c->setCurrentIndex(value.toInt());
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value.toInt() != 0);
-    else if (auto* sl = qobject_cast<QAbstractSlider*>(w)) sl->setValue(value.toInt());
-    else if (auto* n = qobject_cast<QLCDNumber*>(w)) n->display(value.toDouble());
-    else qFatal("control %s holds no value", name);
+        if (isText)
+            c->setCurrentText(value.toString());
+        else
+            c->setCurrentIndex(value.toInt());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setChecked(value.toInt() != 0);
+    else if (auto* sl = qobject_cast<QAbstractSlider*>(w))
+        sl->setValue(value.toInt());
+    else if (auto* n = qobject_cast<QLCDNumber*>(w))
+        n->display(value.toDouble());
+    else
+        qFatal("control %s holds no value", name);
 }
 
 QVariant GetCtrlVal(QWidget* panel, const char* name) {
@@ -130,25 +144,34 @@ QVariant GetCtrlVal(QWidget* panel, const char* name) {
     if (auto* lb = qobject_cast<QLabel*>(w)) return lb->text();
     if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
     if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) return d->value();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
     if (auto* sl = qobject_cast<QAbstractSlider*>(w)) return sl->value();
     if (auto* n = qobject_cast<QLCDNumber*>(w)) return n->value();
     qFatal("control %s holds no value", name);
 }
 
-int GetCtrlInt(QWidget* panel, const char* name) { return GetCtrlVal(panel, name).toInt(); }
-QString GetCtrlText(QWidget* panel, const char* name) { return GetCtrlVal(panel, name).toString(); }
+int GetCtrlInt(QWidget* panel, const char* name) {
+    return GetCtrlVal(panel, name).toInt();
+}
+QString GetCtrlText(QWidget* panel, const char* name) {
+    return GetCtrlVal(panel, name).toString();
+}
 
 void SetCtrlDimmed(QWidget* panel, const char* name, bool dimmed) {
     Ctrl(panel, name)->setEnabled(!dimmed);
 }
-bool CtrlDimmed(QWidget* panel, const char* name) { return !Ctrl(panel, name)->isEnabled(); }
+bool CtrlDimmed(QWidget* panel, const char* name) {
+    return !Ctrl(panel, name)->isEnabled();
+}
 
 void SetCtrlVisible(QWidget* panel, const char* name, bool visible) {
     Ctrl(panel, name)->setVisible(visible);
 }
-bool CtrlVisible(QWidget* panel, const char* name) { return !Ctrl(panel, name)->isHidden(); }
+bool CtrlVisible(QWidget* panel, const char* name) {
+    return !Ctrl(panel, name)->isHidden();
+}
 
 QRect GetCtrlBoundingRect(QWidget* panel, const char* name) {
     QWidget* w = Ctrl(panel, name);

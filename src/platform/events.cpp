@@ -18,7 +18,9 @@ double Timer() {
     return clock.nsecsElapsed() / 1e9;
 }
 
-void ProcessSystemEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessSystemEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void Delay(double seconds) {
     if (seconds > 0) QThread::usleep(static_cast<unsigned long>(seconds * 1e6));

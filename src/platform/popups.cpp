@@ -21,9 +21,11 @@ class DialogSeam : public PopupSeam {
         const QString start = dir + "/" + defaultName;
         const QString filter = mask.isEmpty() ? QString() : QStringLiteral("(%1)").arg(mask);
         return mode == VAL_SAVE_BUTTON
-                   ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter,
-                                                  nullptr, QFileDialog::DontConfirmOverwrite)
-                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter);
+                   ? QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start,
+                                                  filter, nullptr,
+                                                  QFileDialog::DontConfirmOverwrite)
+                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start,
+                                                  filter);
     }
 };
 
@@ -38,9 +40,13 @@ PopupSeam*& current() {
 }
 } // namespace
 
-void setPopupSeam(PopupSeam* seam) { current() = seam ? seam : &dialogs(); }
+void setPopupSeam(PopupSeam* seam) {
+    current() = seam ? seam : &dialogs();
+}
 
-void MessagePopup(const QString& title, const QString& text) { current()->message(title, text); }
+void MessagePopup(const QString& title, const QString& text) {
+    current()->message(title, text);
+}
 
 int ConfirmPopup(const QString& title, const QString& text) {
     return current()->confirm(title, text) ? 1 : 0;

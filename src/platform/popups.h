@@ -13,8 +13,8 @@ class PopupSeam {
     virtual void message(const QString& title, const QString& text) = 0;
     virtual bool confirm(const QString& title, const QString& text) = 0;
     // Returns the chosen path, or an empty string when the user cancelled.
-    virtual QString fileSelect(const QString& dir, const QString& defaultName,
-                               const QString& mask, const QString& title, FileSelectMode mode) = 0;
+    virtual QString fileSelect(const QString& dir, const QString& defaultName, const QString& mask,
+                               const QString& title, FileSelectMode mode) = 0;
 };
 
 // nullptr restores the real dialogs.

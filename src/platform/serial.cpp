@@ -36,14 +36,21 @@ QSerialPort* openPort(int port) {
 // QSerialPort's errors onto the port services' codes.
 int portErrorCode(QSerialPort::SerialPortError error) {
     switch (error) {
-    case QSerialPort::DeviceNotFoundError: return -2;
+    case QSerialPort::DeviceNotFoundError:
+        return -2;
     case QSerialPort::PermissionError: // no access rights, or in use by another program
-    case QSerialPort::OpenError: return -7;
-    case QSerialPort::UnsupportedOperationError: return -13;
-    case QSerialPort::ResourceError: return -4; // the device vanished (unplugged, hung up)
-    case QSerialPort::TimeoutError: return -99;
-    case QSerialPort::NotOpenError: return -3;
-    default: return -1;
+    case QSerialPort::OpenError:
+        return -7;
+    case QSerialPort::UnsupportedOperationError:
+        return -13;
+    case QSerialPort::ResourceError:
+        return -4; // the device vanished (unplugged, hung up)
+    case QSerialPort::TimeoutError:
+        return -99;
+    case QSerialPort::NotOpenError:
+        return -3;
+    default:
+        return -1;
     }
 }
 
@@ -84,7 +91,8 @@ QStringList systemSerialPorts() {
         return natural.compare(a.portName(), b.portName()) < 0;
     });
     QStringList devices;
-    for (const QSerialPortInfo& info : infos) devices << info.systemLocation();
+    for (const QSerialPortInfo& info : infos)
+        devices << info.systemLocation();
     return devices;
 }
 
@@ -93,7 +101,8 @@ QString resolvePortDevice(int port) {
     // An entry com<n> beside the program names the device for port n; a
     // dangling link names nothing, and no other port is taken in its place.
     const QFileInfo entry(MakePathname(GetProjectDir(), QStringLiteral("com%1").arg(port)));
-    if (entry.isSymLink() || entry.exists()) return entry.exists() ? entry.canonicalFilePath() : QString();
+    if (entry.isSymLink() || entry.exists())
+        return entry.exists() ? entry.canonicalFilePath() : QString();
     const QStringList system = systemSerialPorts();
     return port <= system.size() ? system.at(port - 1) : QString();
 }
@@ -116,7 +125,8 @@ int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity
     const bool configured =
         serial->setBaudRate(static_cast<qint32>(baudRate)) &&
         serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
-        serial->setParity(parity == 0 ? QSerialPort::NoParity : static_cast<QSerialPort::Parity>(parity + 1)) &&
+        serial->setParity(parity == 0 ? QSerialPort::NoParity
+                                      : static_cast<QSerialPort::Parity>(parity + 1)) &&
         serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
         serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
@@ -205,7 +215,9 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int /*eventChar
     p.notifyCount = install ? std::max(1, notifyCount) : 0;
     p.data = install ? callbackData : nullptr;
     // Bytes that are already waiting are reported at the next event processing.
-    if (install) QMetaObject::invokeMethod(serial, [port] { notifyReceiver(port); }, Qt::QueuedConnection);
+    if (install)
+        QMetaObject::invokeMethod(
+            serial, [port] { notifyReceiver(port); }, Qt::QueuedConnection);
     return 0;
 }
 

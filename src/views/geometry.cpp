@@ -6,7 +6,8 @@ VideoArrays video;
 
 void resetGeometry() {
     geo = SensorGeometry{};
-    for (int i = 0; i < 256; ++i) geo.xArray[i] = 4.0 * i;
+    for (int i = 0; i < 256; ++i)
+        geo.xArray[i] = 4.0 * i;
 }
 
 void resetVideoArrays(uint16_t videoThdFix) {
@@ -16,4 +17,6 @@ void resetVideoArrays(uint16_t videoThdFix) {
     video.thdArrayEE.fill(level);
 }
 
-int hardwareClass() { return geo.HWTYPE >= 1 && geo.HWTYPE <= 3 ? geo.HWTYPE : 0; }
+int hardwareClass() {
+    return geo.HWTYPE >= 1 && geo.HWTYPE <= 3 ? geo.HWTYPE : 0;
+}

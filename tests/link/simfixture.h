@@ -38,7 +38,8 @@ struct SimFixture {
     }
 
     void stop() {
-        for (int port = 1; port <= 9; ++port) CloseCom(port);
+        for (int port = 1; port <= 9; ++port)
+            CloseCom(port);
         sim.reset();
     }
 

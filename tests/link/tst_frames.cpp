@@ -15,10 +15,12 @@ class TstFrames : public QObject {
 
     void fillTxBufWritesHeaderAndWordsBigEndian() {
         std::array<uint16_t, 16> words{};
-        for (int i = 0; i < 16; ++i) words[i] = uint16_t(((2 * i + 1) << 8) | (2 * i + 2));
+        for (int i = 0; i < 16; ++i)
+            words[i] = uint16_t(((2 * i + 1) << 8) | (2 * i + 2));
         FillTxBuf(2, 1, words);
         QByteArray expected = QByteArray::fromHex("005500020001");
-        for (int i = 0; i < 15; ++i) expected.append(char(2 * i + 1)).append(char(2 * i + 2));
+        for (int i = 0; i < 15; ++i)
+            expected.append(char(2 * i + 1)).append(char(2 * i + 2));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize),
                  expected);
         QCOMPARE(lnk.szWriteBuf[kFrameSize], uint8_t(0)); // word 15 never goes out
@@ -45,7 +47,8 @@ class TstFrames : public QObject {
         frame[1] = 0x55;
         frame[2] = uint8_t(type >> 8);
         frame[3] = uint8_t(type);
-        for (int i = 4; i < kFrameSize; ++i) frame[i] = uint8_t(i);
+        for (int i = 4; i < kFrameSize; ++i)
+            frame[i] = uint8_t(i);
         pp[15] = 0xBEEF;
 
         QCOMPARE(GetRxBuf36(), kind);

@@ -107,7 +107,8 @@ class TstPort : public QObject {
     void frameSplitAcrossReadsIsTakenWhole() {
         QCOMPARE(InitRS232(1, 1), 0);
         QByteArray frame = QByteArray::fromHex("0055000a");
-        for (int i = 0; i < 16; ++i) frame.append(char(0)).append(char(i + 1));
+        for (int i = 0; i < 16; ++i)
+            frame.append(char(0)).append(char(i + 1));
         fx.sim->sendRaw(frame.left(20));
         QTimer::singleShot(100, fx.sim.get(), [&] { fx.sim->sendRaw(frame.mid(20)); });
         pp[15] = 77;

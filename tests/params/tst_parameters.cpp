@@ -30,7 +30,8 @@ class TstParameters : public QObject {
         QFETCH(Words, words);
         pp[15] = 0x1234;
         CopyVarsToPP(set);
-        for (int i = 0; i < 15; ++i) QCOMPARE(pp[i], words[i]);
+        for (int i = 0; i < 15; ++i)
+            QCOMPARE(pp[i], words[i]);
         QCOMPARE(pp[15], uint16_t(0x1234));
     }
 
@@ -56,7 +57,8 @@ class TstParameters : public QObject {
 
     void unpackTouchesOnlyItsSet() {
         const ParameterBlock before = parameter;
-        for (int i = 0; i < 16; ++i) pp[i] = uint16_t(900 + i);
+        for (int i = 0; i < 16; ++i)
+            pp[i] = uint16_t(900 + i);
         CopyPPtoVars(0);
         QCOMPARE(parameter.para0[Power], uint16_t(900));
         QCOMPARE(parameter.para0[VideoThdMode], uint16_t(914));

@@ -59,7 +59,8 @@ class TstControls : public QObject {
     }
     void contextMenuIsARightClick() {
         QFETCH(int, reason);
-        QContextMenuEvent menu(QContextMenuEvent::Reason(reason), QPoint(1, 1), button->mapToGlobal(QPoint(1, 1)));
+        QContextMenuEvent menu(QContextMenuEvent::Reason(reason), QPoint(1, 1),
+                               button->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(button, &menu);
         QCOMPARE(seen, QList<int>{EVENT_RIGHT_CLICK});
     }
