@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: once in a normal
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer; the
+# fuzz targets are built with clang and run briefly.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -13,5 +14,12 @@ bash "$here/scripts/build.sh" "$here/build-sanitize" -DVA_SANITIZE=ON -DCMAKE_BU
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest --test-dir "$here/build-sanitize" --output-on-failure
+echo "== fuzz targets, a short run each (longer runs: see fuzz/README.md)"
+CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DVA_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build-fuzz" --target ini_fuzz rx_fuzz
+"$here/build-fuzz/fuzz/ini_fuzz" -runs=20000 -max_len=4096 2>&1 | tail -n 1
+"$here/build-fuzz/fuzz/rx_fuzz" -runs=200000 -max_len=512 2>&1 | tail -n 1
+
 echo "== tests"
 ctest --test-dir "$here/build" --output-on-failure
