@@ -4,6 +4,7 @@
 #include "link/connection.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
+#include "ui/ids.h"
 #include "views/geometry.h"
 
 #include <QComboBox>
@@ -53,7 +54,7 @@ std::optional<int> intInRange(const IniText& ini, const char* key, int low, int 
 }
 
 QComboBox* addressList() {
-    return qobject_cast<QComboBox*>(Ctrl(pConn, "EDITIpAdress"));
+    return qobject_cast<QComboBox*>(Ctrl(pConn, CONN::EDITIpAdress));
 }
 
 // The address list, cut to its first ten entries in the combo box itself.
@@ -69,24 +70,24 @@ QStringList storedAddresses() {
 
 AppSettings settingsFromPanels() {
     AppSettings settings;
-    settings.comPort = GetCtrlInt(pConn, "NUMrs232comport");
-    settings.baudIndex = GetCtrlInt(pConn, "DROPBaudRate");
+    settings.comPort = GetCtrlInt(pConn, CONN::NUMrs232comport);
+    settings.baudIndex = GetCtrlInt(pConn, CONN::DROPBaudRate);
     settings.ipHistory = storedAddresses();
     const QWidget* window = pPA->window();
     settings.panelMax = window->isMaximized() ? 1 : 0;
     settings.panelX = window->pos().x();
     settings.panelY = window->pos().y();
-    settings.hardwareType = hardwareClass();
+    settings.hardwareType = geo.HWTYPE;
     return settings;
 }
 
 void showSettings(const SettingsRead& read) {
     if (read.comPort) {
-        SetCtrlVal(pConn, "NUMrs232comport", *read.comPort);
+        SetCtrlVal(pConn, CONN::NUMrs232comport, *read.comPort);
         conn.rs232port = uint16_t(*read.comPort);
     }
     if (read.baudIndex) {
-        SetCtrlVal(pConn, "DROPBaudRate", *read.baudIndex);
+        SetCtrlVal(pConn, CONN::DROPBaudRate, *read.baudIndex);
         conn.rs232baudrate = uint16_t(*read.baudIndex);
     }
     addressList()->addItems(read.ipHistory);
@@ -133,7 +134,7 @@ void WriteAppVarToIniFile(const ParameterBlock& block, const QString& path) {
 void ReadAppVarFromIniFile(ParameterBlock& block, const QString& path) {
     IniTextPtr ini = Ini_New();
     if (Ini_ReadFromFile(*ini, path) < 0) {
-        SetCtrlVal(pConn, "NUMrs232comport", 1);
+        SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
         addressList()->addItem(QString::fromLatin1(kDefaultNetworkAddress));
         return;
     }

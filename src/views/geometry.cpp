@@ -16,7 +16,3 @@ void resetVideoArrays(uint16_t videoThdFix) {
     video.thdArray.fill(level);
     video.thdArrayEE.fill(level);
 }
-
-int hardwareClass() {
-    return geo.HWTYPE >= 1 && geo.HWTYPE <= 3 ? geo.HWTYPE : 0;
-}

@@ -30,5 +30,3 @@ extern VideoArrays video;
 // Defaults; the threshold lines follow Video-Thd-Fix percent of ADCMAX.
 void resetGeometry();
 void resetVideoArrays(uint16_t videoThdFix);
-// The hardware class as the settings file stores it: 1, 2 or 3, else 0.
-int hardwareClass();
