@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Context help: a right click on a control toggles a help box next to it.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class HelpBox { Main, Graph, Connection };
+
+// Moves the help box next to the control and toggles its visibility, then
+// sets its text. The box goes to left = L + dx (+ W when addWidth),
+// top = T + dy, where L, T, W are the control's left, top and width; for a
+// control on a child panel of the main panel they are measured on the main
+// panel. The connection help box is measured on the connection panel and
+// raised to the front.
+void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
+                 bool addWidth = true, HelpBox box = HelpBox::Main);
