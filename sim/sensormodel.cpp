@@ -164,7 +164,7 @@ QByteArray SensorModel::answerHardware() const {
     const std::array<uint16_t, 11> fields{h.ccdtype,      h.ccdmaxpixel, h.ccdresolution, h.pcbtype,
                                           h.ccdvirtpixel, h.ccdsubpixel, h.ccdpixB,       h.ccdpixE,
                                           h.softversion,  h.hwtype,      h.adcmax};
-    QByteArray frame = answerFrame(CmdHardware, 0, {});
+    QByteArray frame = answerFrame(hardwareEcho, 0, {});
     for (int i = 0; i < int(fields.size()); ++i)
         putWord(frame, 4 + 2 * i, fields[i]);
     return frame;

@@ -127,6 +127,8 @@ class SensorModel {
     QByteArray identity;
     int identityLength = kIdentitySize;
     EchoMode echoMode = EchoMode::TypeWord;
+    // Type word of the hardware description; a faulty sensor may send another.
+    uint16_t hardwareEcho = CmdHardware;
     // The housing potentiometer's tolerance, reported when Hardware-Mode is
     // 1 or 3 (the sensor then sets the tolerance itself).
     uint16_t potTolerance = 50;

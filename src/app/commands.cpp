@@ -1,2 +1,259 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commands.h"
+
+#include "app/help.h"
+#include "app/shell.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/startup.h"
+#include "link/status.h"
+#include "link/transfer.h"
+#include "params/parameters.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "ui/ids.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+
+namespace {
+// Main-panel command buttons place the main help box beside themselves.
+constexpr int kHelpGap = 10, kHelpRise = -10;
+
+void buttonHelp(const char* button, const QString& text) {
+    ContextHelp(pPA, button, text, kHelpGap, kHelpRise);
+}
+
+constexpr uint16_t kCmdResetAnalog = 11;
+
+void resetAnalogExtremes() {
+    const int port = conn.rs232port;
+    FlushInQ(port);
+    FlushOutQ(port);
+    lnk.rx_flag = 0;
+    parameter.command = kCmdResetAnalog;
+    FillTxBuf(kCmdResetAnalog, 0, pp);
+    ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
+    ProcessSystemEvents();
+    showStatus(QStringLiteral("Reset Max/Min values..."));
+    if (waitRx(RX_ANSWER, Timer())) {
+        szStatus = QStringLiteral("Reset of analog-output Max/Min OK!");
+    } else {
+        szStatus = QStringLiteral("Timeout-RS-232...");
+        lnk.stop_flag = 1;
+    }
+    showStatus(szStatus);
+    // Inside a RUN transfer this command took the answer the RUN loop waits
+    // for; flag a measurement frame so that the loop sends its next request.
+    if (lnk.stop_flag == 0) lnk.rx_flag = RX_MEASUREMENT;
+}
+
+// The panel selector: toggle i shows child panel i.
+struct Selection {
+    const char* toggle;
+    QWidget* const* panel;
+};
+const Selection kSelector[] = {
+    {PA::TOGGBTN_Para1, &pPara1},
+    {PA::TOGGBTN_Para2, &pPara2},
+    {PA::TOGGBTN_Recorder, &pRec},
+    {PA::TOGGBTN_Calib, &pCalib},
+};
+
+int selectPanel(const char* toggle, int event) {
+    if (event == EVENT_LEFT_CLICK) {
+        for (const Selection& s : kSelector)
+            if (s.toggle != toggle) SetCtrlVal(pPA, s.toggle, 0);
+    } else if (event == EVENT_COMMIT) {
+        // A click on the toggle that is already on leaves it on.
+        SetCtrlVal(pPA, toggle, 1);
+        for (const Selection& s : kSelector)
+            (*s.panel)->setVisible(s.toggle == toggle);
+    }
+    return 0;
+}
+
+int hideMainHelp(int event) {
+    if (event == EVENT_LEFT_CLICK || event == EVENT_RIGHT_CLICK) hideHelpBoxes(HelpBox::Main);
+    return 0;
+}
+
+const QColor kBannerColour(0x0080FF);
+const QColor kBannerText(0xFFFFFF);
+QList<QPointer<QLabel>> bannerTexts;
+} // namespace
+
+// The built-in logo lives in the static library; registering it here makes the
+// linker keep it. (Resource initialisation must sit outside any namespace.)
+static void initBannerResource() {
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(banner);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+namespace {
+// The logo from the program's directory, else the one built into the program;
+// when neither loads, the picture stays empty.
+QPixmap loadLogo() {
+    initBannerResource();
+    for (const QString& path :
+         {MakePathname(GetProjectDir(), QStringLiteral("zq.bmp")), QStringLiteral(":/zq.bmp")}) {
+        const QPixmap logo(path);
+        if (!logo.isNull()) return logo;
+    }
+    return {};
+}
+
+void colourBanner() {
+    QWidget* banner = Ctrl(pPA, PA::BANNER);
+    QPalette palette = banner->palette();
+    palette.setColor(QPalette::Window, kBannerColour);
+    banner->setPalette(palette);
+    banner->setAutoFillBackground(true);
+}
+} // namespace
+
+void DimmButtons(int dim) {
+    const bool dimmed = dim != 0; // any value above 1 counts as 1
+    for (const char* button : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
+        SetCtrlDimmed(pPA, button, dimmed);
+    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
+}
+
+QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
+                     int top, int pointSize) {
+    auto* label = new QLabel(text, pPA);
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setFocusPolicy(Qt::NoFocus); // decoration: never takes the keyboard focus
+    label->adjustSize();
+    label->move(left, top);
+    label->show();
+    return label;
+}
+
+void ShowLogo() {
+    colourBanner();
+    auto* logo = static_cast<QLabel*>(Ctrl(pPA, PA::LOGO));
+    logo->move(300, 10);
+    logo->setPixmap(loadLogo());
+    // Drawn once at start-up; a second drawing replaces the texts. The company
+    // and its addresses are fictitious.
+    for (const QPointer<QLabel>& label : bannerTexts)
+        delete label.data();
+    bannerTexts = {
+        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("Zaror Example Optics Ltd."), 15,
+                     10, 11),
+        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("Tel. +00 555 0100 000"), 15, 25,
+                     11),
+        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("www.zaror-optics.example"), 15, 40,
+                     11),
+        ShowInfoText(kBannerColour, kBannerText, shell.szSoftName, 300, 35, 18),
+        ShowInfoText(kBannerColour, kBannerText, shell.szSoftVersion, 450, 40, 11),
+    };
+}
+
+int CC_BTNRun(QWidget*, int event) {
+    if (event == EVENT_LEFT_CLICK) WriteDummyFrame(conn.rs232port);
+    if (event == EVENT_RIGHT_CLICK)
+        buttonHelp(PA::BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
+                                              "RS232-data-\ntransfer between PC and ORVAN "
+                                              "sensor...\nA frame of 16 meas.-values is "
+                                              "transferred!"));
+    return 0;
+}
+
+int CC_BTNVideo(QWidget*, int event) {
+    if (event == EVENT_RIGHT_CLICK)
+        buttonHelp(PA::BTNVideo,
+                   QStringLiteral("VIDEO-BUTTON:\nTransfer video-signal (pixel information)\n= "
+                                  "intensity profile at CCD-line, via\nserial communication "
+                                  "interface to PC."));
+    return 0;
+}
+
+int CC_BTNStop(QWidget*, int event) {
+    switch (event) {
+    case EVENT_COMMIT:
+        lnk.stop_flag = 1;
+        PushSTOP();
+        break;
+    case EVENT_LEFT_CLICK:
+    case EVENT_KEYPRESS: // any key while Stop holds the focus stops a transfer
+        lnk.stop_flag = 1;
+        break;
+    case EVENT_RIGHT_CLICK:
+        buttonHelp(PA::BTNStop, QStringLiteral("STOP-BUTTON:\nStops the serial "
+                                               "RS232-data-transfer\nbetween PC and ORVAN "
+                                               "sensor."));
+        break;
+    }
+    return 0;
+}
+
+int CC_ButtonReset(QWidget*, int event) {
+    if (event == EVENT_COMMIT) resetAnalogExtremes();
+    if (event == EVENT_RIGHT_CLICK)
+        buttonHelp(PA::ButtonReset, QStringLiteral("RESET-BUTTON:\nReset the actual maxima und "
+                                                   "minima\nvalues at the ORVAN-hardware.\nNo "
+                                                   "software/hardware reset is done !"));
+    return 0;
+}
+
+int CC_TOGGBTN_Para1(QWidget*, int event) {
+    return selectPanel(PA::TOGGBTN_Para1, event);
+}
+int CC_TOGGBTN_Para2(QWidget*, int event) {
+    return selectPanel(PA::TOGGBTN_Para2, event);
+}
+int CC_TOGGBTN_Recorder(QWidget*, int event) {
+    return selectPanel(PA::TOGGBTN_Recorder, event);
+}
+int CC_TOGGBTN_Calib(QWidget*, int event) {
+    return selectPanel(PA::TOGGBTN_Calib, event);
+}
+
+int CC_HelpText1(QWidget*, int event) {
+    return hideMainHelp(event);
+}
+int CC_HelpText2(QWidget*, int event) {
+    return hideMainHelp(event);
+}
+int CC_HelpText3(QWidget*, int event) {
+    if (event == EVENT_LEFT_CLICK || event == EVENT_RIGHT_CLICK) hideHelpBoxes(HelpBox::Connection);
+    return 0;
+}
+
+void installMainPanelCallbacks() {
+    const struct {
+        const char* name;
+        CtrlCallback callback;
+    } mainPanel[] = {
+        {PA::BTNRun, CC_BTNRun},
+        {PA::BTNStop, CC_BTNStop},
+        {PA::BTNVideo, CC_BTNVideo},
+        {PA::ButtonReset, CC_ButtonReset},
+        {PA::TOGGBTN_Para1, CC_TOGGBTN_Para1},
+        {PA::TOGGBTN_Para2, CC_TOGGBTN_Para2},
+        {PA::TOGGBTN_Recorder, CC_TOGGBTN_Recorder},
+        {PA::TOGGBTN_Calib, CC_TOGGBTN_Calib},
+        {PA::HelpText1, CC_HelpText1},
+        {PA::HelpText2, CC_HelpText2},
+    };
+    for (const auto& c : mainPanel)
+        InstallCtrlCallback(Ctrl(pPA, c.name), c.callback);
+    InstallCtrlCallback(Ctrl(pConn, CONN::HelpText3), CC_HelpText3);
+}

@@ -6,19 +6,26 @@
 #include <QColor>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 // 1 (or more) dims the sensor command buttons (Send, Get, Video, Run, Reset
 // and Teach), 0 enables them.
 void DimmButtons(int dim);
-// Draws the start banner.
+// Draws the start banner: banner colour, the logo "zq.bmp" (from the program's
+// directory, else the built-in one) and the five banner texts.
 void ShowLogo();
-// A new text label on the main panel at (left, top).
-void ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
-                  int top, int pointSize);
-// Installs the callbacks of the main panel's commands and help boxes.
+// A new text label on the main panel at (left, top), in the application font
+// at the given point size; it never takes the keyboard focus.
+QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
+                     int top, int pointSize);
+// Installs the callbacks of the main panel's commands and of the three help boxes.
 void installMainPanelCallbacks();
 
+// Run: the left click sends the dummy frame; right click: help.
+int CC_BTNRun(QWidget* control, int event);
+// Video: right click: help.
+int CC_BTNVideo(QWidget* control, int event);
 int CC_BTNStop(QWidget* control, int event);
 int CC_ButtonReset(QWidget* control, int event);
 int CC_TOGGBTN_Para1(QWidget* control, int event);

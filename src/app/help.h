@@ -12,7 +12,10 @@ enum class HelpBox { Main, Graph, Connection };
 // sets its text. The box goes to left = L + dx (+ W when addWidth),
 // top = T + dy, where L, T, W are the control's left, top and width; for a
 // control on a child panel of the main panel they are measured on the main
-// panel. The connection help box is measured on the connection panel and
-// raised to the front.
+// panel. The connection help box is measured on the connection panel. The box
+// is raised to the front, so that no child panel or control covers it.
 void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
                  bool addWidth = true, HelpBox box = HelpBox::Main);
+// Hides a help box; the main and the graph help box are hidden together, as
+// a click on either of them asks.
+void hideHelpBoxes(HelpBox box);

@@ -3,6 +3,9 @@
 // start-up prepares.
 #include "shell.h"
 
+#include "calibration/threshold.h"
+#include "link/startup.h"
+#include "link/status.h"
 #include "params/parameters.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
@@ -28,9 +31,17 @@ void showAnalogGroup() {
         SetCtrlVisible(pPA, name, shown);
 }
 
+// In AUTO mode the automatic curve starts from the one stored in the sensor.
+void loadStoredThreshold() {
+    GetEEThreshold();
+    video.thdArrayDYN = video.thdArrayEE;
+    showStatus(szVersion);
+}
+
 void dimThresholdControls() {
     const bool fixed = GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
     SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, fixed);
+    if (!fixed) loadStoredThreshold();
     if (geo.ccdtype <= 100) return;
     // Sensors with a CCD calibration mode lock the threshold while it is on.
     const bool calibrating = GetCtrlInt(pCalib, CALIB::BINSWopmode) == 1;

@@ -42,7 +42,8 @@ bool LoadPanels() {
     pRec = LoadPanel<Ui::RecorderPanel>(pPA);
     pCalib = LoadPanel<Ui::CalibPanel>(pPA);
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
-    return pPA && pPara1 && pPara2 && pRec && pCalib && pConn;
+    installCallbacks();
+    return true;
 }
 
 void showPanels() {

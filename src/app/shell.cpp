@@ -2,9 +2,11 @@
 #include "shell.h"
 
 #include "calibration/lintable.h"
+#include "commands.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/port.h"
+#include "link/startup.h"
 #include "params/parameters.h"
 #include "params/settings.h"
 #include "platform/appdir.h"
@@ -45,7 +47,7 @@ int WinMain() {
     closeOnTerminationSignals(pPA);
 
     InitVars();
-    InitRS232(conn.rs232port, conn.rs232baudrate);
+    if (InitRS232(conn.rs232port, conn.rs232baudrate) == 0) InitRS232DataExchange(conn.rs232port);
     InitGUI();
     if (!shell.closing) showPanels();
     runEventLoop();
@@ -73,6 +75,7 @@ void InitVars() {
     resetGeometry();
     shell = ShellState{};
     shell.dir_name = shell.proj_dir = GetProjectDir();
+    ShowLogo();
     shell.appini_pathname = MakePathname(shell.dir_name, QStringLiteral("VA-Zaror.ini"));
     ReadAppVarFromIniFile(parameter, shell.appini_pathname);
     shell.rec_fname = MakePathname(shell.dir_name, QStringLiteral("RECORD.DAT"));

@@ -28,6 +28,8 @@ int WinMain();
 // Loads the six panels; false when one cannot be loaded.
 bool LoadPanels();
 void DiscardPanels();
+// Connects every control of the panels to its callback.
+void installCallbacks();
 void InitVars();
 void InitGUI();
 // Places the child panels, shows the main panel and parameter panel 1 and

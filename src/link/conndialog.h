@@ -10,14 +10,16 @@ class QWidget;
 void takePanelFallbacks(bool withBaudRate);
 // Shows the fields of connection type 0 (RS-232) or 1 (TCP/IP).
 void showCommTypeFields(int type);
-// Lists the system's serial ports and shows which device the port number
-// field resolves to.
+// Lists the system's serial ports, each with the port number that opens it,
+// and shows which device the port number field resolves to.
 void refreshPortDevices();
 // Installs the callbacks of the connection panel and the Connect toggle.
 void installConnectionCallbacks();
 
 int CC_TOGGBTNConnect(QWidget* control, int event);
 int CC_DROPCommType(QWidget* control, int event);
+// Shows which device the committed port number opens.
+int CC_NUMrs232comport(QWidget* control, int event);
 int CC_CBTNTryToConnect(QWidget* control, int event);
 int CC_CBTNChangeBaudRate(QWidget* control, int event);
 int CC_CBTNAcceptComSetting(QWidget* control, int event);

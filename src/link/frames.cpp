@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frames.h"
 
+#include "connection.h"
 #include "params/parameters.h"
 #include "platform/events.h"
 #include "platform/serial.h"
@@ -14,6 +15,22 @@ void resetLinkState() {
 
 void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words) {
     encodeFrame(lnk.szWriteBuf.data(), command, argument, words.data());
+}
+
+int writeFrame(int port, uint16_t command, uint16_t argument,
+               const std::array<uint16_t, 16>& words) {
+    parameter.command = command;
+    parameter.argument = argument;
+    FillTxBuf(command, argument, words);
+    FlushOutQ(port);
+    FlushInQ(port);
+    return ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
+}
+
+int writeRequest(int port, uint16_t command, uint16_t argument) {
+    const int written = writeFrame(port, command, argument, pp);
+    lnk.rx_flag = 0;
+    return written;
 }
 
 int GetRxBuf36() {
@@ -31,10 +48,16 @@ void RX_Receive_Function(int port, int events, void*) {
     FlushInQ(port);
 }
 
+namespace {
+bool portClosed(int port) {
+    return GetInQLen(port) < 0;
+}
+} // namespace
+
 int waitRx(int kind, double start) {
-    const bool arrived = sleepUntil(
-        [kind] { return kind == 0 ? lnk.rx_flag != 0 : lnk.rx_flag == kind; }, start + TIMEOUT);
-    return arrived ? lnk.rx_flag : 0;
+    auto received = [kind] { return kind == 0 ? lnk.rx_flag != 0 : lnk.rx_flag == kind; };
+    sleepUntil([&] { return received() || portClosed(conn.rs232port); }, start + TIMEOUT);
+    return received() ? lnk.rx_flag : 0;
 }
 
 int waitRawBytes(int port, int n, double start) {
@@ -42,7 +65,7 @@ int waitRawBytes(int port, int n, double start) {
     sleepUntil(
         [&] {
             waiting = GetInQLen(port);
-            return waiting >= n;
+            return waiting >= n || waiting < 0;
         },
         start + TIMEOUT);
     return waiting < 0 ? 0 : waiting;

@@ -22,6 +22,15 @@ void resetLinkState();
 
 // Builds the request in lnk.szWriteBuf from command, argument and words[0..14].
 void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words);
+// Stores command and argument in the parameter block's header words, builds
+// the request from them and words[0..14], empties the output and the input
+// queue and writes the 36 bytes; returns the bytes written.
+int writeFrame(int port, uint16_t command, uint16_t argument,
+               const std::array<uint16_t, 16>& words);
+// As writeFrame with the frame words pp, and clears rx_flag, so that only the answer to this
+// request can end the wait that follows (the receive callback runs only while events are
+// processed).
+int writeRequest(int port, uint16_t command, uint16_t argument);
 // Classifies the frame in lnk.szReadBuf and decodes it into pp; returns the kind.
 int GetRxBuf36();
 void RX_Receive_Function(int port, int events, void* callbackData);
@@ -29,7 +38,9 @@ void RX_Receive_Function(int port, int events, void* callbackData);
 // The three waits of the command routines, all timed from start (the moment
 // the request was written) and sleeping in the event loop:
 //   kind 0: any frame ends the wait; kind k: only rx_flag == k ends it.
-// Returns the kind received, or 0 after more than TIMEOUT.
+// Returns the kind received, or 0 after more than TIMEOUT. A wait also ends,
+// as a time-out, as soon as the sensor's port is closed (the console is
+// closing, or the device vanished): nothing can arrive any more.
 int waitRx(int kind, double start);
 // Waits with the receive callback removed until n bytes are queued or the
 // time-out passes; returns the number of bytes waiting when it stopped.

@@ -1,2 +1,172 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/startup.h"
+#include "startup.h"
+
+#include "app/commands.h"
+#include "app/shell.h"
+#include "calibration/threshold.h"
+#include "conndialog.h"
+#include "connection.h"
+#include "frames.h"
+#include "params/parameters.h"
+#include "paramxfer.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/popups.h"
+#include "platform/serial.h"
+#include "status.h"
+#include "ui/ids.h"
+#include "views/geometry.h"
+#include "views/hardware.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+QString szVersion;
+
+namespace {
+constexpr double kStepPause = 0.05; // the sensor needs a moment between the start-up steps
+constexpr uint16_t kEchoMark = 0x00AA;
+const QString kAttention = QStringLiteral("Attention !!!");
+
+// Identity prefixes of the sibling series, each with the program to use instead.
+struct SiblingSeries {
+    const char* prefix;
+    const char* advice;
+};
+constexpr SiblingSeries kSiblings[] = {
+    {"ORVAN-PX", "Incompatible hardware detected!\nPlease use ORVAN-PX-Videz software version!"},
+    {"ORVAN-WZ", "Incompatible hardware detected!\nPlease use ORVAN-WZ-Videz software version!"},
+};
+
+// The text of a raw reply up to its first zero byte, at most 72 characters.
+QString identityText(const uint8_t* bytes, int count) {
+    const int n = std::min(count, kVersionSize);
+    const auto end = std::find(bytes, bytes + n, uint8_t{0});
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes), int(end - bytes));
+}
+
+// Accepts the ORVAN-QM series only (case-sensitive, 8 characters); a sibling
+// series is told which program it needs.
+bool acceptIdentity() {
+    const QString series = szVersion.left(8);
+    if (series == QLatin1String("ORVAN-QM")) {
+        DimmButtons(0);
+        return true;
+    }
+    DimmButtons(1);
+    for (const SiblingSeries& sibling : kSiblings)
+        if (series == QLatin1String(sibling.prefix))
+            MessagePopup(kAttention, QString::fromLatin1(sibling.advice));
+    return false;
+}
+
+// Both parameter sets from the sensor's RAM, then the stored threshold curve
+// as the starting point of the automatic one.
+void fetchSensorState() {
+    Delay(kStepPause);
+    PushGET(RAM, 0);
+    Delay(kStepPause);
+    PushGET(RAM, 1);
+    GetEEThreshold();
+    video.thdArrayDYN = video.thdArrayEE;
+    // The block reads report as they go; the start-up ends on the identity.
+    szStatus = szVersion.left(kStatusMax);
+}
+
+// Identity, hardware description and firmware check; the result of the
+// hardware read once the identity was accepted, else 1.
+int identifySensor() {
+    Delay(kStepPause);
+    if (GetVERSIONInfo() < kVersionSize) {
+        szStatus = QStringLiteral("Error reading firmware-info!");
+        return 1;
+    }
+    if (!acceptIdentity()) return 1;
+    Delay(kStepPause);
+    const int r = GetHARDWAREInfo();
+    if (r == 0) {
+        szStatus = QStringLiteral("Error reading HARDWARE-info!");
+    } else if (geo.softversion < kMinFirmware) {
+        MessagePopup(kAttention, QStringLiteral("Incompatible hardware detected!\nPlease use "
+                                                "ORVAN-VA-Zaror software version 3.0x !"));
+        szStatus = QStringLiteral("Please use ORVAN-VA-Zaror Version 3.0x !");
+        DimmButtons(1);
+    } else {
+        fetchSensorState();
+    }
+    return r;
+}
+
+// No sensor answered: offer the connection panel with what it shows now as
+// the values to fall back to.
+void offerConnectionPanel() {
+    SetCtrlVal(pPA, PA::TOGGBTNConnect, 1);
+    SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
+    takePanelFallbacks(false);
+    refreshPortDevices();
+    pConn->show();
+    pConn->raise();
+    DimmButtons(1);
+}
+} // namespace
+
+int WriteDummyFrame(int port) {
+    pp.fill(0);
+    lnk.szWriteBuf.fill(0);
+    const int written = writeFrame(port, 0, 0, pp);
+    ProcessSystemEvents();
+    showStatus(written == kFrameSize ? QStringLiteral("Writing RS-232 dummy frame ok!")
+                                     : QStringLiteral("Error transmit dummy frame!"));
+    return written == kFrameSize ? 1 : 0;
+}
+
+int CheckComLine(int port) {
+    CopyVarsToPP(0);
+    writeRequest(port, 5, 0);
+    int result = 0;
+    const int kind = waitRx(0, Timer());
+    if (kind == 0) {
+        szStatus = QStringLiteral("Timeout-RS-232...");
+        result = -1;
+    } else if (kind == RX_ANSWER) {
+        // Sensors put the echo mark into the sync word or into the type word.
+        const bool echoed = wordAt(lnk.szReadBuf.data(), 0) == kEchoMark ||
+                            wordAt(lnk.szReadBuf.data(), 2) == kEchoMark;
+        szStatus = echoed ? QStringLiteral("Echo Check - Line Ok!")
+                          : QStringLiteral("read error - not sync byte 0xAA!");
+        result = echoed ? 1 : 0;
+    }
+    showLinkStatus(szStatus);
+    return result;
+}
+
+int GetVERSIONInfo() {
+    const int port = conn.rs232port;
+    InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
+    writeRequest(port, 7, 0);
+    showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
+    const int n = waitRawBytes(port, kVersionSize, Timer());
+    const int got = std::max(
+        0, ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), std::min(n, kBufferSize)));
+    szVersion = identityText(lnk.szReadBuf.data(), got);
+    szStatus = szVersion;
+    InstallComCallback(port, eventMask, kFrameSize, 0x55, RX_Receive_Function, nullptr);
+    FlushInQ(port);
+    FlushOutQ(port);
+    lnk.rx_flag = 0;
+    return n;
+}
+
+int InitRS232DataExchange(int port) {
+    WriteDummyFrame(port);
+    Delay(kStepPause);
+    int r = CheckComLine(port);
+    if (r == 1)
+        r = identifySensor();
+    else
+        offerConnectionPanel();
+    showLinkStatus(szStatus);
+    return r;
+}

@@ -1,2 +1,84 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/transfer.h"
+#include "transfer.h"
+
+#include "connection.h"
+#include "frames.h"
+#include "params/parameters.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "status.h"
+#include "ui/ids.h"
+#include "views/geometry.h"
+
+#include <algorithm>
+
+uint16_t src_flag = 0;
+
+namespace {
+constexpr int kBlockWords = 64;
+constexpr int kBlockBytes = 2 * kBlockWords;
+
+QString blockWaitingText(uint16_t offset) {
+    switch (offset) {
+    case 0:
+        return QStringLiteral("Waiting for Data[64] Block 0 ...");
+    case 64:
+        return QStringLiteral("Waiting for Data[64] Block 1 ...");
+    case 128:
+        return QStringLiteral("Waiting for Data[64] Block 2 ...");
+    case 192:
+        return QStringLiteral("Waiting for Data[64] Block 3 ...");
+    default:
+        return QStringLiteral("Waiting for Data[64] Block x ...");
+    }
+}
+
+// The block request carries its own data words (source, then zeros); the
+// frame words of the other commands stay as they are.
+int writeBlockRequest(int port, uint16_t offset, uint16_t source) {
+    std::array<uint16_t, 16> words{};
+    words[0] = source;
+    return writeFrame(port, 9, offset, words);
+}
+
+void storeBlock(uint16_t offset, uint16_t source) {
+    auto& target = source == 0 ? video.adcbuf : video.thdArrayEE;
+    const int words = std::min(kBlockWords, int(target.size()) - offset);
+    for (int i = 0; i < words; ++i)
+        target[offset + i] = wordAt(lnk.szReadBuf.data(), 2 * i);
+}
+} // namespace
+
+int ReadData64(uint16_t offset, uint16_t source) {
+    const int port = conn.rs232port;
+    writeBlockRequest(port, offset, source);
+    showStatus(blockWaitingText(offset));
+    const int n = waitRawBytes(port, kBlockBytes, Timer());
+    const int got = std::max(
+        0, ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), std::min(n, kBufferSize)));
+    QString text = QStringLiteral("Timeout-RS-232 while reading 64 data-words!");
+    int result = 0;
+    if (got == kBlockBytes) {
+        storeBlock(offset, source);
+        text = QStringLiteral("Data[64] block received!");
+        result = 1;
+    } else if (got > kBlockBytes) {
+        text = QStringLiteral("More than 64 data-words !");
+    }
+    showStatus(text);
+    return result;
+}
+
+void PushSTOP() {
+    for (const char* name : {PA::BTNVideo, PA::BTNRun, PA::BTNGet})
+        SetCtrlDimmed(pPA, name, false);
+    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, false);
+    if (lnk.stop_flag == 0 || lnk.stop_flag == 1)
+        showStatus(QStringLiteral("Data-Transfer Stopped!"));
+    else if (lnk.stop_flag == -1)
+        showStatus(QStringLiteral("Timeout RS232 Line!"));
+    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0);
+    if (lnk.stop_flag == 0) lnk.stop_flag = 1;
+}

@@ -13,8 +13,16 @@ struct SensorGeometry {
     uint16_t ADCMAX = 255;        // full scale of the video signal
     uint16_t hwtype = 80;         // hardware type as the sensor reports it
     uint16_t HWTYPE = 0;          // the program's hardware class
-    uint16_t ccdtype = 0;
-    uint16_t softversion = 0;
+    // The hardware description as the sensor reported it.
+    uint16_t ccdtype = 0;             // sensor type code
+    uint16_t ccdmaxpixel = 0;         // not used by the program
+    uint16_t ccdresolution = 0;       // not used by the program
+    uint16_t pcbtype = 0;             // not used by the program
+    uint16_t ccdsubpixel = 0;         // sub-pixels, for the X-FLASH transfer
+    uint16_t ccdpixB = 0;             // not used by the program
+    uint16_t ccdpixE = 0;             // not used by the program
+    uint16_t softversion = 0;         // firmware version; 313 corrects the distance
+    uint16_t adcmax = 0;              // video full scale as reported
     std::array<double, 256> xArray{}; // x positions of the 256 video samples
 };
 extern SensorGeometry geo;

@@ -1,8 +1,376 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTest>
+// Main panel commands, the context help and the start banner, driven through
+// the real widgets against the simulated sensor.
+#include "app/commands.h"
+#include "app/help.h"
+#include "link/port.h"
+#include "link/simfixture.h"
+#include "link/status.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "ui/ids.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+const QString kRunHelp = QStringLiteral(
+    "RUN-BUTTON:\nStart the continuosly serial RS232-data-\ntransfer between PC and ORVAN "
+    "sensor...\nA frame of 16 meas.-values is transferred!");
+const QString kStopHelp = QStringLiteral(
+    "STOP-BUTTON:\nStops the serial RS232-data-transfer\nbetween PC and ORVAN sensor.");
+const QString kVideoHelp =
+    QStringLiteral("VIDEO-BUTTON:\nTransfer video-signal (pixel information)\n= intensity profile "
+                   "at CCD-line, via\nserial communication interface to PC.");
+const QString kResetHelp =
+    QStringLiteral("RESET-BUTTON:\nReset the actual maxima und minima\nvalues at the "
+                   "ORVAN-hardware.\nNo software/hardware reset is done !");
+
+QWidget* mainHelp() {
+    return Ctrl(pPA, PA::HelpText1);
+}
+QPoint besideButton(const char* button) {
+    const QRect r = GetCtrlBoundingRect(pPA, button);
+    return {r.left() + r.width() + 10, r.top() - 10};
+}
+// A mouse click as the window system delivers it: a right press also brings
+// the context-menu event, which QTest's direct mouse events leave out.
+void click(QWidget* w, Qt::MouseButton button) {
+    if (button != Qt::RightButton) return QTest::mouseClick(w, button);
+    const QPoint centre = w->rect().center();
+    QTest::mousePress(w, button, {}, centre);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, centre, w->mapToGlobal(centre));
+    QApplication::sendEvent(w, &menu);
+    QTest::mouseRelease(w, button, {}, centre);
+}
+void rightClick(const char* button) {
+    click(Ctrl(pPA, button), Qt::RightButton);
+}
+QWidget* viewportOf(QWidget* box) {
+    return static_cast<QPlainTextEdit*>(box)->viewport();
+}
+QByteArray bigEndian(const std::array<uint16_t, 16>& words, int count) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(char(words[i] >> 8)).append(char(words[i] & 0xFF));
+    return bytes;
+}
+} // namespace
 
 class TstCommands : public QObject {
     Q_OBJECT
+    SimFixture fx;
+
+  private slots:
+    void init() {
+        fx.start();
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->clearRequests();
+        showPanels();
+        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        SetCtrlVisible(pPA, PA::ButtonReset, true); // analog-output group shown
+        for (const char* box : {PA::HelpText1, PA::HelpText2})
+            SetCtrlVisible(pPA, box, false);
+        SetCtrlVisible(pConn, CONN::HelpText3, false);
+    }
+    void cleanup() { fx.stop(); }
+
+    void rightClickTogglesHelpBesideButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Run") << QString(PA::BTNRun) << kRunHelp;
+        QTest::newRow("Stop") << QString(PA::BTNStop) << kStopHelp;
+        QTest::newRow("Video") << QString(PA::BTNVideo) << kVideoHelp;
+        QTest::newRow("Reset") << QString(PA::ButtonReset) << kResetHelp;
+    }
+    void rightClickTogglesHelpBesideButton() {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        const QByteArray name = button.toLatin1();
+        rightClick(name.constData());
+        QVERIFY(CtrlVisible(pPA, PA::HelpText1));
+        QCOMPARE(mainHelp()->pos(), besideButton(name.constData()));
+        QCOMPARE(GetCtrlText(pPA, PA::HelpText1), text);
+        SetCtrlVal(pPA, PA::HelpText1, QString()); // the second click sets it again
+        rightClick(name.constData());
+        QVERIFY(!CtrlVisible(pPA, PA::HelpText1));
+        QCOMPARE(GetCtrlText(pPA, PA::HelpText1), text);
+        QVERIFY(!CtrlVisible(pPA, PA::HelpText2));
+    }
+
+    void helpBoxFollowsTheNextControl() {
+        rightClick(PA::BTNRun);
+        rightClick(PA::BTNStop); // the box was shown: it moves and hides
+        QVERIFY(!CtrlVisible(pPA, PA::HelpText1));
+        QCOMPARE(mainHelp()->pos(), besideButton(PA::BTNStop));
+        QCOMPARE(GetCtrlText(pPA, PA::HelpText1), kStopHelp);
+        rightClick(PA::BTNStop);
+        QVERIFY(CtrlVisible(pPA, PA::HelpText1));
+        QCOMPARE(mainHelp()->pos(), besideButton(PA::BTNStop));
+        QVERIFY(mainHelp()->isVisible());
+    }
+
+    void clickOnHelpBoxHidesIt_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("mouseButton");
+        QTest::addColumn<bool>("mainBoxesShown"); // afterwards
+        QTest::addColumn<bool>("connectionBoxShown");
+        QTest::newRow("main box, left")
+            << QString(PA::HelpText1) << int(Qt::LeftButton) << false << true;
+        QTest::newRow("main box, right")
+            << QString(PA::HelpText1) << int(Qt::RightButton) << false << true;
+        QTest::newRow("graph box, left")
+            << QString(PA::HelpText2) << int(Qt::LeftButton) << false << true;
+        QTest::newRow("graph box, right")
+            << QString(PA::HelpText2) << int(Qt::RightButton) << false << true;
+        QTest::newRow("connection box, left")
+            << QString(CONN::HelpText3) << int(Qt::LeftButton) << true << false;
+        QTest::newRow("connection box, right")
+            << QString(CONN::HelpText3) << int(Qt::RightButton) << true << false;
+    }
+    void clickOnHelpBoxHidesIt() {
+        QFETCH(QString, box);
+        QFETCH(int, mouseButton);
+        QFETCH(bool, mainBoxesShown);
+        QFETCH(bool, connectionBoxShown);
+        pConn->show();
+        for (const char* b : {PA::HelpText1, PA::HelpText2})
+            SetCtrlVisible(pPA, b, true);
+        SetCtrlVisible(pConn, CONN::HelpText3, true);
+        Ctrl(pPA, PA::HelpText2)->move(400, 300); // both main boxes within reach of the mouse
+        Ctrl(pPA, PA::HelpText2)->raise();
+        Ctrl(pConn, CONN::HelpText3)->raise();
+        QWidget* target = box == CONN::HelpText3 ? Ctrl(pConn, CONN::HelpText3)
+                                                 : Ctrl(pPA, box.toLatin1().constData());
+        click(viewportOf(target), Qt::MouseButton(mouseButton));
+        QCOMPARE(CtrlVisible(pPA, PA::HelpText1), mainBoxesShown);
+        QCOMPARE(CtrlVisible(pPA, PA::HelpText2), mainBoxesShown);
+        QCOMPARE(CtrlVisible(pConn, CONN::HelpText3), connectionBoxShown);
+        pConn->hide();
+    }
+
+    void helpPlacedInMainPanelCoordinates_data() {
+        QTest::addColumn<int>("panelIndex"); // 0 pPara2, 1 pCalib, 2 pConn
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("addWidth");
+        QTest::addColumn<int>("box");
+        QTest::newRow("parameter panel 2, gap after width")
+            << 0 << QString(PARA2::ButtonTeach) << true << int(HelpBox::Main);
+        QTest::newRow("calibration panel, graph box, no width")
+            << 1 << QString(CALIB::ButtonDoFit) << false << int(HelpBox::Graph);
+        QTest::newRow("connection panel measured on itself")
+            << 2 << QString(CONN::CBTNTryToConnect) << false << int(HelpBox::Connection);
+    }
+    void helpPlacedInMainPanelCoordinates() {
+        QFETCH(int, panelIndex);
+        QFETCH(QString, control);
+        QFETCH(bool, addWidth);
+        QFETCH(int, box);
+        QWidget* const panels[] = {pPara2, pCalib, pConn};
+        QWidget* panel = panels[panelIndex];
+        panel->move(panel->pos() + QPoint(13, 7)); // any place of the panel counts
+        panel->show();
+        const QByteArray name = control.toLatin1();
+        const QRect r = GetCtrlBoundingRect(panel, name.constData());
+        const QPoint offset = panel == pConn ? QPoint() : panel->pos();
+        const QPoint expected = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
+
+        ContextHelp(panel, name.constData(), QStringLiteral("HELP"), 20, -5, addWidth,
+                    HelpBox(box));
+
+        QWidget* helpBox = box == int(HelpBox::Connection) ? Ctrl(pConn, CONN::HelpText3)
+                           : box == int(HelpBox::Graph)    ? Ctrl(pPA, PA::HelpText2)
+                                                           : mainHelp();
+        QCOMPARE(helpBox->pos(), expected);
+        QVERIFY(!helpBox->isHidden());
+        QCOMPARE(helpBox->property("plainText").toString(), QStringLiteral("HELP"));
+        // Raised: the box is the topmost sibling, in front of child panels and controls.
+        QCOMPARE(helpBox->parentWidget()->children().last(), helpBox);
+        panel->hide();
+        showPanels();
+    }
+
+    void dimmButtons_data() {
+        QTest::addColumn<int>("dim");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("0 enables") << 0 << false;
+        QTest::newRow("1 dims") << 1 << true;
+        QTest::newRow("5 dims like 1") << 5 << true;
+    }
+    void dimmButtons() {
+        QFETCH(int, dim);
+        QFETCH(bool, dimmed);
+        DimmButtons(dimmed ? 0 : 1);
+        DimmButtons(dim);
+        for (const char* b : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
+            QVERIFY2(CtrlDimmed(pPA, b) == dimmed, b);
+        QCOMPARE(CtrlDimmed(pPara2, PARA2::ButtonTeach), dimmed);
+        QVERIFY(!CtrlDimmed(pPA, PA::BTNStop)); // Stop is always enabled
+        DimmButtons(0);
+    }
+
+    void panelSelectorIsOneRadioGroup_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("shown"); // index of the toggle and panel left on
+        QTest::newRow("already shown stays") << QStringList{PA::TOGGBTN_Para1} << 0;
+        QTest::newRow("parameters 2") << QStringList{PA::TOGGBTN_Para2} << 1;
+        QTest::newRow("recorder, then again")
+            << QStringList{PA::TOGGBTN_Recorder, PA::TOGGBTN_Recorder} << 2;
+        QTest::newRow("calibration, then parameters 1")
+            << QStringList{PA::TOGGBTN_Calib, PA::TOGGBTN_Para1} << 0;
+    }
+    void panelSelectorIsOneRadioGroup() {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, shown);
+        const char* toggles[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
+                                 PA::TOGGBTN_Calib};
+        QWidget* const panels[] = {pPara1, pPara2, pRec, pCalib};
+        for (const QString& toggle : clicks)
+            QTest::mouseClick(Ctrl(pPA, toggle.toLatin1().constData()), Qt::LeftButton);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(GetCtrlInt(pPA, toggles[i]), i == shown ? 1 : 0);
+            QCOMPARE(panels[i]->isHidden(), i != shown);
+        }
+        QTest::mouseClick(Ctrl(pPA, PA::TOGGBTN_Para1), Qt::LeftButton);
+    }
+
+    void resetAnalogExtremes_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("stopBefore");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("stopAfter");
+        QTest::addColumn<int>("rxAfter");
+        const QString ok = QStringLiteral("Reset of analog-output Max/Min OK!");
+        const QString timeout = QStringLiteral("Timeout-RS-232...");
+        QTest::newRow("idle, answered") << false << 1 << ok << 1 << int(RX_ANSWER);
+        // Inside a RUN transfer the loop is handed its next request.
+        QTest::newRow("during RUN, answered") << false << 0 << ok << 0 << int(RX_MEASUREMENT);
+        // A silent sensor also ends the RUN transfer.
+        QTest::newRow("during RUN, silent") << true << 0 << timeout << 1 << int(RX_NONE);
+    }
+    void resetAnalogExtremes() {
+        QFETCH(bool, silent);
+        QFETCH(int, stopBefore);
+        QFETCH(QString, status);
+        QFETCH(int, stopAfter);
+        QFETCH(int, rxAfter);
+        fx.sim->setSilent(silent);
+        fx.sim->setReplyDelay(600);
+        lnk.stop_flag = stopBefore;
+        for (int i = 0; i < 16; ++i)
+            pp[i] = uint16_t(0x0101 * (i + 1));
+        const auto words = pp;
+        QString statusWhileWaiting;
+        QTimer::singleShot(150, [&] { statusWhileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
+
+        const double start = Timer();
+        QTest::mouseClick(Ctrl(pPA, PA::ButtonReset), Qt::LeftButton);
+
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first(), QByteArray::fromHex("0055000B0000") + bigEndian(words, 15));
+        QCOMPARE(parameter.command, uint16_t(11));
+        QCOMPARE(statusWhileWaiting, QStringLiteral("Reset Max/Min values..."));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(lnk.stop_flag, stopAfter);
+        QCOMPARE(lnk.rx_flag, rxAfter);
+        if (silent) QVERIFY(Timer() - start >= TIMEOUT);
+    }
+
+    void stopReachesARunningLoop_data() {
+        QTest::addColumn<int>("key"); // 0: a mouse click
+        QTest::newRow("any key") << int(Qt::Key_A);
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("mouse") << 0;
+    }
+    void stopReachesARunningLoop() {
+        QFETCH(int, key);
+        QWidget* stop = Ctrl(pPA, PA::BTNStop);
+        QVERIFY(stop->hasFocus()); // as after start-up
+        lnk.stop_flag = 0;
+        QTimer::singleShot(50, stop, [=] {
+            if (key)
+                QTest::keyClick(stop, Qt::Key(key));
+            else
+                QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        // A transfer loop waits in the event loop until stop_flag is set.
+        QVERIFY(sleepUntil([] { return lnk.stop_flag != 0; }, Timer() + 2.0));
+        QCOMPARE(lnk.stop_flag, 1);
+    }
+
+    void runClickSendsTheDummyFrame() {
+        QTest::mouseClick(Ctrl(pPA, PA::BTNRun), Qt::LeftButton);
+        QTRY_COMPARE(fx.sim->requests().size(), 1);
+        QCOMPARE(fx.sim->requests().first(), QByteArray::fromHex("0055") + QByteArray(34, '\0'));
+    }
+
+    void bannerTexts_data() {
+        QTest::addColumn<QString>("text"); // empty: the program name or version
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("company") << QStringLiteral("Zaror Example Optics Ltd.") << QPoint(15, 10)
+                                 << 11;
+        QTest::newRow("telephone")
+            << QStringLiteral("Tel. +00 555 0100 000") << QPoint(15, 25) << 11;
+        QTest::newRow("web") << QStringLiteral("www.zaror-optics.example") << QPoint(15, 40) << 11;
+        QTest::newRow("program name") << shell.szSoftName << QPoint(300, 35) << 18;
+        QTest::newRow("program version") << shell.szSoftVersion << QPoint(450, 40) << 11;
+    }
+    void bannerTexts() {
+        QFETCH(QString, text);
+        QFETCH(QPoint, at);
+        QFETCH(int, pointSize);
+        ShowLogo();
+        ShowLogo(); // drawn again, the texts are replaced, not doubled
+        QList<QLabel*> labels;
+        for (QLabel* l : pPA->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->text() == text) labels.append(l);
+        QCOMPARE(labels.size(), 1);
+        QLabel* label = labels.first();
+        QCOMPARE(label->pos(), at);
+        QCOMPARE(label->font().pointSize(), pointSize);
+        QCOMPARE(label->font().family(), QApplication::font().family());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0xFFFFFF));
+        QCOMPARE(label->palette().color(QPalette::Window), QColor(0x0080FF));
+        QVERIFY(!label->isHidden());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Ctrl(pPA, PA::BANNER)->palette().color(QPalette::Window), QColor(0x0080FF));
+    }
+
+    void logoFromProgramDirectoryElseBuiltIn_data() {
+        QTest::addColumn<QByteArray>("fileFormat"); // empty: no file
+        QTest::addColumn<QSize>("size");            // empty: the built-in logo's
+        QTest::newRow("no file: built-in") << QByteArray() << QSize();
+        QTest::newRow("own file") << QByteArray("BMP") << QSize(33, 11);
+        QTest::newRow("unreadable file: built-in") << QByteArray("garbage") << QSize();
+    }
+    void logoFromProgramDirectoryElseBuiltIn() {
+        QFETCH(QByteArray, fileFormat);
+        QFETCH(QSize, size);
+        const QString path = MakePathname(fx.dir.path(), QStringLiteral("zq.bmp"));
+        if (fileFormat == "BMP") {
+            QImage own(size, QImage::Format_RGB32);
+            own.fill(Qt::red);
+            QVERIFY(own.save(path, "BMP"));
+        } else if (!fileFormat.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileFormat);
+        }
+        ShowLogo();
+        auto* logo = static_cast<QLabel*>(Ctrl(pPA, PA::LOGO));
+        QCOMPARE(logo->pos(), QPoint(300, 10));
+        const QPixmap shown = logo->pixmap();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.size(), size.isEmpty() ? QPixmap(QStringLiteral(":/zq.bmp")).size() : size);
+        QFile::remove(path);
+    }
 };
 
 QTEST_MAIN(TstCommands)

@@ -4,6 +4,7 @@
 // ends with 0. Also shows the console in-process and saves a screenshot.
 #include "app/shell.h"
 #include "link/port.h"
+#include "link/startup.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
@@ -35,18 +36,23 @@ class TstSmoke : public QObject {
   private slots:
     void terminationSignalsShutDownCleanly_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::addColumn<bool>("silentSensor");
+        QTest::newRow("SIGTERM") << SIGTERM << false;
+        QTest::newRow("SIGINT") << SIGINT << false;
+        QTest::newRow("SIGHUP") << SIGHUP << false;
+        // The link start-up is still waiting for the echo when the signal comes.
+        QTest::newRow("SIGTERM during the start-up") << SIGTERM << true;
     }
     void terminationSignalsShutDownCleanly() {
         QFETCH(int, signal);
+        QFETCH(bool, silentSensor);
         QTemporaryDir dir;
         const QString exe = installCopy(dir);
         QVERIFY(!exe.isEmpty());
         SensorSim sim;
         QVERIFY(sim.start());
         QVERIFY(sim.bind(dir.path(), 1));
+        sim.setSilent(silentSensor);
         QProcess console;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -76,11 +82,12 @@ class TstSmoke : public QObject {
         QVERIFY(LoadPanels());
         InitVars();
         QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(InitRS232DataExchange(1), 1);
         InitGUI();
         showPanels();
         QVERIFY(pPA->isVisible() && pPara1->isVisible() && !pConn->isVisible());
         QCOMPARE(pPA->focusWidget(), Ctrl(pPA, PA::BTNStop));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("RS232-Init successful!"));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), szVersion);
         QVERIFY(pPA->grab().save("console-screenshot.png"));
         CloseCom(1);
         DiscardPanels();

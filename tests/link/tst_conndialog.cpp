@@ -1,8 +1,311 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTest>
+// The connection panel against the simulated sensor: field visibility, Try to
+// connect, the baud-rate change, Accept and Discard, and the port devices.
+#include "app/shell.h"
+#include "link/conndialog.h"
+#include "link/port.h"
+#include "link/startup.h"
+#include "link/status.h"
+#include "params/ini.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "simfixture.h"
+#include "ui/ids.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QRect>
+#include <QSpinBox>
 
 class TstConndialog : public QObject {
     Q_OBJECT
+    SimFixture fx;
+
+    static QString statusLine() { return GetCtrlText(pPA, PA::STATUSLINE); }
+    static QString connStatus() { return GetCtrlText(pConn, CONN::CONNSTATUS); }
+    static bool panelOpen() { return !pConn->isHidden(); }
+    static bool toggleOn() { return GetCtrlInt(pPA, PA::TOGGBTNConnect) == 1; }
+    static bool acceptDimmed() { return CtrlDimmed(pConn, CONN::CBTNAcceptComSetting); }
+
+    static void click(QWidget* panel, const char* name) {
+        QTest::mouseClick(Ctrl(panel, name), Qt::LeftButton);
+    }
+    static void openPanel() {
+        click(pPA, PA::TOGGBTNConnect);
+        QVERIFY(panelOpen());
+    }
+    // A port number typed by the operator (raises the field's commit).
+    static void typePort(int port) {
+        qobject_cast<QSpinBox*>(Ctrl(pConn, CONN::NUMrs232comport))->setValue(port);
+    }
+    static void chooseType(int type) {
+        SetCtrlVal(pConn, CONN::DROPCommType, type);
+        CallCtrlCallback(Ctrl(pConn, CONN::DROPCommType), EVENT_COMMIT);
+    }
+    static void settle(int ms = 100) {
+        sleepUntil([] { return false; }, Timer() + ms / 1000.0);
+    }
+
+  private slots:
+    void initTestCase() {
+        fx.start();
+        installConnectionCallbacks();
+        pPA->show();
+        fx.stop();
+    }
+
+    void init() {
+        fx.start();
+        shell.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        pConn->hide();
+        SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
+        SetCtrlVal(pConn, CONN::DROPCommType, 0);
+        SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
+        SetCtrlVal(pConn, CONN::DROPBaudRate, 1);
+        SetCtrlVisible(pConn, CONN::HelpText3, false);
+        SetCtrlVisible(pPA, PA::HelpText1, false);
+        showCommTypeFields(0);
+    }
+    void cleanup() { fx.stop(); }
+
+    void typeSelectsFields_data() {
+        QTest::addColumn<int>("type");
+        QTest::newRow("RS-232") << 0;
+        QTest::newRow("TCP/IP") << 1;
+    }
+    void typeSelectsFields() {
+        QFETCH(int, type);
+        openPanel();
+        chooseType(1 - type);
+        chooseType(type);
+        QCOMPARE(int(conn.comtype), type);
+        const bool serial = type == 0;
+        for (const char* name : {CONN::NUMrs232comport, CONN::DROPBaudRate, CONN::RS232GROUP})
+            QVERIFY2(CtrlVisible(pConn, name) == serial, name);
+        for (const char* name : {CONN::EDITIpAdress, CONN::IPPORT, CONN::TCPGROUP})
+            QVERIFY2(CtrlVisible(pConn, name) == !serial, name);
+    }
+
+    void rightClickShowsHelp_data() {
+        QTest::addColumn<bool>("onConnPanel");
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QPoint>("offset"); // from the button's left (plus width) and top
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("Connect") << false << QByteArray(PA::TOGGBTNConnect) << QPoint(10, -60)
+                                 << "CONNECT-BUTTON:";
+        QTest::newRow("Try") << true << QByteArray(CONN::CBTNTryToConnect) << QPoint(15, -65)
+                             << "TRY TO CONNECT BUTTON:";
+        QTest::newRow("Accept") << true << QByteArray(CONN::CBTNAcceptComSetting) << QPoint(10, -65)
+                                << "ACCEPT COM SETTINGS BUTTON:";
+        QTest::newRow("Discard") << true << QByteArray(CONN::CBTNDiscardComSetting)
+                                 << QPoint(-200, -65) << "DISCARD BUTTON:";
+    }
+    void rightClickShowsHelp() {
+        QFETCH(bool, onConnPanel);
+        QFETCH(QByteArray, control);
+        QFETCH(QPoint, offset);
+        QFETCH(QString, heading);
+        QWidget* panel = onConnPanel ? pConn : pPA;
+        const char* box = onConnPanel ? CONN::HelpText3 : PA::HelpText1;
+        openPanel();
+        CallCtrlCallback(Ctrl(panel, control), EVENT_RIGHT_CLICK);
+        QVERIFY(CtrlVisible(panel, box));
+        QVERIFY(GetCtrlText(panel, box).startsWith(heading + '\n'));
+        const QRect button = GetCtrlBoundingRect(panel, control);
+        const int width = onConnPanel ? 0 : button.width(); // the connection box ignores it
+        QCOMPARE(Ctrl(panel, box)->pos(), button.topLeft() + offset + QPoint(width, 0));
+    }
+
+    void tryDoesNothingForTcpIp() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        openPanel();
+        chooseType(1);
+        typePort(2);
+        showLinkStatus(QStringLiteral("before"));
+        click(pConn, CONN::CBTNTryToConnect);
+        settle();
+        QVERIFY(fx.sim->requests().isEmpty());
+        QCOMPARE(statusLine(), QString("before"));
+        QCOMPARE(connStatus(), QString("before"));
+        QCOMPARE(int(conn.rs232port), 1);
+        QCOMPARE(comBaudRate(1), 19200L); // the port was left open
+    }
+
+    void baudChangeSwitchesSensorAndPort() {
+        fx.sim->setRequireMatchingBaud(true); // a request at another rate is not answered
+        QCOMPARE(InitRS232(1, 1), 0);
+        openPanel();
+        SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, true);
+        SetCtrlVal(pConn, CONN::DROPBaudRate, 4);
+        click(pConn, CONN::CBTNChangeBaudRate);
+
+        QByteArray expected = QByteArray::fromHex("005500be0004");
+        expected.append(30, '\0');
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.first(), QByteArray::fromHex("0055").append(34, '\0')); // dummy frame
+        QCOMPARE(requests.last(), expected);
+        QCOMPARE(statusLine(), QString("Baudrate-change OK!"));
+        QCOMPARE(connStatus(), QString("Baudrate-change OK!"));
+        QCOMPARE(comBaudRate(1), 115200L);
+        QCOMPARE(fx.sim->baudRate(), 115200L);
+        QCOMPARE(fx.sim->sensorBaudRate(), 115200L);
+        QVERIFY(!CtrlDimmed(pConn, CONN::CBTNTryToConnect));
+        QCOMPARE(int(conn.rs232baudrate), 4);
+
+        // The re-opened port still takes frames through the receive path.
+        SimFixture::request(1, 2, 0);
+        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+    }
+
+    void baudChangeWithoutAnswerKeepsThePort() {
+        fx.sim->setSilent(true);
+        QCOMPARE(InitRS232(1, 1), 0);
+        openPanel();
+        SetCtrlVal(pConn, CONN::DROPBaudRate, 4);
+        CallCtrlCallback(Ctrl(pConn, CONN::CBTNChangeBaudRate), EVENT_COMMIT);
+        QCOMPARE(statusLine(), QString("Timeout: changing RS-232-baudrate..."));
+        QCOMPARE(connStatus(), QString("Timeout: changing RS-232-baudrate..."));
+        QCOMPARE(comBaudRate(1), 19200L);
+        QCOMPARE(fx.sim->sensorBaudRate(), 19200L);
+        QCOMPARE(int(conn.rs232baudrate), 4); // the panel's value, as the operator chose
+    }
+
+    void discardRestoresWhatThePanelShowedBefore() {
+        SetCtrlVal(pConn, CONN::NUMrs232comport, 3);
+        conn.rs232port = 3;
+        openPanel();
+        typePort(7);
+        SetCtrlVal(pConn, CONN::DROPBaudRate, 0);
+        chooseType(1);
+        SetCtrlVisible(pConn, CONN::HelpText3, true);
+        click(pConn, CONN::CBTNDiscardComSetting);
+
+        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 3);
+        QCOMPARE(GetCtrlInt(pConn, CONN::DROPBaudRate), 1);
+        QCOMPARE(GetCtrlInt(pConn, CONN::DROPCommType), 0);
+        QCOMPARE(int(conn.rs232port), 3);
+        QCOMPARE(int(conn.comtype), 0);
+        QVERIFY(CtrlVisible(pConn, CONN::NUMrs232comport));
+        QVERIFY(!CtrlVisible(pConn, CONN::HelpText3));
+        QVERIFY(acceptDimmed());
+        QVERIFY(!toggleOn());
+        QVERIFY(!panelOpen());
+    }
+
+    void acceptStoresWithoutReopening() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        openPanel();
+        typePort(5);
+        SetCtrlVal(pConn, CONN::EDITIpAdress, QStringLiteral("10.1.2.3"));
+        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
+        SetCtrlVisible(pConn, CONN::HelpText3, true);
+        conn.rs232baudrateOld = 3;
+        click(pConn, CONN::CBTNAcceptComSetting);
+
+        QCOMPARE(comBaudRate(1), 19200L); // port 1 still open, port 5 never tried
+        QCOMPARE(comBaudRate(5), 0L);
+        QCOMPARE(int(conn.rs232port), 5);
+        QCOMPARE(int(conn.rs232portOld), 5);
+        QCOMPARE(int(conn.rs232baudrateOld), 3);
+        QCOMPARE(conn.szIPadressOld, QString("10.1.2.3"));
+        QVERIFY(!CtrlVisible(pConn, CONN::HelpText3));
+        QVERIFY(!toggleOn());
+        QVERIFY(!panelOpen());
+
+        IniTextPtr ini = Ini_New();
+        QVERIFY(Ini_ReadFromFile(*ini, shell.appini_pathname) >= 0);
+        int port = 0;
+        QCOMPARE(Ini_GetInt(*ini, "CONNECTION", "COM Port", port), 1);
+        QCOMPARE(port, 5);
+        QByteArray address;
+        QCOMPARE(Ini_GetStringIntoBuffer(*ini, "CONNECTION", "IP History 0", address, 99), 1);
+        QCOMPARE(address, QByteArray("10.1.2.3")); // the accepted address outlives the run
+    }
+
+    void connectToggleStaysOnWhileOpen() {
+        openPanel();
+        QVERIFY(toggleOn());
+        QVERIFY(acceptDimmed());
+        typePort(6);
+        click(pPA, PA::TOGGBTNConnect);
+        QVERIFY(toggleOn());
+        QVERIFY(panelOpen());
+        QCOMPARE(int(conn.rs232portOld), 1); // the fall-backs of the first opening stay
+        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 6);
+    }
+
+    void tryWithoutDeviceShowsTheOpenError() {
+        openPanel();
+        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
+        typePort(200);
+        click(pConn, CONN::CBTNTryToConnect);
+        QVERIFY(statusLine() == portOpenText(-2) || statusLine() == portOpenText(-6));
+        QCOMPARE(connStatus(), statusLine());
+        QVERIFY(acceptDimmed());
+        QVERIFY(panelOpen());
+        QCOMPARE(int(conn.rs232port), 200);
+        QCOMPARE(int(conn.rs232portOld), 1);
+    }
+
+    void tryToConnect_data() {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("sensor answers") << false;
+        QTest::newRow("no echo") << true;
+    }
+    void tryToConnect() {
+        QFETCH(bool, silent);
+        fx.sim->bind(fx.dir.path(), 2);
+        fx.sim->setSilent(silent);
+        openPanel();
+        typePort(2);
+        SetCtrlVal(pConn, CONN::DROPBaudRate, 2);
+        fx.sim->setSensorBaudRate(38400);
+        fx.sim->setRequireMatchingBaud(true);
+        click(pConn, CONN::CBTNTryToConnect);
+
+        QCOMPARE(fx.sim->baudRate(), 38400L);
+        QCOMPARE(int(conn.rs232port), 2);
+        QVERIFY(panelOpen());
+        QCOMPARE(acceptDimmed(), silent);
+        if (silent) {
+            QCOMPARE(connStatus(), QString("Timeout-RS-232..."));
+            // Without an echo the port just tried becomes the fall-back.
+            QCOMPARE(int(conn.rs232portOld), 2);
+        } else {
+            QVERIFY(szVersion.startsWith(QLatin1String("ORVAN-QM")));
+            QCOMPARE(int(conn.rs232portOld), 1); // the port in force before the attempt
+        }
+    }
+
+    void portDeviceFollowsTheNumber() {
+        openPanel();
+        // com1 beside the program leads to the simulator's terminal.
+        QCOMPARE(GetCtrlText(pConn, CONN::PORTDEVICE),
+                 QFileInfo(fx.sim->slavePath()).canonicalFilePath());
+        typePort(250);
+        QCOMPARE(GetCtrlText(pConn, CONN::PORTDEVICE), QString("no device found for port 250"));
+    }
+
+    void deviceListNamesTheSystemPorts() {
+        openPanel();
+        const QStringList devices = systemSerialPorts();
+        auto* list = qobject_cast<QListWidget*>(Ctrl(pConn, CONN::PORTLIST));
+        if (devices.isEmpty()) {
+            QCOMPARE(list->count(), 1);
+            QVERIFY(list->item(0)->text().contains(QLatin1String("no serial port")));
+            return;
+        }
+        QCOMPARE(list->count(), devices.size());
+        for (int i = 0; i < devices.size(); ++i)
+            QVERIFY(list->item(i)->text().startsWith(
+                QStringLiteral("%1  %2").arg(i + 1).arg(devices.at(i))));
+        // com1 is the simulator, so the first system port is not what 1 opens.
+        QVERIFY(list->item(0)->text().contains(resolvePortDevice(1)));
+        typePort(250);
+        emit list->itemActivated(list->item(devices.size() - 1));
+        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), devices.size());
+    }
 };
 
 QTEST_MAIN(TstConndialog)

@@ -1,8 +1,389 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTest>
+// The link start-up against the simulated sensor: what the sensor receives,
+// byte for byte, and what the panels show afterwards.
+#include "app/commands.h"
+#include "link/paramxfer.h"
+#include "link/port.h"
+#include "link/startup.h"
+#include "link/status.h"
+#include "link/transfer.h"
+#include "platform/controls.h"
+#include "platform/popups.h"
+#include "simfixture.h"
+#include "ui/ids.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+// Answers every popup and remembers what was shown.
+struct PopupLog : PopupSeam {
+    QStringList shown;
+    void message(const QString& title, const QString& text) override {
+        shown << title + '|' + text;
+    }
+    bool confirm(const QString&, const QString&) override { return true; }
+    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                       FileSelectMode) override {
+        return {};
+    }
+};
+
+// The request the sensor should see, built independently of the console.
+QByteArray frame(uint16_t command, uint16_t argument, const std::array<uint16_t, 15>& words) {
+    QByteArray f;
+    auto put = [&f](uint16_t w) {
+        f.append(char(w >> 8));
+        f.append(char(w & 0xFF));
+    };
+    put(0x0055);
+    put(command);
+    put(argument);
+    for (uint16_t w : words)
+        put(w);
+    return f;
+}
+
+uint16_t commandOf(const QByteArray& request) {
+    return uint16_t(uint8_t(request[2]) << 8 | uint8_t(request[3]));
+}
+uint16_t argumentOf(const QByteArray& request) {
+    return uint16_t(uint8_t(request[4]) << 8 | uint8_t(request[5]));
+}
+
+// "cmd/arg" for every request, in order.
+QStringList sequence(const QList<QByteArray>& requests) {
+    QStringList out;
+    for (const QByteArray& r : requests)
+        out << QString("%1/%2").arg(commandOf(r)).arg(argumentOf(r));
+    return out;
+}
+
+std::array<uint16_t, 15> para0Words(const ParameterBlock& b) {
+    return b.para0;
+}
+std::array<uint16_t, 15> para1Words(const ParameterBlock& b) {
+    std::array<uint16_t, 15> w{};
+    std::copy(b.para1.begin(), b.para1.end(), w.begin());
+    w[11] = uint16_t(b.umSlope);
+    w[12] = uint16_t(b.umSlope >> 16);
+    w[13] = uint16_t(b.umOffset);
+    w[14] = uint16_t(b.umOffset >> 16);
+    return w;
+}
+
+const QStringList kBlocks{"9/0", "9/64", "9/128", "9/192"};
+const QStringList kFullStartUp = QStringList{"0/0", "5/0", "7/0", "10/0", "2/0", "2/1"} + kBlocks;
+
+bool commandsDimmed() {
+    for (const char* name : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
+        if (!CtrlDimmed(pPA, name)) return false;
+    return CtrlDimmed(pPara2, PARA2::ButtonTeach);
+}
+} // namespace
 
 class TstStartup : public QObject {
     Q_OBJECT
+    SimFixture fx;
+    PopupLog popups;
+
+    int startUp() {
+        if (InitRS232(1, 1) != 0) return -100;
+        fx.sim->clearRequests();
+        return InitRS232DataExchange(1);
+    }
+
+  private slots:
+    void initTestCase() { setPopupSeam(&popups); }
+    void cleanupTestCase() { setPopupSeam(nullptr); }
+    void init() {
+        fx.start();
+        popups.shown.clear();
+        DimmButtons(0);
+        pConn->hide();
+        SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
+        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
+    }
+    void cleanup() { fx.stop(); }
+
+    // The accepted sensor: every byte of every request of the start-up.
+    void acceptedSensorBytes() {
+        fx.sim->setFirmwareVersion(313);
+        const ParameterBlock before = parameter;
+        QCOMPARE(startUp(), 1);
+
+        const QList<QByteArray> got = fx.sim->requests();
+        QCOMPARE(sequence(got), kFullStartUp);
+        QCOMPARE(got[0], frame(0, 0, {}));
+        QCOMPARE(got[1], frame(5, 0, para0Words(before)));
+        // Identity and hardware requests carry the words as the echo left them.
+        QCOMPARE(got[2], frame(7, 0, para0Words(before)));
+        QCOMPARE(got[3], frame(10, 0, para0Words(before)));
+        QCOMPARE(got[4], frame(2, 0, para0Words(before)));
+        QCOMPARE(got[5], frame(2, 1, para1Words(before)));
+        // Row B keeps the stored curve in the EEPROM: source 2.
+        std::array<uint16_t, 15> source{};
+        source[0] = 2;
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(got[6 + i], frame(9, uint16_t(64 * i), source));
+
+        // Both sets and the stored curve are the sensor's now.
+        QCOMPARE(parameter.para0, fx.sim->model().ram[0]);
+        QCOMPARE(para1Words(parameter), fx.sim->model().ram[1]);
+        for (int i : {0, 100, 255})
+            QCOMPARE(video.thdArrayEE[i], fx.sim->model().thresholdCurves[1][i]);
+        QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
+
+        QVERIFY(szVersion.startsWith("ORVAN-QM"));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), szVersion.left(72));
+        QCOMPARE(GetCtrlText(pConn, CONN::CONNSTATUS), szVersion.left(72));
+        QVERIFY(!commandsDimmed());
+        QVERIFY(!pConn->isVisibleTo(pPA));
+        QVERIFY(popups.shown.isEmpty());
+        QCOMPARE(geo.softversion, uint16_t(313));
+        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO).section('\n', 0, 0),
+                 QString("-------- ORVAN-QM-8 DC --------"));
+    }
+
+    // Outcomes of the start-up by what the sensor says about itself.
+    void identification_data() {
+        QTest::addColumn<QByteArray>("identity");
+        QTest::addColumn<int>("identityLength");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("dimmed");
+        QTest::addColumn<QString>("popup");
+
+        const QStringList upToIdentity{"0/0", "5/0", "7/0"};
+        const QString wrongSeries;
+        QTest::newRow("firmware 310")
+            << QByteArray() << 72 << 310 << 1 << kFullStartUp << QString() << false << QString();
+        QTest::newRow("firmware 309")
+            << QByteArray() << 72 << 309 << 1 << (upToIdentity + QStringList{"10/0"})
+            << "Please use ORVAN-VA-Zaror Version 3.0x !" << true
+            << "Attention !!!|Incompatible hardware detected!\nPlease use ORVAN-VA-Zaror "
+               "software version 3.0x !";
+        QTest::newRow("ORVAN-PX")
+            << QByteArray("ORVAN-PX sibling") << 72 << 313 << 1 << upToIdentity
+            << "ORVAN-PX sibling" << true
+            << "Attention !!!|Incompatible hardware detected!\nPlease use ORVAN-PX-Videz "
+               "software version!";
+        QTest::newRow("ORVAN-WZ")
+            << QByteArray("ORVAN-WZ sibling") << 72 << 313 << 1 << upToIdentity
+            << "ORVAN-WZ sibling" << true
+            << "Attention !!!|Incompatible hardware detected!\nPlease use ORVAN-WZ-Videz "
+               "software version!";
+        QTest::newRow("lower-case series") << QByteArray("orvan-qm 8") << 72 << 313 << 1
+                                           << upToIdentity << "orvan-qm 8" << true << QString();
+        QTest::newRow("71 identity bytes") << QByteArray() << 71 << 313 << 1 << upToIdentity
+                                           << "Error reading firmware-info!" << false << QString();
+        QTest::newRow("72 characters, none zero")
+            << QByteArray("ORVAN-QM").append(QByteArray(64, 'x')) << 80 << 313 << 1 << kFullStartUp
+            << QString("ORVAN-QM") + QString(64, 'x') << false << QString();
+    }
+    void identification() {
+        QFETCH(QByteArray, identity);
+        QFETCH(int, identityLength);
+        QFETCH(int, firmware);
+        QFETCH(int, result);
+        QFETCH(QStringList, requests);
+        QFETCH(QString, status);
+        QFETCH(bool, dimmed);
+        QFETCH(QString, popup);
+        fx.sim->setIdentity(identity);
+        fx.sim->setIdentityLength(identityLength);
+        fx.sim->setFirmwareVersion(uint16_t(firmware));
+
+        QCOMPARE(startUp(), result);
+        QCOMPARE(sequence(fx.sim->requests()), requests);
+        if (status.isEmpty()) status = szVersion;
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(commandsDimmed(), dimmed);
+        QCOMPARE(popups.shown, popup.isEmpty() ? QStringList() : QStringList{popup});
+        QVERIFY(!pConn->isVisibleTo(pPA));
+        QVERIFY(szVersion.size() <= kVersionSize);
+    }
+
+    // No sensor, or no proper echo: the connection panel is offered.
+    void noEcho_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("silent") << 0 << -1 << "Timeout-RS-232...";
+        QTest::newRow("wrong echo") << 1 << 0 << "read error - not sync byte 0xAA!";
+    }
+    void noEcho() {
+        QFETCH(int, fault);
+        QFETCH(int, result);
+        QFETCH(QString, status);
+        if (fault == 0)
+            fx.sim->setSilent(true);
+        else
+            fx.sim->setEchoMode(qmsim::EchoMode::Wrong);
+        SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
+
+        QCOMPARE(startUp(), result);
+        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(GetCtrlText(pConn, CONN::CONNSTATUS), status);
+        QVERIFY(commandsDimmed());
+        QVERIFY(pConn->isVisibleTo(pPA));
+        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 1);
+        QVERIFY(CtrlDimmed(pConn, CONN::CBTNAcceptComSetting));
+        QCOMPARE(conn.rs232portOld, uint16_t(1));
+    }
+
+    void echoInSyncWordPasses() {
+        fx.sim->setEchoMode(qmsim::EchoMode::SyncWord);
+        QCOMPARE(startUp(), 1);
+        QCOMPARE(sequence(fx.sim->requests()), kFullStartUp);
+    }
+
+    // What the hardware description does to the start-up.
+    void hardware_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("hwcode");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("echo");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<int>("ccdvirtpixel");
+        QTest::newRow("echo not 10") << 1 << 80 << 4096 << 11 << 0 << QString() << 4096;
+        QTest::newRow("unknown type (row R)")
+            << 7 << 80 << 4096 << 10 << 1 << "No information avialable!" << 4096;
+        QTest::newRow("known type, unknown hardware code")
+            << 3 << 121 << 2048 << 10 << 1 << QString() << 2048;
+        QTest::newRow("pixel count not in the table")
+            << 1 << 80 << 2000 << 10 << 1 << "-------- ORVAN-QM-8 --------" << 1024;
+    }
+    void hardware() {
+        QFETCH(int, type);
+        QFETCH(int, hwcode);
+        QFETCH(int, pixels);
+        QFETCH(int, echo);
+        QFETCH(int, result);
+        QFETCH(QString, line1);
+        QFETCH(int, ccdvirtpixel);
+        const QString infoBefore = GetCtrlText(pCalib, CALIB::SENSORINFO);
+        fx.sim->setSensorType(uint16_t(type), uint16_t(hwcode));
+        fx.sim->model().hardware.ccdvirtpixel = uint16_t(pixels);
+        fx.sim->model().hardwareEcho = uint16_t(echo);
+
+        QCOMPARE(startUp(), result);
+        if (result == 0) {
+            QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0", "7/0", "10/0"}));
+            QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Error reading HARDWARE-info!"));
+            QVERIFY(!commandsDimmed()); // the identity was accepted before
+            return;
+        }
+        QCOMPARE(sequence(fx.sim->requests()), kFullStartUp);
+        QCOMPARE(geo.ccdvirtpixel, uint16_t(ccdvirtpixel));
+        const QString info = GetCtrlText(pCalib, CALIB::SENSORINFO);
+        QCOMPARE(info.section('\n', 0, 0),
+                 line1.isEmpty() ? infoBefore.section('\n', 0, 0) : line1);
+    }
+
+    // The start-up goes on after a parameter set times out; the set keeps its values.
+    void parameterSetTimesOut() {
+        fx.sim->setSilentAfter(5); // echo, identity, hardware, set 0, ... then nothing
+        const auto para1Before = parameter.para1;
+        QCOMPARE(startUp(), 1);
+        QCOMPARE(parameter.para1, para1Before);
+        QCOMPARE(parameter.para0, fx.sim->model().ram[0]);
+    }
+
+    void pushSendCommands_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("command");
+        QTest::newRow("EEPROM set 0") << int(EEPROM) << 0 << 3;
+        QTest::newRow("RAM set 1") << int(RAM) << 1 << 1;
+    }
+    void pushSendCommands() {
+        QFETCH(int, target);
+        QFETCH(int, set);
+        QFETCH(int, command);
+        QCOMPARE(InitRS232(1, 1), 0);
+        parameter.para0[Power] = 321;
+        parameter.umSlope = 0x00012345;
+        PushSEND(uint16_t(target), uint16_t(set));
+        const QByteArray expected = frame(uint16_t(command), uint16_t(set),
+                                          set ? para1Words(parameter) : para0Words(parameter));
+        QCOMPARE(fx.sim->requests().last(), expected);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Transmission successful - Line Ok!"));
+    }
+
+    void pushGetSilentKeepsTheSet() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->setSilent(true);
+        const auto before = parameter.para0;
+        PushGET(RAM, 0);
+        QCOMPARE(parameter.para0, before);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
+    }
+
+    // A block read takes exactly 128 bytes; anything else stores nothing.
+    void blockRead_data() {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("whole") << 0 << 0 << 1 << "Data[64] block received!";
+        QTest::newRow("short") << 1 << 0 << 0 << "Timeout-RS-232 while reading 64 data-words!";
+        QTest::newRow("long") << 0 << 2 << 0 << "More than 64 data-words !";
+    }
+    void blockRead() {
+        QFETCH(int, missing);
+        QFETCH(int, extra);
+        QFETCH(int, result);
+        QFETCH(QString, status);
+        QCOMPARE(InitRS232(1, 1), 0);
+        InstallComCallback(1, 0, 0, 0, nullptr, nullptr);
+        fx.sim->setTruncatedReplies(missing);
+        fx.sim->setExtraBytes(extra);
+        video.adcbuf.fill(7);
+        QCOMPARE(ReadData64(64, 0), result);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        const auto profile = fx.sim->model().videoProfile(true);
+        QCOMPARE(video.adcbuf[63], uint16_t(7));
+        QCOMPARE(video.adcbuf[64], result ? profile[64] : uint16_t(7));
+        QCOMPARE(video.adcbuf[127], result ? profile[127] : uint16_t(7));
+        QCOMPARE(video.adcbuf[128], uint16_t(7));
+    }
+
+    // Closing the main window while the start-up waits for the echo: the
+    // settings are written, the port closes and the start-up sends nothing more.
+    void closingDuringTheStartUp() {
+        fx.sim->setReplyDelay(1000);
+        shell.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        QTimer::singleShot(100, [] { CC_PANEL(pPA, EVENT_CLOSE); });
+        QCOMPARE(startUp(), -1);
+        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
+        QCOMPARE(lnk.stop_flag, 1);
+        QVERIFY(QFile::exists(shell.appini_pathname));
+        QCOMPARE(GetInQLen(1), -3);
+        shell.closing = false;
+    }
+
+    // The sensor vanishes in the middle of the start-up: no hang, and the
+    // console tries again once it is back.
+    void sensorVanishesAndComesBack() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        const auto hangUpOnIdentity = connect(fx.sim.get(), &SensorSim::requestReceived,
+                                              fx.sim.get(), [this](const QByteArray& r) {
+                                                  if (commandOf(r) == 7) fx.sim->hangUp();
+                                              });
+        QCOMPARE(InitRS232DataExchange(1), 1);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Error reading firmware-info!"));
+        disconnect(hangUpOnIdentity);
+
+        QVERIFY(fx.sim->comeBack());
+        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(InitRS232DataExchange(1), 1);
+    }
 };
 
 QTEST_MAIN(TstStartup)

@@ -1,8 +1,404 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QTest>
+// The sensor type table, the rules per type code and the position table as
+// plain functions; the hardware identification against the simulated sensor.
+#include "link/port.h"
+#include "link/simfixture.h"
+#include "link/status.h"
+#include "platform/controls.h"
+#include "platform/graph.h"
+#include "ui/ids.h"
+#include "views/hardware.h"
+#include "views/sensortype.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSignalSpy>
+
+namespace {
+
+QString info(const SensorTypeRow& row, int line) {
+    return QString::fromUtf8(row.info[line]);
+}
+
+QByteArray hardwareReply(uint16_t echo, uint16_t ccdtype) {
+    QByteArray f(kFrameSize, '\0');
+    auto put = [&f](int offset, uint16_t w) {
+        f[offset] = char(w >> 8);
+        f[offset + 1] = char(w & 0xFF);
+    };
+    put(0, 0x0055);
+    put(2, echo);
+    const uint16_t fields[] = {ccdtype, 2048, 2, 3, 2048, 2048, 1, 2048, 310, 60, 256};
+    for (int i = 0; i < 11; ++i)
+        put(4 + 2 * i, fields[i]);
+    return f;
+}
+
+GraphCtrl* graph(const char* name) {
+    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
+}
+ModeSwitch* modeSwitch() {
+    return static_cast<ModeSwitch*>(Ctrl(pCalib, CALIB::BINSWopmode));
+}
+int decimals(const char* name) {
+    return static_cast<QDoubleSpinBox*>(Ctrl(pPA, name))->decimals();
+}
+QString caption(const char* name) {
+    return static_cast<QAbstractButton*>(Ctrl(pCalib, name))->text();
+}
+QString triggerEntry4() {
+    return static_cast<QComboBox*>(Ctrl(pPara2, PARA2::DROP_TrigMode))->itemText(3);
+}
+
+} // namespace
 
 class TstSensortype : public QObject {
     Q_OBJECT
+    SimFixture fx;
+
+    // Sensor with this description, port open.
+    void connectSensor(uint16_t type, uint16_t hw, uint16_t firmware, uint16_t adcmax = 1024) {
+        fx.start();
+        fx.sim->setSensorType(type, hw);
+        fx.sim->setFirmwareVersion(firmware);
+        fx.sim->model().hardware.adcmax = adcmax;
+        QCOMPARE(InitRS232(1, 1), 0);
+    }
+
+  private slots:
+    void cleanup() { fx.stop(); }
+
+    void rowSelection_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("hw");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<QString>("row"); // empty: no row
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("switchOn");
+        QTest::addColumn<int>("source"); // -1: selector left alone
+        QTest::addColumn<bool>("sourceDimmed");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<int>("HWTYPE");
+
+        const QString ee = "SAVE-VTHD->EE", ram = "SAVE-VTHD->RAM", gain = "HIGH CCD-GAIN";
+        const QString comp = "DIGITAL-COMPARATION-MODE";
+        QTest::newRow("1/80/310") << 1 << 80 << 310 << "A"
+                                  << "-------- ORVAN-QM-8 --------" << gain << 2 << true << ee << 1;
+        QTest::newRow("1/80/313") << 1 << 80 << 313 << "B"
+                                  << "-------- ORVAN-QM-8 DC --------"
+                                  << "DISTANCE-CORRECTION-ON" << 2 << true << ee << 1;
+        QTest::newRow("1/80/311") << 1 << 80 << 311 << "C"
+                                  << "-------- ORVAN-QM-8 --------" << gain << 1 << false << ram
+                                  << 1;
+        QTest::newRow("2/250/310")
+            << 2 << 250 << 310 << "D"
+            << "-------- ORVAN-QM-25 --------" << gain << 2 << true << ee << 1;
+        // 313 is a distinct firmware for type 1 only.
+        QTest::newRow("2/250/313")
+            << 2 << 250 << 313 << "E"
+            << "-------- ORVAN-QM-25 --------" << gain << 1 << false << ram << 1;
+        QTest::newRow("3/120/310")
+            << 3 << 120 << 310 << "F"
+            << "-------- ORVAN-QM-12 --------" << gain << 1 << false << ram << 1;
+        QTest::newRow("4/60") << 4 << 60 << 310 << "G"
+                              << "-------- ORVAN-QM-(F)-6 --------" << QString() << 1 << false
+                              << ram << 1;
+        QTest::newRow("4/20160") << 4 << 20160 << 310 << "H"
+                                 << "-------- ORVAN-QM-(F)-6-CL --------" << QString() << -1
+                                 << false << QString() << 3;
+        QTest::newRow("101/20160")
+            << 101 << 20160 << 310 << "I"
+            << "-------- ORVAN-QM-16-CL --------" << comp << -1 << false << QString() << 3;
+        QTest::newRow("101/160") << 101 << 160 << 313 << "J"
+                                 << "-------- ORVAN-QM-(F)-16 --------" << comp << -1 << false
+                                 << QString() << 1;
+        QTest::newRow("102/500/310")
+            << 102 << 500 << 310 << "K"
+            << "-------- ORVAN-QM-50 --------" << comp << 2 << true << ee << 1;
+        QTest::newRow("102/500/313")
+            << 102 << 500 << 313 << "L"
+            << "-------- ORVAN-QM-50 --------" << comp << 0 << false << ram << 1;
+        QTest::newRow("102/510/310")
+            << 102 << 510 << 310 << "M"
+            << "-------- ORVAN-QM-50 --------" << comp << 0 << false << ram << 1;
+        QTest::newRow("103/750/310")
+            << 103 << 750 << 310 << "N"
+            << "-------- ORVAN-QM-75 --------" << comp << 2 << true << ee << 1;
+        QTest::newRow("103/750/400")
+            << 103 << 750 << 400 << "O"
+            << "-------- ORVAN-QM-75 --------" << comp << 0 << false << ram << 1;
+        QTest::newRow("104/1000/310")
+            << 104 << 1000 << 310 << "P"
+            << "-------- ORVAN-QM-100 --------" << comp << 2 << true << ee << 1;
+        QTest::newRow("104/1000/313")
+            << 104 << 1000 << 313 << "Q"
+            << "-------- ORVAN-QM-100 --------" << comp << 0 << false << ram << 1;
+        for (int type : {0, 5, 7, 100, 105, 65535})
+            QTest::addRow("unknown type %d", type)
+                << type << 80 << 310 << "R"
+                << "No information avialable!" << QString() << -1 << false << QString() << 1;
+        QTest::newRow("1/250: hardware code of type 2") << 1 << 250 << 310 << ""
+                                                        << ""
+                                                        << "" << -1 << false << "" << 0;
+        QTest::newRow("3/121") << 3 << 121 << 310 << ""
+                               << ""
+                               << "" << -1 << false << "" << 0;
+        QTest::newRow("4/160") << 4 << 160 << 310 << ""
+                               << ""
+                               << "" << -1 << false << "" << 0;
+        QTest::newRow("102/20160") << 102 << 20160 << 310 << ""
+                                   << ""
+                                   << "" << -1 << false << "" << 0;
+    }
+    void rowSelection() {
+        QFETCH(int, type);
+        QFETCH(int, hw);
+        QFETCH(int, firmware);
+        QFETCH(QString, row);
+        const SensorTypeRow* r = sensorTypeRow(type, hw, firmware);
+        if (row.isEmpty()) {
+            QVERIFY(!r);
+            return;
+        }
+        QVERIFY(r);
+        QCOMPARE(QString(QChar(r->id)), row);
+        QTEST(info(*r, 0), "line1");
+        QTEST(QString::fromUtf8(r->switchOn), "switchOn");
+        QFETCH(int, source);
+        QFETCH(bool, sourceDimmed);
+        if (source < 0) {
+            QCOMPARE(r->thresholdSourceDimming, Dimming::Unchanged);
+        } else {
+            QCOMPARE(int(r->thresholdSource), source);
+            QCOMPARE(r->thresholdSourceDimming, sourceDimmed ? Dimming::Dimmed : Dimming::Enabled);
+        }
+        QTEST(QString::fromUtf8(r->triggerEntry4), "trigger");
+        QTEST(int(r->HWTYPE), "HWTYPE");
+        QCOMPARE(r->distanceLayout, row == "B");
+    }
+
+    // Texts that are easy to get wrong by a character.
+    void rowTexts() {
+        const SensorTypeRow& a = *sensorTypeRow(1, 80, 310);
+        QCOMPARE(info(a, 1), QString("4096 subpixel - pixel-pitch = 1.95") + QChar(0xB5) + "m");
+        QCOMPARE(info(a, 3), QString("resolution    = +/- 2 ") + QChar(0xB5) + "m");
+        QCOMPARE(QString::fromUtf8(a.switchOff), "LOW CCD-GAIN");
+        QCOMPARE(info(*sensorTypeRow(4, 20160, 0), 1),
+                 QString("2048-subpixel;  3.125") + QChar(0xB5) + "m pixel-pitch");
+        QCOMPARE(info(*sensorTypeRow(102, 510, 313), 1),
+                 QString("768 pixel - pixel-pitch = 63.5") + QChar(0xB5) + "m");
+        QCOMPARE(QString::fromUtf8(sensorTypeRow(101, 160, 0)->switchOff),
+                 "ANALOG-DIGITAL-CONV.-MODE");
+        const SensorTypeRow& r = *sensorTypeRow(7, 0, 0);
+        for (int line = 1; line < 4; ++line)
+            QCOMPARE(info(r, line), QString(25, ' '));
+        QVERIFY(r.hardwareRingDimmed);
+        QVERIFY(!r.switchOn);
+        QCOMPARE(r.switchDimming, Dimming::Unchanged);
+    }
+
+    void rules_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("adcmax");
+        QTest::addColumn<int>("valueDecimals");
+        QTest::addColumn<int>("toleranceDecimals");
+        QTest::addColumn<int>("ADCMAX");
+        QTest::newRow("1, 512") << 1 << 512 << 3 << 3 << 256;
+        QTest::newRow("3, 1024") << 3 << 1024 << 3 << 3 << 1024;
+        QTest::newRow("2, 256") << 2 << 256 << 3 << 3 << 256;
+        QTest::newRow("4, 512") << 4 << 512 << 3 << 3 << 1024;
+        QTest::newRow("4, 256") << 4 << 256 << 3 << 3 << 256;
+        QTest::newRow("101, 512") << 101 << 512 << 2 << 2 << 1024;
+        QTest::newRow("104, 256") << 104 << 256 << 2 << 2 << 256;
+        QTest::newRow("7, 256") << 7 << 256 << 3 << 2 << 1024;
+        QTest::newRow("0, 256") << 0 << 256 << 3 << 2 << 1024;
+        QTest::newRow("105, 256") << 105 << 256 << 3 << 2 << 1024;
+    }
+    void rules() {
+        QFETCH(int, type);
+        QFETCH(int, adcmax);
+        const TypeRules rules = typeRules(type, adcmax);
+        QTEST(rules.valueDecimals, "valueDecimals");
+        QTEST(rules.toleranceDecimals, "toleranceDecimals");
+        QTEST(int(rules.ADCMAX), "ADCMAX");
+    }
+
+    void positions_data() {
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("step");
+        QTest::newRow("256") << 256 << 1;
+        QTest::newRow("768") << 768 << 3;
+        QTest::newRow("1180") << 1180 << 5;
+        QTest::newRow("2360") << 2360 << 10;
+        QTest::newRow("4720") << 4720 << 18;
+        QTest::newRow("8192") << 8192 << 32;
+        QTest::newRow("5120: exact step") << 5120 << 20;
+        QTest::newRow("16384: exact step") << 16384 << 64;
+        QTest::newRow("2000: unknown") << 2000 << 0;
+        QTest::newRow("0: unknown") << 0 << 0;
+        QTest::newRow("4095: unknown") << 4095 << 0;
+    }
+    void positions() {
+        QFETCH(int, pixels);
+        QTEST(positionStep(pixels), "step");
+    }
+
+    // The caption names the state however it was set.
+    void modeSwitchCaption() {
+        ModeSwitch s;
+        s.setStateTexts("HIGH CCD-GAIN", "LOW CCD-GAIN");
+        QCOMPARE(s.text(), "LOW CCD-GAIN");
+        {
+            const QSignalBlocker quiet(&s); // as the program writes values
+            s.setChecked(true);
+        }
+        QCOMPARE(s.text(), "HIGH CCD-GAIN");
+        s.click();
+        QCOMPARE(s.text(), "LOW CCD-GAIN");
+        s.setStateTexts("DISTANCE-CORRECTION-ON", "DISTANCE-CORRECTION-OFF");
+        QCOMPARE(s.text(), "DISTANCE-CORRECTION-OFF");
+        QVERIFY(s.accessibleDescription().contains("DISTANCE-CORRECTION-ON"));
+    }
+
+    void distanceSensor() {
+        connectSensor(1, 80, 313);
+        // The data words go out as the previous exchange left them.
+        pp = {};
+        pp[0] = 0x1234;
+        pp[14] = 0xBEEF;
+        const QByteArray expected = QByteArray::fromHex("0055000a0000"
+                                                        "1234" +
+                                                        QByteArray(26 * 2, '0') + "beef");
+        SetCtrlVal(pPara2, PARA2::THDSOURCE, 0);
+        SetCtrlVal(pCalib, CALIB::BINSWopmode, 1);
+        SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
+        QCOMPARE(GetHARDWAREInfo(), 1);
+
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0], expected);
+        QCOMPARE(parameter.command, uint16_t(10));
+        QCOMPARE(parameter.argument, uint16_t(0));
+
+        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO).split('\n').value(0),
+                 "-------- ORVAN-QM-8 DC --------");
+        QCOMPARE(modeSwitch()->onText(), "DISTANCE-CORRECTION-ON");
+        QCOMPARE(modeSwitch()->offText(), "DISTANCE-CORRECTION-OFF");
+        QCOMPARE(modeSwitch()->text(), "DISTANCE-CORRECTION-ON");
+        QCOMPARE(GetCtrlInt(pPara2, PARA2::THDSOURCE), 1); // EEPROM
+        QVERIFY(CtrlDimmed(pPara2, PARA2::THDSOURCE));
+        QCOMPARE(triggerEntry4(), "SAVE-VTHD->EE");
+        QVERIFY(!CtrlDimmed(pPara1, PARA1::DROPhardware));
+
+        QCOMPARE(caption(CALIB::CheckStep1), "DISTANCE-1");
+        QCOMPARE(caption(CALIB::CheckStep2), "DISTANCE-2");
+        QVERIFY(GetCtrlInt(pCalib, CALIB::CheckStep1)); // the labels leave the steps' state alone
+        for (const char* name :
+             {CALIB::CheckStep1, CALIB::CheckStep2, CALIB::REFVALUE1, CALIB::REFVALUE2})
+            QVERIFY2(CtrlDimmed(pCalib, name), name);
+        for (const char* name : {CALIB::REFVALUE1, CALIB::REFVALUE2, CALIB::SLOPELEFT,
+                                 CALIB::SLOPERIGHT, CALIB::DISTMODE})
+            QVERIFY2(CtrlVisible(pCalib, name), name);
+        QVERIFY(!CtrlVisible(pCalib, CALIB::DIAMMODE1));
+        QVERIFY(!CtrlVisible(pCalib, CALIB::DIAMMODE2));
+
+        QCOMPARE(geo.softversion, uint16_t(313));
+        QCOMPARE(geo.HWTYPE, uint16_t(1));
+        QCOMPARE(geo.pixB, uint16_t(1));
+        QCOMPARE(geo.pixE, uint16_t(4096));
+        QCOMPARE(geo.ADCMAX, uint16_t(1024));
+        QCOMPARE(geo.xArray[255], 255.0 * 16);
+        QCOMPARE(graph(PA::GRAPHVideo)->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
+        QCOMPARE(graph(PA::GRAPHData)->axisRange(VAL_XAXIS), (AxisRange{1, 256}));
+    }
+
+    // A known type with an unknown hardware code: only the type rules apply.
+    void unknownHardwareCode() {
+        connectSensor(3, 121, 310, 512);
+        SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
+        static_cast<QDoubleSpinBox*>(Ctrl(pPA, PA::MMVALUE))->setDecimals(2);
+        static_cast<QDoubleSpinBox*>(Ctrl(pPA, PA::TOLLOW))->setDecimals(2);
+        geo.HWTYPE = 3;
+        geo.pixE = 500;
+        QCOMPARE(GetHARDWAREInfo(), 1);
+        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
+        QCOMPARE(geo.HWTYPE, uint16_t(3));
+        QCOMPARE(geo.pixE, uint16_t(500));
+        QCOMPARE(decimals(PA::MMVALUE), 3);
+        QCOMPARE(decimals(PA::TOLLOW), 3);
+        QCOMPARE(geo.ADCMAX, uint16_t(256));
+        QCOMPARE(geo.ccdtype, uint16_t(3));
+    }
+
+    void unknownType() {
+        connectSensor(7, 80, 310, 256);
+        SetCtrlDimmed(pPara1, PARA1::DROPhardware, false);
+        geo.HWTYPE = 3;
+        QCOMPARE(GetHARDWAREInfo(), 1);
+        const QStringList lines = GetCtrlText(pCalib, CALIB::SENSORINFO).split('\n');
+        QCOMPARE(lines, QStringList({"No information avialable!", QString(25, ' '),
+                                     QString(25, ' '), QString(25, ' ')}));
+        QVERIFY(CtrlDimmed(pPara1, PARA1::DROPhardware));
+        QCOMPARE(geo.ADCMAX, uint16_t(1024));
+        QCOMPARE(geo.HWTYPE, uint16_t(1));
+        QCOMPARE(geo.pixE, uint16_t(4096));
+        QCOMPARE(decimals(PA::MMVALUE), 3);
+        QCOMPARE(decimals(PA::TOLHIGH), 2);
+    }
+
+    // An unknown pixel count is drawn on a line of 1024 pixels, while the
+    // video graph's axis keeps the reported count.
+    void unknownPixelCount() {
+        connectSensor(1, 80, 310);
+        fx.sim->model().hardware.ccdvirtpixel = 2000;
+        QCOMPARE(GetHARDWAREInfo(), 1);
+        QCOMPARE(geo.ccdvirtpixel, uint16_t(1024));
+        QCOMPARE(geo.pixE, uint16_t(1024));
+        QCOMPARE(geo.xArray[1], 4.0);
+        QCOMPARE(geo.xArray[255], 1020.0);
+        QCOMPARE(graph(PA::GRAPHVideo)->axisRange(VAL_XAXIS), (AxisRange{1, 2000}));
+    }
+
+    void silentSensor() {
+        connectSensor(1, 80, 313);
+        fx.sim->setSilent(true);
+        SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
+        QCOMPARE(GetHARDWAREInfo(), 0);
+        QCOMPARE(szStatus, "Timeout-RS-232...");
+        QCOMPARE(fx.sim->requests().size(), 1);
+        QCOMPARE(geo.ccdtype, uint16_t(0));
+        QCOMPARE(geo.softversion, uint16_t(0));
+        QCOMPARE(geo.ccdvirtpixel, uint16_t(4096));
+        QCOMPARE(geo.HWTYPE, uint16_t(0));
+        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
+    }
+
+    // Another frame instead of the reply: a wrong echo still stores the
+    // description, a measurement frame stores nothing; neither touches panels.
+    void otherReply_data() {
+        QTest::addColumn<int>("typeWord");
+        QTest::addColumn<int>("storedType");
+        QTest::newRow("echo 11") << 11 << 4;
+        QTest::newRow("echo 0") << 0 << 4;
+        QTest::newRow("measurement frame") << 8 << 0;
+    }
+    void otherReply() {
+        QFETCH(int, typeWord);
+        connectSensor(1, 80, 310);
+        fx.sim->setSilent(true);
+        SensorSim* sim = fx.sim.get();
+        connect(sim, &SensorSim::requestReceived, sim,
+                [sim, typeWord] { sim->sendRaw(hardwareReply(uint16_t(typeWord), 4)); });
+        SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
+        geo.pixE = 500;
+        QCOMPARE(GetHARDWAREInfo(), 0);
+        QTEST(int(geo.ccdtype), "storedType");
+        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
+        QCOMPARE(geo.pixE, uint16_t(500));
+        QCOMPARE(geo.HWTYPE, uint16_t(0));
+        QCOMPARE(geo.xArray[1], 4.0);
+    }
 };
 
 QTEST_MAIN(TstSensortype)

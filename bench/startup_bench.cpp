@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Wall time of the whole link start-up against the simulated sensor with line
+// time, beside the physical floor: the pauses between the steps plus the
+// time every request and reply spends on the line. Prints figures only.
+#include "app/shell.h"
+#include "link/port.h"
+#include "link/startup.h"
+#include "platform/appdir.h"
+#include "platform/events.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+// Bytes on the line: echo, identity, hardware, two sets, four blocks (each
+// request 36 bytes plus its reply). The dummy frame leaves during the first
+// pause and counts there.
+constexpr int kLineBytes = (36 + 36) + (36 + 72) + (36 + 36) + 2 * (36 + 36) + 4 * (36 + 128);
+constexpr double kPauses = 5 * 0.05;
+
+void measure(SensorSim& sim, int baudIndex, long baud, int runs) {
+    sim.setSensorBaudRate(baud);
+    double total = 0;
+    int linked = 0;
+    for (int i = 0; i < runs; ++i) {
+        InitRS232(1, baudIndex);
+        const double t0 = Timer();
+        linked += InitRS232DataExchange(1) == 1;
+        total += Timer() - t0;
+    }
+    const double wall = total / runs;
+    const double line = kLineBytes * 10.0 / baud;
+    const double floor = kPauses + line;
+    std::printf("%6ld baud: start-up %.3f s (%d of %d linked); floor %.3f s (pauses %.3f + "
+                "line %.3f); console overhead %.3f s = %.1f %% of the floor\n",
+                baud, wall, linked, runs, floor, kPauses, line, wall - floor,
+                100.0 * (wall - floor) / floor);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    setProjectDir(dir.path());
+    SensorSim sim;
+    if (!LoadPanels() || !sim.start() || !sim.bind(dir.path(), 1)) {
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+        return 1;
+    }
+    sim.setLineTimeEmulation(true);
+    measure(sim, 1, 19200, 5);
+    measure(sim, 4, 115200, 10);
+    CloseCom(1);
+    DiscardPanels();
+    return 0;
+}
