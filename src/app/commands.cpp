@@ -32,13 +32,7 @@ void buttonHelp(const char* button, const QString& text) {
 constexpr uint16_t kCmdResetAnalog = 11;
 
 void resetAnalogExtremes() {
-    const int port = conn.rs232port;
-    FlushInQ(port);
-    FlushOutQ(port);
-    lnk.rx_flag = 0;
-    parameter.command = kCmdResetAnalog;
-    FillTxBuf(kCmdResetAnalog, 0, pp);
-    ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
+    writeRequest(conn.rs232port, kCmdResetAnalog, 0);
     ProcessSystemEvents();
     showStatus(QStringLiteral("Reset Max/Min values..."));
     if (waitRx(RX_ANSWER, Timer())) {

@@ -138,13 +138,9 @@ void changeBaudRate() {
     conn.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
     conn.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
     const int port = conn.rs232port;
-    FlushInQ(port);
-    FlushOutQ(port);
-    lnk.rx_flag = 0;
-    parameter.command = kChangeBaudCommand;
     // The argument carries the new baud-rate index; the data words are all zero.
-    FillTxBuf(kChangeBaudCommand, conn.rs232baudrate, {});
-    ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
+    writeFrame(port, kChangeBaudCommand, conn.rs232baudrate, {});
+    lnk.rx_flag = 0;
     const double start = Timer();
     showLinkStatus(QStringLiteral("Try to change baudrate..."));
     if (waitRx(RX_ANSWER, start) == RX_ANSWER)

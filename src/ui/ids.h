@@ -153,7 +153,7 @@ inline constexpr const char* ALL[] = {
 namespace CALIB {
 // sensor information box, four lines
 inline constexpr char SENSORINFO[] = "SENSORINFO";
-// CCD-CALIBRATION-MODE switch; its text names the "on" state
+// CCD-CALIBRATION-MODE switch (ModeSwitch): its caption names the current state
 inline constexpr char BINSWopmode[] = "BINSWopmode";
 // action text box
 inline constexpr char TBOXcalibaction[] = "TBOXcalibaction";

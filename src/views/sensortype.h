@@ -28,7 +28,7 @@ struct SensorTypeRow {
     Dimming thresholdSourceDimming;
     // New label of entry 4 (value 3) of the Trigger-Mode ring; nullptr keeps it.
     const char* triggerEntry4;
-    uint16_t HWTYPE;     // 1, or 3 for the camera-link sensors
+    uint16_t HWTYPE;     // 1, or 3 for the CL sensors
     bool distanceLayout; // the calibration panel switches to distance calibration
 };
 
