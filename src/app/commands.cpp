@@ -122,10 +122,12 @@ void DimmButtons(int dim) {
 }
 
 QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
-                     int top, int pointSize) {
+                     int top, int size) {
     auto* label = new QLabel(text, pPA);
     QFont font = QApplication::font();
-    font.setPointSize(pointSize);
+    // Banner sizes are text heights in pixels, as the banner's layout assumes:
+    // its lines of 11 stand 15 pixels apart.
+    font.setPixelSize(size);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, background);

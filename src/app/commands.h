@@ -16,9 +16,9 @@ void DimmButtons(int dim);
 // directory, else the built-in one) and the five banner texts.
 void ShowLogo();
 // A new text label on the main panel at (left, top), in the application font
-// at the given point size; it never takes the keyboard focus.
+// with text `size` pixels high; it never takes the keyboard focus.
 QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
-                     int top, int pointSize);
+                     int top, int size);
 // Installs the callbacks of the main panel's commands and of the three help boxes.
 void installMainPanelCallbacks();
 

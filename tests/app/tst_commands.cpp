@@ -313,7 +313,7 @@ class TstCommands : public QObject {
     void bannerTexts_data() {
         QTest::addColumn<QString>("text"); // empty: the program name or version
         QTest::addColumn<QPoint>("at");
-        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("size");
         QTest::newRow("company") << QStringLiteral("Zaror Example Optics Ltd.") << QPoint(15, 10)
                                  << 11;
         QTest::newRow("telephone")
@@ -325,7 +325,7 @@ class TstCommands : public QObject {
     void bannerTexts() {
         QFETCH(QString, text);
         QFETCH(QPoint, at);
-        QFETCH(int, pointSize);
+        QFETCH(int, size);
         ShowLogo();
         ShowLogo(); // drawn again, the texts are replaced, not doubled
         QList<QLabel*> labels;
@@ -334,7 +334,7 @@ class TstCommands : public QObject {
         QCOMPARE(labels.size(), 1);
         QLabel* label = labels.first();
         QCOMPARE(label->pos(), at);
-        QCOMPARE(label->font().pointSize(), pointSize);
+        QCOMPARE(label->font().pixelSize(), size);
         QCOMPARE(label->font().family(), QApplication::font().family());
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0xFFFFFF));
         QCOMPARE(label->palette().color(QPalette::Window), QColor(0x0080FF));
