@@ -27,8 +27,9 @@ void selectTarget(int target) {
 }
 
 // A toggle switched on selects its target; switched off, RAM takes over.
+// A click changes the value and commits it; either event selects.
 int targetToggle(int event, int target) {
-    if (event != EVENT_VAL_CHANGED) return 0;
+    if (event != EVENT_VAL_CHANGED && event != EVENT_COMMIT) return 0;
     const char* name = kToggles[target - 1];
     selectTarget(GetCtrlInt(pPA, name) ? target : RAM);
     return 0;

@@ -2,3 +2,4 @@
 va_add_test(tst_ini params/tst_ini.cpp)
 va_add_test(tst_settings params/tst_settings.cpp)
 va_add_test(tst_parameters params/tst_parameters.cpp)
+va_add_test(tst_targets params/tst_targets.cpp)
