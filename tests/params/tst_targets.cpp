@@ -7,6 +7,7 @@
 #include "params/targets.h"
 #include "platform/controls.h"
 #include "ui/ids.h"
+#include "views/geometry.h"
 
 #include <QAbstractButton>
 
@@ -86,6 +87,19 @@ class TstTargets : public QObject {
         QCOMPARE(sequence(fx.sim->requests()), requests);
         QCOMPARE(parameter.para0[Power], target == EEPROM ? 777 : 555);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+    }
+
+    // In AUTO threshold mode the curve stored in the sensor comes with the
+    // parameters, and the video graph shows it.
+    void getInAutoModeReloadsTheStoredCurve() {
+        fx.sim->model().ram[0][VideoThdMode] = 1;
+        SetCtrlVisible(pPA, PA::GRAPHRaw, true);
+        button(PA::BTNGet)->click();
+        QCOMPARE(sequence(fx.sim->requests()),
+                 (QStringList{"0/0", "2/0", "2/1", "9/0", "9/64", "9/128", "9/192"}));
+        QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
+        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
+        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
     }
 
     // SEND during a measurement run hands the line back to the run.
