@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary line bytes through frame classification and decoding, the
-// way the receive path takes them: 36 bytes at a time, out of step or not.
+// way the receive path takes them: 36 bytes at a time, out of step or not;
+// and the first frame's words through the sensor type table, as a hardware
+// description would be read.
 #include "link/codec.h"
+#include "views/sensortype.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t at = 0; at + kFrameSize <= size; at += kFrameSize) {
         const int kind = decodeFrame(data + at, words);
         if (kind != RX_ANSWER && kind != RX_MEASUREMENT && kind != RX_RECORDER) __builtin_trap();
+    }
+    // Whatever a sensor reports, the tables give a known hardware class, a
+    // full scale of 256 or 1024, and a position step that puts the last of the
+    // 256 samples no further than 255 pixels beyond the end of the line.
+    if (size >= kFrameSize) {
+        const uint16_t type = wordAt(data, 4), pixels = wordAt(data, 12);
+        const uint16_t version = wordAt(data, 20), hwcode = wordAt(data, 22);
+        if (const SensorTypeRow* row = sensorTypeRow(type, hwcode, version))
+            if ((row->HWTYPE != 1 && row->HWTYPE != 3) || !row->info[0]) __builtin_trap();
+        const TypeRules rules = typeRules(type, wordAt(data, 24));
+        if (rules.ADCMAX != 256 && rules.ADCMAX != 1024) __builtin_trap();
+        if (positionStep(pixels) < 0 || positionStep(pixels) * 255 > pixels + 255) __builtin_trap();
     }
     // A request built from the same bytes must always be a well-formed frame.
     if (size >= 34) {
