@@ -24,6 +24,7 @@ constexpr double kPauses = 5 * 0.05;
 
 void measure(SensorSim& sim, int baudIndex, long baud, int runs) {
     sim.setSensorBaudRate(baud);
+    const bool lineTime = sim.lineTimeEmulation();
     double total = 0;
     int linked = 0;
     for (int i = 0; i < runs; ++i) {
@@ -33,12 +34,12 @@ void measure(SensorSim& sim, int baudIndex, long baud, int runs) {
         total += Timer() - t0;
     }
     const double wall = total / runs;
-    const double line = kLineBytes * 10.0 / baud;
+    const double line = lineTime ? kLineBytes * 10.0 / baud : 0.0;
     const double floor = kPauses + line;
-    std::printf("%6ld baud: start-up %.3f s (%d of %d linked); floor %.3f s (pauses %.3f + "
+    std::printf("%6ld baud%s: start-up %.3f s (%d of %d linked); floor %.3f s (pauses %.3f + "
                 "line %.3f); console overhead %.3f s = %.1f %% of the floor\n",
-                baud, wall, linked, runs, floor, kPauses, line, wall - floor,
-                100.0 * (wall - floor) / floor);
+                baud, lineTime ? "" : " (no line time)", wall, linked, runs, floor, kPauses, line,
+                wall - floor, 100.0 * (wall - floor) / floor);
 }
 } // namespace
 
@@ -54,6 +55,10 @@ int main(int argc, char* argv[]) {
     }
     sim.setLineTimeEmulation(true);
     measure(sim, 1, 19200, 5);
+    measure(sim, 4, 115200, 10);
+    // The sensor answering at once: what is left beyond the pauses is the
+    // console's own work (and the simulator's).
+    sim.setLineTimeEmulation(false);
     measure(sim, 4, 115200, 10);
     CloseCom(1);
     DiscardPanels();
