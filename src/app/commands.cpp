@@ -35,12 +35,10 @@ void resetAnalogExtremes() {
     writeRequest(conn.rs232port, kCmdResetAnalog, 0);
     ProcessSystemEvents();
     showStatus(QStringLiteral("Reset Max/Min values..."));
-    if (waitRx(RX_ANSWER, Timer())) {
+    if (waitReply(RX_ANSWER, Timer()))
         szStatus = QStringLiteral("Reset of analog-output Max/Min OK!");
-    } else {
-        szStatus = QStringLiteral("Timeout-RS-232...");
+    else
         lnk.stop_flag = 1;
-    }
     showStatus(szStatus);
     // Inside a RUN transfer this command took the answer the RUN loop waits
     // for; flag a measurement frame so that the loop sends its next request.

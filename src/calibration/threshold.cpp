@@ -27,12 +27,12 @@ void readStoredCurve() {
 int GetEEThreshold() {
     const int port = conn.rs232port;
     // The blocks come as raw bytes, read straight from the receive queue.
-    InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
+    removeReceiveCallback(port);
     FlushInQ(port);
     FlushOutQ(port);
     src_flag = thresholdSource();
     readStoredCurve();
-    InstallComCallback(port, eventMask, kFrameSize, 0x55, RX_Receive_Function, nullptr);
+    installReceiveCallback(port);
     auto* graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
     graph->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, geo.ADCMAX);
     return 0;

@@ -60,6 +60,20 @@ int waitRx(int kind, double start) {
     return received() ? lnk.rx_flag : 0;
 }
 
+void installReceiveCallback(int port) {
+    InstallComCallback(port, eventMask, kFrameSize, 0x55, RX_Receive_Function, nullptr);
+}
+
+void removeReceiveCallback(int port) {
+    InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
+}
+
+int waitReply(int kind, double start) {
+    const int received = waitRx(kind, start);
+    if (received == 0) szStatus = QStringLiteral("Timeout-RS-232...");
+    return received;
+}
+
 int waitRawBytes(int port, int n, double start) {
     int waiting = 0;
     sleepUntil(
@@ -73,10 +87,7 @@ int waitRawBytes(int port, int n, double start) {
 
 int WaitRxFull() {
     lnk.rx_flag = 0;
-    const int kind = waitRx(0, Timer());
-    if (kind == 0) {
-        szStatus = QStringLiteral("Timeout-RS-232...");
-        lnk.rx_flag = 0;
-    }
+    const int kind = waitReply(0, Timer());
+    if (kind == 0) lnk.rx_flag = 0;
     return kind;
 }

@@ -34,6 +34,10 @@ int writeRequest(int port, uint16_t command, uint16_t argument);
 // Classifies the frame in lnk.szReadBuf and decodes it into pp; returns the kind.
 int GetRxBuf36();
 void RX_Receive_Function(int port, int events, void* callbackData);
+// The receive callback for 36-byte frames; removed while a raw reply (the
+// identity text, a 64-word block) is read straight from the queue.
+void installReceiveCallback(int port);
+void removeReceiveCallback(int port);
 
 // The three waits of the command routines, all timed from start (the moment
 // the request was written) and sleeping in the event loop:
@@ -42,6 +46,8 @@ void RX_Receive_Function(int port, int events, void* callbackData);
 // as a time-out, as soon as the sensor's port is closed (the console is
 // closing, or the device vanished): nothing can arrive any more.
 int waitRx(int kind, double start);
+// As waitRx; on time-out it also puts the link's time-out text into szStatus.
+int waitReply(int kind, double start);
 // Waits with the receive callback removed until n bytes are queued or the
 // time-out passes; returns the number of bytes waiting when it stopped.
 int waitRawBytes(int port, int n, double start);

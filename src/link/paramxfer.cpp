@@ -22,10 +22,7 @@ bool readSet(uint16_t target, uint16_t set) {
     // Queues emptied before the request, as for every exchange.
     if (writeRequest(port, target == EEPROM ? 4 : 2, set) == kFrameSize)
         showStatus(QStringLiteral("Waiting for parameter-frame ..."));
-    if (waitRx(RX_ANSWER, Timer()) != RX_ANSWER) {
-        szStatus = QStringLiteral("Timeout-RS-232...");
-        return false;
-    }
+    if (waitReply(RX_ANSWER, Timer()) != RX_ANSWER) return false;
     CopyPPtoVars(set);
     szStatus = QStringLiteral("Parameter-frame received! - Line Ok!");
     return true;
@@ -61,8 +58,7 @@ void PushSEND(uint16_t target, uint16_t set) {
         kFrameSize)
         showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
                             : QStringLiteral("Transmit para1 - Line Ok!"));
-    szStatus = waitRx(RX_ANSWER, Timer()) == RX_ANSWER
-                   ? QStringLiteral("Transmission successful - Line Ok!")
-                   : QStringLiteral("Timeout-RS-232...");
+    if (waitReply(RX_ANSWER, Timer()) == RX_ANSWER)
+        szStatus = QStringLiteral("Transmission successful - Line Ok!");
     showStatus(szStatus);
 }

@@ -49,7 +49,7 @@ void configureSensorPort(int port) {
     FlushInQ(port);
     FlushOutQ(port);
     SetCTSMode(port, 0);
-    InstallComCallback(port, eventMask, kFrameSize, 0x55, RX_Receive_Function, nullptr);
+    installReceiveCallback(port);
 }
 
 int InitRS232(int port, int baudIndex) {

@@ -126,9 +126,8 @@ int CheckComLine(int port) {
     CopyVarsToPP(0);
     writeRequest(port, 5, 0);
     int result = 0;
-    const int kind = waitRx(0, Timer());
+    const int kind = waitReply(0, Timer());
     if (kind == 0) {
-        szStatus = QStringLiteral("Timeout-RS-232...");
         result = -1;
     } else if (kind == RX_ANSWER) {
         // Sensors put the echo mark into the sync word or into the type word.
@@ -144,7 +143,7 @@ int CheckComLine(int port) {
 
 int GetVERSIONInfo() {
     const int port = conn.rs232port;
-    InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
+    removeReceiveCallback(port);
     writeRequest(port, 7, 0);
     showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
     const int n = waitRawBytes(port, kVersionSize, Timer());
@@ -152,7 +151,7 @@ int GetVERSIONInfo() {
         0, ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), std::min(n, kBufferSize)));
     szVersion = identityText(lnk.szReadBuf.data(), got);
     szStatus = szVersion;
-    InstallComCallback(port, eventMask, kFrameSize, 0x55, RX_Receive_Function, nullptr);
+    installReceiveCallback(port);
     FlushInQ(port);
     FlushOutQ(port);
     lnk.rx_flag = 0;

@@ -341,7 +341,7 @@ class TstStartup : public QObject {
         QFETCH(int, result);
         QFETCH(QString, status);
         QCOMPARE(InitRS232(1, 1), 0);
-        InstallComCallback(1, 0, 0, 0, nullptr, nullptr);
+        removeReceiveCallback(1);
         fx.sim->setTruncatedReplies(missing);
         fx.sim->setExtraBytes(extra);
         video.adcbuf.fill(7);
