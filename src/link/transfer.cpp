@@ -3,7 +3,6 @@
 
 #include "connection.h"
 #include "frames.h"
-#include "params/parameters.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
