@@ -4,10 +4,16 @@
 
 #include "commands.h"
 #include "link/conndialog.h"
+#include "params/panelvalues.h"
 #include "params/targets.h"
+#include "views/rollgraph.h"
+#include "views/videoview.h"
 
 void installCallbacks() {
     installMainPanelCallbacks();
     installTargetCallbacks();
     installConnectionCallbacks();
+    installParameterPanelCallbacks();
+    installVideoViewCallbacks();
+    installRollGraphCallbacks();
 }

@@ -9,4 +9,5 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/paramxfer.h ${CMAKE_CURRENT_LIST_DIR}/paramxfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.h ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transfer.h ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/measure.h ${CMAKE_CURRENT_LIST_DIR}/measure.cpp
 )

@@ -70,6 +70,21 @@ int ReadData64(uint16_t offset, uint16_t source) {
     return result;
 }
 
+bool readVideoBlocks(uint16_t source) {
+    const int port = conn.rs232port;
+    removeReceiveCallback(port);
+    FlushInQ(port);
+    FlushOutQ(port);
+    bool complete = true;
+    for (uint16_t offset : {0, 64, 128, 192})
+        if (!ReadData64(offset, source)) {
+            complete = false;
+            break;
+        }
+    installReceiveCallback(port);
+    return complete;
+}
+
 void PushSTOP() {
     for (const char* name : {PA::BTNVideo, PA::BTNRun, PA::BTNGet})
         SetCtrlDimmed(pPA, name, false);

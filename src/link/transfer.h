@@ -13,5 +13,10 @@ extern uint16_t src_flag;
 // Source 0 fills adcbuf, any other source thdArrayEE. 1 when exactly 128
 // bytes arrived and were stored, else 0.
 int ReadData64(uint16_t offset, uint16_t source);
+// Reads the four blocks of a whole profile or curve (offsets 0, 64, 128, 192)
+// with the receive callback removed and both queues emptied first, stopping
+// after the first block that fails; the callback is installed again before it
+// returns. True when all four blocks arrived.
+bool readVideoBlocks(uint16_t source);
 // Brings the main panel back to idle after a transfer and reports how it ended.
 void PushSTOP();

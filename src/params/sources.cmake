@@ -2,6 +2,9 @@
 target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/parameters.h ${CMAKE_CURRENT_LIST_DIR}/parameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets.h ${CMAKE_CURRENT_LIST_DIR}/targets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panelvalues.h ${CMAKE_CURRENT_LIST_DIR}/panelvalues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parafile.h ${CMAKE_CURRENT_LIST_DIR}/parafile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paneledits.cpp
 )
 target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ini.h

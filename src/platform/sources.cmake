@@ -11,4 +11,5 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/plotwidget.h ${CMAKE_CURRENT_LIST_DIR}/plotwidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph.h ${CMAKE_CURRENT_LIST_DIR}/graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stripchart.h ${CMAKE_CURRENT_LIST_DIR}/stripchart.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/arrays.h ${CMAKE_CURRENT_LIST_DIR}/arrays.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/arrays.h ${CMAKE_CURRENT_LIST_DIR}/arrays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/arrayfile.h ${CMAKE_CURRENT_LIST_DIR}/arrayfile.cpp)

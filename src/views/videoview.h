@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The video view of the main panel: the video graph (profile and threshold
+// line), the video bar graph (shadow, tolerance window, cursors) and the live
+// value displays, with the evaluation window fields and the RAW toggle.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class QWidget;
+
+using VideoArray = std::array<uint16_t, 256>;
+
+// Clears the video graph and draws the profile in red and the threshold
+// curve in green against the x positions, 256 points each.
+void PlotVIDEOCurve(const VideoArray& profile, const VideoArray& threshold,
+                    const std::array<double, 256>& x);
+// Refreshes the live value displays, the calibration panel's live fields and
+// the video bar graph from the live values and the parameter block.
+void PlotVIDEOBarGraph();
+// What the VIDEO loop does with each complete profile: axes, bar graph,
+// optional binarisation against the threshold, and the video graph.
+void updateVideoView();
+// Fills thdArray with ADCMAX × Video-Thd-Fix / 100.
+void recomputeThdArray();
+
+int CC_NEDITEdgeLeft(QWidget* control, int event);
+int CC_NEDITEdgeRight(QWidget* control, int event);
+int CC_TOGGButtonRaw(QWidget* control, int event);
+int CC_GRAPHVideo(QWidget* control, int event);
+int CC_GRAPHData(QWidget* control, int event);
+void installVideoViewCallbacks();
