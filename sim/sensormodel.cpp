@@ -171,12 +171,17 @@ QByteArray SensorModel::answerHardware() const {
 }
 
 QByteArray SensorModel::answerMeasurement() {
-    const Measurement m = measure();
-    const std::array<uint16_t, 16> words{
-        m.ledge,      m.redge,  m.mvalue, uint16_t(m.umValue), uint16_t(m.umValue >> 16),
-        m.teachValue, m.tol,    m.edcnt,  m.mvstart,           m.mvend,
-        m.slopeL,     m.anaMax, m.anaMin, m.instate,           m.videoMax,
-        m.slopeR};
+    std::array<uint16_t, 16> words;
+    if (!scriptedMeasurements.empty()) {
+        words = scriptedMeasurements.front();
+        scriptedMeasurements.pop_front();
+    } else {
+        const Measurement m = measure();
+        words = {m.ledge,      m.redge,  m.mvalue, uint16_t(m.umValue), uint16_t(m.umValue >> 16),
+                 m.teachValue, m.tol,    m.edcnt,  m.mvstart,           m.mvend,
+                 m.slopeL,     m.anaMax, m.anaMin, m.instate,           m.videoMax,
+                 m.slopeR};
+    }
     QByteArray frame(kFrameSize, '\0');
     putWord(frame, 0, 0x0055);
     putWord(frame, 2, CmdMeasure);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 
 namespace qmsim {
 
@@ -141,6 +142,9 @@ class SensorModel {
     bool distanceCalibrating = false;
     // Measured values accepted by distance calibration points 3 and 4.
     std::array<uint16_t, 2> distancePoints{};
+    // Measurement frames to answer with, in order, before measuring again:
+    // the 16 words after the type word, exactly as given.
+    std::deque<std::array<uint16_t, 16>> scriptedMeasurements;
 
   private:
     QByteArray answerParameters(uint16_t command, uint16_t set, const QByteArray& request);

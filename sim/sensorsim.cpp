@@ -15,13 +15,9 @@ constexpr qint64 kQuietGapNs = 50'000'000;
 
 SensorSim::SensorSim(QObject* parent) : QObject(parent) {
     clock.start();
-    for (QTimer* timer : {&requestTimer, &replyTimer, &quietTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    connect(&requestTimer, &QTimer::timeout, this, &SensorSim::takeRequests);
-    connect(&replyTimer, &QTimer::timeout, this, &SensorSim::writeDue);
-    connect(&quietTimer, &QTimer::timeout, this, &SensorSim::dropQuietPartial);
+    connect(&requestTimer, &NanoTimer::timeout, this, &SensorSim::takeRequests);
+    connect(&replyTimer, &NanoTimer::timeout, this, &SensorSim::writeDue);
+    connect(&quietTimer, &NanoTimer::timeout, this, &SensorSim::dropQuietPartial);
     connect(&streamTimer, &QTimer::timeout, this, &SensorSim::streamRecorderFrame);
 }
 
@@ -65,7 +61,7 @@ void SensorSim::hangUp() {
     received.clear();
     arrivals.clear();
     outgoing.clear();
-    for (QTimer* timer : {&requestTimer, &replyTimer, &quietTimer})
+    for (NanoTimer* timer : {&requestTimer, &replyTimer, &quietTimer})
         timer->stop();
 }
 
@@ -82,9 +78,8 @@ qint64 SensorSim::byteTime(long baud) const {
     return 10'000'000'000LL / (baud > 0 ? baud : 19200);
 }
 
-void SensorSim::startAt(QTimer& timer, qint64 at) {
-    const qint64 waitNs = std::max<qint64>(0, at - now());
-    timer.start(int((waitNs + 999'999) / 1'000'000));
+void SensorSim::startAt(NanoTimer& timer, qint64 at) {
+    timer.startIn(at - now());
 }
 
 void SensorSim::readLine() {

@@ -23,6 +23,7 @@
 // see only noise.
 #pragma once
 
+#include "nanotimer.h"
 #include "pty.h"
 #include "sensormodel.h"
 
@@ -121,7 +122,7 @@ class SensorSim : public QObject {
     void send(const QByteArray& bytes, long switchToBaud);
     void writeDue();
     void streamRecorderFrame();
-    void startAt(QTimer& timer, qint64 at);
+    void startAt(qmsim::NanoTimer& timer, qint64 at);
     qint64 now() const { return clock.nsecsElapsed(); }
     qint64 byteTime(long baud) const;
 
@@ -130,9 +131,9 @@ class SensorSim : public QObject {
     qmsim::PortLink link;
     QSocketNotifier* notifier = nullptr;
     QElapsedTimer clock;
-    QTimer requestTimer;
-    QTimer replyTimer;
-    QTimer quietTimer;
+    qmsim::NanoTimer requestTimer;
+    qmsim::NanoTimer replyTimer;
+    qmsim::NanoTimer quietTimer;
     QTimer streamTimer;
 
     QByteArray received;

@@ -5,10 +5,12 @@
 #include "app/shell.h"
 #include "link/connection.h"
 #include "link/frames.h"
+#include "link/measure.h"
 #include "link/startup.h"
 #include "link/status.h"
 #include "link/transfer.h"
 #include "params/parameters.h"
+#include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -162,6 +164,7 @@ void ShowLogo() {
 
 int CC_BTNRun(QWidget*, int event) {
     if (event == EVENT_LEFT_CLICK) WriteDummyFrame(conn.rs232port);
+    if (event == EVENT_COMMIT) PushRUN();
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(PA::BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
                                               "RS232-data-\ntransfer between PC and ORVAN "
@@ -171,6 +174,11 @@ int CC_BTNRun(QWidget*, int event) {
 }
 
 int CC_BTNVideo(QWidget*, int event) {
+    if (event == EVENT_COMMIT) {
+        selectRamTarget();
+        src_flag = 0;
+        PushVIDEO();
+    }
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(PA::BTNVideo,
                    QStringLiteral("VIDEO-BUTTON:\nTransfer video-signal (pixel information)\n= "

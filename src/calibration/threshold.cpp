@@ -3,10 +3,9 @@
 
 #include "link/transfer.h"
 #include "platform/controls.h"
-#include "platform/graph.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
+#include "views/videoview.h"
 
 namespace {
 // The threshold-source selector lists RAM and EEPROM for the values 1 and 2.
@@ -17,8 +16,9 @@ uint16_t thresholdSource() {
 
 int GetEEThreshold() {
     src_flag = thresholdSource();
+    // A failed block leaves the rest of the curve as it was; the view shows
+    // whatever the curve holds now.
     readVideoBlocks(src_flag);
-    auto* graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
-    graph->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, geo.ADCMAX);
+    redrawStoredThreshold();
     return 0;
 }

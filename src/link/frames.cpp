@@ -41,18 +41,17 @@ void RX_Receive_Function(int port, int events, void*) {
     if (!(events & eventMask)) return;
     if (ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), kFrameSize) != kFrameSize)
         return;
-    lnk.rx_flag = GetRxBuf36();
+    lnk.frame_kind = GetRxBuf36();
+    lnk.rx_flag = lnk.frame_kind;
     lnk.graph_flag = 1;
     // Whatever follows the frame is a second frame or noise; the next request
     // starts from an empty queue anyway.
     FlushInQ(port);
 }
 
-namespace {
 bool portClosed(int port) {
     return GetInQLen(port) < 0;
 }
-} // namespace
 
 int waitRx(int kind, double start) {
     auto received = [kind] { return kind == 0 ? lnk.rx_flag != 0 : lnk.rx_flag == kind; };

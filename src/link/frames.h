@@ -15,6 +15,7 @@ struct LinkState {
     std::array<uint8_t, kBufferSize> szReadBuf{};
     int rx_flag = 0;    // kind of the last received frame since it was cleared
     int graph_flag = 0; // a received frame waits to be shown
+    int frame_kind = 0; // kind of the frame the receive callback last decoded into pp
     int stop_flag = 1;  // 0 a transfer loop runs, 1 stopped, -1 timed out, 2/3 recorder ends
 };
 extern LinkState lnk;
@@ -46,6 +47,8 @@ void removeReceiveCallback(int port);
 // as a time-out, as soon as the sensor's port is closed (the console is
 // closing, or the device vanished): nothing can arrive any more.
 int waitRx(int kind, double start);
+// True once the port can deliver nothing more (closed, or its device gone).
+bool portClosed(int port);
 // As waitRx; on time-out it also puts the link's time-out text into szStatus.
 int waitReply(int kind, double start);
 // Waits with the receive callback removed until n bytes are queued or the

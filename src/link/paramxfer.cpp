@@ -5,6 +5,7 @@
 #include "calibration/threshold.h"
 #include "connection.h"
 #include "frames.h"
+#include "params/panelvalues.h"
 #include "params/parameters.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -42,6 +43,9 @@ void PushGET(uint16_t target, uint16_t set) {
     const bool fromFile = target == DATFILE;
     const bool received = !fromFile && readSet(target, set);
     if (set == 1 && received && parameter.para0[VideoThdMode] == 1) reloadStoredThreshold();
+    // The panels show both sets once the second has arrived; a parameter
+    // file has already been read into the block.
+    if (fromFile || (set == 1 && received)) SetPanelValues();
     showStatus(szStatus);
 }
 

@@ -1,7 +1,82 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parafile.h"
 
-void SendParaToFileI(const ParameterBlock&, const QString&) {}
-void ReadParaFromFileI(ParameterBlock&, const QString&) {}
-void SendParaToFile(const QString&) {}
-void ReadParaFromFile() {}
+#include "app/shell.h"
+#include "params/ini.h"
+#include "params/panelvalues.h"
+#include "params/settings.h"
+#include "platform/arrayfile.h"
+#include "platform/popups.h"
+#include "views/geometry.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+constexpr int kWordsPerSet = 15;
+constexpr int kColumnWidth = 6;
+
+// Parameters are taken from a file only once a sensor of a known hardware
+// class has been identified.
+bool sensorIdentified() {
+    return geo.HWTYPE == 1 || geo.HWTYPE == 3;
+}
+
+// Unpacks one set from 15 column values, each as its low 16 bits.
+void unpackSet(int set, std::span<const uint32_t> values) {
+    for (int word = 0; word < kWordsPerSet; ++word)
+        pp[word] = static_cast<uint16_t>(values[word]);
+    CopyPPtoVars(set);
+}
+} // namespace
+
+int SendParaToFileI(const ParameterBlock& block, const QString& path) {
+    IniTextPtr ini = Ini_New();
+    putParameterSections(*ini, block);
+    const int result = Ini_WriteToFile(*ini, path);
+    Ini_Dispose(ini);
+    return result;
+}
+
+int ReadParaFromFileI(ParameterBlock& block, const QString& path) {
+    if (QFileInfo(path).size() > kParaFileMaxBytes) return IniErrOpen;
+    IniTextPtr ini = Ini_New();
+    if (Ini_ReadFromFile(*ini, path) < 0) return IniErrOpen;
+    ParameterBlock read = block;
+    const int taken = getParameterSections(*ini, read);
+    Ini_Dispose(ini);
+    if (sensorIdentified()) block = read;
+    return taken > 0 ? 1 : 0;
+}
+
+std::array<uint32_t, 30> columnWords() {
+    std::array<uint32_t, 30> words{};
+    for (int set = 0; set < 2; ++set) {
+        CopyVarsToPP(set);
+        std::copy(pp.begin(), pp.begin() + kWordsPerSet, words.begin() + set * kWordsPerSet);
+    }
+    return words;
+}
+
+int SendParaToFile(const QString& path) {
+    GetPanelValues();
+    const std::array<uint32_t, 30> words = columnWords();
+    return ArrayToFile(path, words, kColumnWidth);
+}
+
+int ReadParaFromFile() {
+    QString path;
+    if (FileSelectPopup(shell.proj_dir, QStringLiteral("ORVANpara.cfg"), QStringLiteral("*.cfg"),
+                        QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) == 0)
+        return 0;
+    // Values above 16 bits are taken as their low 16 bits; only numbers beyond
+    // 32 bits are refused.
+    std::array<uint32_t, 30> words{};
+    const int result = FileToArray(path, words, std::numeric_limits<uint32_t>::max());
+    if (result < 0) return result;
+    const std::span<const uint32_t> all(words);
+    unpackSet(0, all.first(kWordsPerSet));
+    unpackSet(1, all.last(kWordsPerSet));
+    return 1;
+}

@@ -7,11 +7,32 @@
 
 #include <QString>
 
-// Writes both sets of the block as the sections PARA0 and PARA1.
-void SendParaToFileI(const ParameterBlock& block, const QString& path);
+#include <array>
+
+// The title of every dialog that loads a parameter file.
+inline constexpr char kParaFileLoadTitle[] = "ORVAN-QM-Series-Parameter-File";
+// The parameter file is a few hundred bytes, a settings file a few thousand:
+// anything longer is not read at all.
+constexpr qint64 kParaFileMaxBytes = 1 << 20;
+
+// Writes both sets of the block as the sections PARA0 and PARA1. 0 on
+// success; negative when the file could not be written (the old file is
+// then unchanged).
+int SendParaToFileI(const ParameterBlock& block, const QString& path);
 // Takes every valid key of the file into the block, but only while a sensor
-// is identified; anything else leaves the block unchanged.
-void ReadParaFromFileI(ParameterBlock& block, const QString& path);
+// is identified; anything else leaves the block unchanged. 1 when the file
+// holds at least one valid parameter key (taken or not), 0 when it holds
+// none, negative when it cannot be read or is too long.
+int ReadParaFromFileI(ParameterBlock& block, const QString& path);
+
+// The 30 frame words of the column-format file: para0, then para1, packed as
+// for the sensor. Packing goes through pp, which is left holding para1.
+std::array<uint32_t, 30> columnWords();
 // Column format: 30 frame words, one per line, in fields 6 characters wide.
-void SendParaToFile(const QString& path);
-void ReadParaFromFile();
+// Reads the panels into the parameter block first. 0 on success, negative
+// (an ArrayFileError) when the file could not be written.
+int SendParaToFile(const QString& path);
+// Asks for a column-format file and unpacks its 30 words into both sets.
+// 1 loaded, 0 no file chosen, negative (an ArrayFileError) for a file that
+// is not a column of 30 numbers; the parameter block is then unchanged.
+int ReadParaFromFile();

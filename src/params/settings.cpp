@@ -2,6 +2,7 @@
 #include "params/settings.h"
 
 #include "link/connection.h"
+#include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
@@ -24,26 +25,6 @@ QByteArray ipHistoryKey(int slot) {
 
 const char* paramSection(const ParamWord& entry) {
     return entry.set == 0 ? "PARA0" : "PARA1";
-}
-
-void putParameters(IniText& ini, const ParameterBlock& block) {
-    for (const ParamWord& entry : paramTable) {
-        // The 32-bit words are stored signed, the 16-bit words unsigned.
-        const uint32_t value = paramValue(block, entry);
-        Ini_PutInt(ini, paramSection(entry), entry.key,
-                   entry.wide ? int(int32_t(value)) : int(value & 0xFFFF));
-    }
-}
-
-void getParameters(const IniText& ini, ParameterBlock& block) {
-    for (const ParamWord& entry : paramTable) {
-        int value = 0;
-        if (Ini_GetInt(ini, paramSection(entry), entry.key, value) != 1) continue;
-        // -1 in a 32-bit word stands for 4294967295; a 16-bit word keeps the
-        // low 16 bits, which the panel refresh then limits.
-        const auto bits = uint32_t(value);
-        setParamValue(block, entry, entry.wide ? bits : bits & 0xFFFF);
-    }
 }
 
 std::optional<int> intInRange(const IniText& ini, const char* key, int low, int high) {
@@ -95,6 +76,29 @@ void showSettings(const SettingsRead& read) {
 
 } // namespace
 
+void putParameterSections(IniText& ini, const ParameterBlock& block) {
+    for (const ParamWord& entry : paramTable) {
+        // The 32-bit words are stored signed, the 16-bit words unsigned.
+        const uint32_t value = paramValue(block, entry);
+        Ini_PutInt(ini, paramSection(entry), entry.key,
+                   entry.wide ? int(int32_t(value)) : int(value & 0xFFFF));
+    }
+}
+
+int getParameterSections(const IniText& ini, ParameterBlock& block) {
+    int taken = 0;
+    for (const ParamWord& entry : paramTable) {
+        int value = 0;
+        if (Ini_GetInt(ini, paramSection(entry), entry.key, value) != 1) continue;
+        // -1 in a 32-bit word stands for 4294967295; a 16-bit word keeps the
+        // low 16 bits, which the panel refresh then limits.
+        const auto bits = uint32_t(value);
+        setParamValue(block, entry, entry.wide ? bits : bits & 0xFFFF);
+        ++taken;
+    }
+    return taken;
+}
+
 IniTextPtr settingsToIni(const AppSettings& settings, const ParameterBlock& block) {
     IniTextPtr ini = Ini_New();
     Ini_PutInt(*ini, kConnection, "COM Port", settings.comPort & 0xFFFF);
@@ -108,7 +112,7 @@ IniTextPtr settingsToIni(const AppSettings& settings, const ParameterBlock& bloc
     Ini_PutInt(*ini, kApplication, "Panel pos. y", settings.panelY);
     const int type = settings.hardwareType;
     Ini_PutInt(*ini, kHardwareInfo, "Hardware-Type", type >= 1 && type <= 3 ? type : 0);
-    putParameters(*ini, block);
+    putParameterSections(*ini, block);
     return ini;
 }
 
@@ -122,7 +126,7 @@ SettingsRead settingsFromIni(const IniText& ini, ParameterBlock& block) {
                                     kAddressBufferSize) == 1)
             read.ipHistory.append(QString::fromUtf8(address));
     }
-    getParameters(ini, block);
+    getParameterSections(ini, block);
     return read;
 }
 
@@ -141,4 +145,7 @@ void ReadAppVarFromIniFile(ParameterBlock& block, const QString& path) {
     const SettingsRead read = settingsFromIni(*ini, block);
     Ini_Dispose(ini);
     showSettings(read);
+    // The panels show the stored sets in their limits; the baud-rate ring
+    // then shows the sensor's RS-232-Baudrate, rs232baudrate keeps the file's.
+    SetPanelValues();
 }

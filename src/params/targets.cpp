@@ -8,10 +8,16 @@
 #include "link/paramxfer.h"
 #include "link/startup.h"
 #include "link/status.h"
+#include "params/panelvalues.h"
+#include "params/parafile.h"
+#include "platform/arrayfile.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
+#include "platform/popups.h"
 #include "ui/ids.h"
+
+QString para_pathname;
 
 namespace {
 constexpr double kSetPause = 0.1; // between the two sets of a pair
@@ -35,8 +41,90 @@ int targetToggle(int event, int target) {
     return 0;
 }
 
-bool sensorTarget() {
-    return shell.target == RAM || shell.target == EEPROM;
+enum class SaveChoice { Cancelled, Refused, Chosen };
+
+// The save dialog of both parameter file kinds, with the question before an
+// existing file is replaced.
+SaveChoice chooseSavePath(const QString& defaultName, const QString& mask, QString* path) {
+    const int found =
+        FileSelectPopup(shell.proj_dir, defaultName, mask,
+                        QStringLiteral("ORVAN-QM-Series Parameter File"), VAL_SAVE_BUTTON, path);
+    if (found == 0) return SaveChoice::Cancelled;
+    if (found == 1 && !ConfirmPopup(QStringLiteral("ATTENTION!"),
+                                    QStringLiteral("Parameter-File already exists - overwrite ?")))
+        return SaveChoice::Refused;
+    return SaveChoice::Chosen;
+}
+
+// SEND with the FILE target; the panels have been read into the block.
+void saveParameterFile() {
+    const QString failed = QStringLiteral("Parameter saving to file failed!");
+    QString path;
+    switch (chooseSavePath(QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"), &path)) {
+    case SaveChoice::Cancelled:
+        showStatus(failed);
+        return;
+    case SaveChoice::Refused:
+        showStatus(QStringLiteral("Parameter not saved to file!"));
+        return;
+    case SaveChoice::Chosen:
+        break;
+    }
+    para_pathname = path;
+    // A failed write leaves the old file intact, and must not pass for a save.
+    showStatus(SendParaToFileI(parameter, path) < 0 ? failed
+                                                    : QStringLiteral("Parameter saved to file!"));
+}
+
+// GET with the FILE target: false when nothing was read. On success the text
+// waits in szStatus until the panel refresh of the following transfer shows it.
+bool loadParameterFile() {
+    QString path;
+    if (FileSelectPopup(shell.proj_dir, QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"),
+                        QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) != 0) {
+        para_pathname = path;
+        // An unreadable file, or one without a single parameter, is no read.
+        if (ReadParaFromFileI(parameter, path) > 0) {
+            szStatus = QStringLiteral("Parameter read from file!");
+            return true;
+        }
+    }
+    showStatus(QStringLiteral("Parameter not read from file!"));
+    return false;
+}
+
+void getBothSets() {
+    const auto target = static_cast<uint16_t>(shell.target);
+    PushGET(target, 0);
+    Delay(kSetPause);
+    PushGET(target, 1);
+    Delay(kSetPause);
+}
+
+void sendBothSets() {
+    const auto target = static_cast<uint16_t>(shell.target);
+    PushSEND(target, 0);
+    Delay(kSetPause);
+    PushSEND(target, 1);
+    // A measurement run lost its answer to these exchanges: let it ask again.
+    if (lnk.stop_flag == 0) lnk.rx_flag = 8;
+}
+
+QString importFailure(int error) {
+    switch (error) {
+    case ArrayErrTooLarge:
+        return QStringLiteral("Import failed - file too large, parameters unchanged!");
+    case ArrayErrNotNumber:
+        return QStringLiteral("Import failed - file holds a non-number, parameters unchanged!");
+    case ArrayErrTooFew:
+        return QStringLiteral("Import failed - fewer than 30 numbers, parameters unchanged!");
+    case ArrayErrTooMany:
+        return QStringLiteral("Import failed - more than 30 numbers, parameters unchanged!");
+    case ArrayErrRange:
+        return QStringLiteral("Import failed - number too large, parameters unchanged!");
+    default:
+        return QStringLiteral("Import failed - file unreadable, parameters unchanged!");
+    }
 }
 } // namespace
 
@@ -64,13 +152,11 @@ int CC_BTNSend(QWidget*, int event) {
                     20, -20);
     if (event != EVENT_COMMIT) return 0;
     showStatus(QStringLiteral("Transmit..."));
-    if (!sensorTarget()) return 0;
-    const auto target = static_cast<uint16_t>(shell.target);
-    PushSEND(target, 0);
-    Delay(kSetPause);
-    PushSEND(target, 1);
-    // A measurement run lost its answer to these exchanges: let it ask again.
-    if (lnk.stop_flag == 0) lnk.rx_flag = 8;
+    GetPanelValues();
+    if (shell.target == DATFILE)
+        saveParameterFile();
+    else
+        sendBothSets();
     return 0;
 }
 
@@ -84,11 +170,9 @@ int CC_BTNGet(QWidget*, int event) {
         }
         break;
     case EVENT_COMMIT:
-        if (!sensorTarget()) break;
-        PushGET(static_cast<uint16_t>(shell.target), 0);
-        Delay(kSetPause);
-        PushGET(static_cast<uint16_t>(shell.target), 1);
-        Delay(kSetPause);
+        if (shell.target == DATFILE && !loadParameterFile()) break;
+        // From the file, each transfer only refreshes the panels.
+        getBothSets();
         break;
     case EVENT_RIGHT_CLICK:
         ContextHelp(pPA, PA::BTNGet,
@@ -100,10 +184,55 @@ int CC_BTNGet(QWidget*, int event) {
     return 0;
 }
 
+int CC_BTNExportCfg(QWidget*, int event) {
+    if (event == EVENT_RIGHT_CLICK)
+        ContextHelp(pPA, PA::BTNExportCfg,
+                    QStringLiteral("EXPORT-BUTTON:\nSave both parameter-frames as a\ncolumn "
+                                   "file (.cfg) of 30 numbers!"),
+                    20, -20);
+    if (event != EVENT_COMMIT) return 0;
+    QString path;
+    switch (chooseSavePath(QStringLiteral("ORVANpara.cfg"), QStringLiteral("*.cfg"), &path)) {
+    case SaveChoice::Cancelled:
+        showStatus(QStringLiteral("Parameter export cancelled!"));
+        return 0;
+    case SaveChoice::Refused:
+        showStatus(QStringLiteral("Parameter not exported!"));
+        return 0;
+    case SaveChoice::Chosen:
+        break;
+    }
+    showStatus(SendParaToFile(path) < 0
+                   ? QStringLiteral("Parameter export failed - file not written!")
+                   : QStringLiteral("Parameter exported to .cfg file!"));
+    return 0;
+}
+
+int CC_BTNImportCfg(QWidget*, int event) {
+    if (event == EVENT_RIGHT_CLICK)
+        ContextHelp(pPA, PA::BTNImportCfg,
+                    QStringLiteral("IMPORT-BUTTON:\nLoad both parameter-frames from a\ncolumn "
+                                   "file (.cfg) into the panels ..."),
+                    20, -40);
+    if (event != EVENT_COMMIT) return 0;
+    const int result = ReadParaFromFile();
+    if (result == 0) {
+        showStatus(QStringLiteral("Parameter import cancelled!"));
+    } else if (result < 0) {
+        showStatus(importFailure(result));
+    } else {
+        SetPanelValues(); // the operator sees what was loaded
+        showStatus(QStringLiteral("Parameter imported from .cfg file!"));
+    }
+    return 0;
+}
+
 void installTargetCallbacks() {
     InstallCtrlCallback(Ctrl(pPA, PA::RBTRam), CC_RBTRam);
     InstallCtrlCallback(Ctrl(pPA, PA::RBTEeprom), CC_RBTEeprom);
     InstallCtrlCallback(Ctrl(pPA, PA::RBTFile), CC_RBTFile);
     InstallCtrlCallback(Ctrl(pPA, PA::BTNSend), CC_BTNSend);
     InstallCtrlCallback(Ctrl(pPA, PA::BTNGet), CC_BTNGet);
+    InstallCtrlCallback(Ctrl(pPA, PA::BTNExportCfg), CC_BTNExportCfg);
+    InstallCtrlCallback(Ctrl(pPA, PA::BTNImportCfg), CC_BTNImportCfg);
 }

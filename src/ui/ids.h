@@ -29,6 +29,9 @@ inline constexpr char RBTEeprom[] = "RBTEeprom";
 inline constexpr char RBTFile[] = "RBTFile";
 inline constexpr char BTNSend[] = "BTNSend";
 inline constexpr char BTNGet[] = "BTNGet";
+// export and import of both sets as a column-format file
+inline constexpr char BTNExportCfg[] = "BTNExportCfg";
+inline constexpr char BTNImportCfg[] = "BTNImportCfg";
 // video graph
 inline constexpr char GRAPHVideo[] = "GRAPHVideo";
 // second video graph, x axis 1 ... 256
@@ -68,13 +71,13 @@ inline constexpr char HelpText2[] = "HelpText2";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
-    BANNER,        LOGO,           TOGGBTN_Para1, TOGGBTN_Para2,  TOGGBTN_Recorder, TOGGBTN_Calib,
-    BTNRun,        BTNStop,        BTNVideo,      TOGGBTNConnect, RBTRam,           RBTEeprom,
-    RBTFile,       BTNSend,        BTNGet,        GRAPHVideo,     GRAPHData,        GRAPHRaw,
-    TOGGButtonRaw, TOGGButtonZoom, NEDITEdgeLeft, NEDITEdgeRight, BARGRAPH,         LEFTEDGE,
-    RIGHTEDGE,     PIXELVALUE,     MMVALUE,       TOLHIGH,        TOLLOW,           ANAGROUP,
-    OUTVALUE,      MAXVALUE,       MINVALUE,      ButtonReset,    STATUSLINE,       PORTNUM,
-    HelpText1,     HelpText2,
+    BANNER,     LOGO,     TOGGBTN_Para1, TOGGBTN_Para2,  TOGGBTN_Recorder, TOGGBTN_Calib,
+    BTNRun,     BTNStop,  BTNVideo,      TOGGBTNConnect, RBTRam,           RBTEeprom,
+    RBTFile,    BTNSend,  BTNGet,        BTNExportCfg,   BTNImportCfg,     GRAPHVideo,
+    GRAPHData,  GRAPHRaw, TOGGButtonRaw, TOGGButtonZoom, NEDITEdgeLeft,    NEDITEdgeRight,
+    BARGRAPH,   LEFTEDGE, RIGHTEDGE,     PIXELVALUE,     MMVALUE,          TOLHIGH,
+    TOLLOW,     ANAGROUP, OUTVALUE,      MAXVALUE,       MINVALUE,         ButtonReset,
+    STATUSLINE, PORTNUM,  HelpText1,     HelpText2,
 };
 } // namespace PA
 

@@ -1,7 +1,87 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rollgraph.h"
 
-void PlotRAWGraph() {}
-int CC_TOGGButtonZoom(QWidget*, int) { return 0; }
-int CC_GRAPHRaw(QWidget*, int) { return 0; }
-void installRollGraphCallbacks() {}
+#include "app/help.h"
+#include "params/parameters.h"
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "platform/stripchart.h"
+#include "ui/ids.h"
+#include "views/geometry.h"
+#include "views/live.h"
+#include "views/videoview.h"
+
+#include <QColor>
+
+RollHistory arrayNORM{};
+
+namespace {
+
+// In the order of a sample's values: the limits green, the teach value black,
+// the measured value and its analogue envelopes red.
+constexpr uint32_t kTraceColours[kRollTraces] = {0x008000, 0x008000, 0x000000,
+                                                 0xFF0000, 0xFF0000, 0xFF0000};
+
+const QString kZoomHelp = QStringLiteral(
+    "ZOOM-TOGGLE-BUTTON:\nActivate / Deactivate automatic\nzoom function for y-axis of "
+    "\nmeasurement-values. RUN-mode");
+const QString kRollGraphHelp = QStringLiteral(
+    "ROLL-GRAPH-WINDOW:\nVisualizes the actual measurement value\nin pixel. The Graph is "
+    "displayed in a\n'roll-mode', the latest value is rolling from\nthe left (index=100) to the "
+    "right.\nThe baudrate of the serial rs232-interface\nlimits the update-rate of this graph.");
+
+StripChartCtrl* chart() {
+    return static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+}
+
+// One point per history sample, so the screen holds exactly the history and
+// the newest sample sits at the left end. Each setting is made only when it
+// differs, since the chart is fed with every measurement frame.
+void configureChart(StripChartCtrl* c) {
+    c->setTraceCount(kRollTraces);
+    c->setPointsPerScreen(kRollSamples);
+    if (!c->newestAtLeft()) c->setNewestAtLeft(true);
+    for (int t = 0; t < kRollTraces; ++t) {
+        const QColor colour = QColor::fromRgb(QRgb(kTraceColours[t]));
+        if (c->traceColour(t + 1) != colour) c->setTraceColour(t + 1, colour);
+    }
+}
+
+void setYAxis(StripChartCtrl* c, const ZoomRange& zoom) {
+    if (GetCtrlInt(pPA, PA::TOGGButtonZoom) != 0)
+        c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, zoom.low, zoom.high);
+    else
+        c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0, geo.ccdvirtpixel);
+}
+
+} // namespace
+
+void PlotRAWGraph() {
+    const RollGraphModel model = rollGraphModel(live, parameter, geo.ccdvirtpixel);
+    showToleranceMillimetres(model.tolerances);
+    pushRollSample(arrayNORM, model.sample);
+    colourValueDisplays(toleranceColour(live.Mvalue, model.limits));
+    StripChartCtrl* c = chart();
+    configureChart(c);
+    setYAxis(c, model.zoom);
+    // The chart keeps its own points: replace them with the history rather
+    // than append, so that it never shows a sample twice.
+    c->ClearStripChart();
+    c->PlotStripChart(arrayNORM.data(), static_cast<int>(arrayNORM.size()));
+}
+
+int CC_TOGGButtonZoom(QWidget*, int event) {
+    if (event == EVENT_RIGHT_CLICK) ContextHelp(pPA, PA::TOGGButtonZoom, kZoomHelp, 10, -10);
+    return 0;
+}
+
+int CC_GRAPHRaw(QWidget*, int event) {
+    if (event == EVENT_RIGHT_CLICK)
+        ContextHelp(pPA, PA::GRAPHRaw, kRollGraphHelp, 80, 40, false, HelpBox::Graph);
+    return 0;
+}
+
+void installRollGraphCallbacks() {
+    InstallCtrlCallback(Ctrl(pPA, PA::TOGGButtonZoom), CC_TOGGButtonZoom);
+    InstallCtrlCallback(Ctrl(pPA, PA::GRAPHRaw), CC_GRAPHRaw);
+}

@@ -6,4 +6,5 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/live.h ${CMAKE_CURRENT_LIST_DIR}/live.cpp
   ${CMAKE_CURRENT_LIST_DIR}/videoview.h ${CMAKE_CURRENT_LIST_DIR}/videoview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rollgraph.h ${CMAKE_CURRENT_LIST_DIR}/rollgraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/viewmodel.h ${CMAKE_CURRENT_LIST_DIR}/viewmodel.cpp
 )

@@ -4,12 +4,11 @@
 // value displays, with the evaluation window fields and the RAW toggle.
 #pragma once
 
+#include "views/viewmodel.h"
+
 #include <array>
-#include <cstdint>
 
 class QWidget;
-
-using VideoArray = std::array<uint16_t, 256>;
 
 // Clears the video graph and draws the profile in red and the threshold
 // curve in green against the x positions, 256 points each.
@@ -21,8 +20,17 @@ void PlotVIDEOBarGraph();
 // What the VIDEO loop does with each complete profile: axes, bar graph,
 // optional binarisation against the threshold, and the video graph.
 void updateVideoView();
+// After the stored threshold curve was read: live displays and bar graph,
+// y axis 1 … ADCMAX, and the profile with the fixed line (FIXED mode) or the
+// stored curve (AUTO mode).
+void redrawStoredThreshold();
 // Fills thdArray with ADCMAX × Video-Thd-Fix / 100.
 void recomputeThdArray();
+// Colours the text of the millimetre and pixel value displays (RGB) by the
+// tolerance test; the roll graph's colour overrides the bar graph's in RUN mode.
+void colourValueDisplays(uint32_t rgb);
+// The tolerance band in millimetres in the upper and lower tolerance displays.
+void showToleranceMillimetres(const Tolerances& tolerances);
 
 int CC_NEDITEdgeLeft(QWidget* control, int event);
 int CC_NEDITEdgeRight(QWidget* control, int event);

@@ -304,10 +304,15 @@ class TstCommands : public QObject {
         QCOMPARE(lnk.stop_flag, 1);
     }
 
-    void runClickSendsTheDummyFrame() {
+    // A click on Run sends the dummy frame, then measures until Stop.
+    void runClickSendsTheDummyFrameThenRuns() {
+        QTimer::singleShot(300, [] { QTest::mouseClick(Ctrl(pPA, PA::BTNStop), Qt::LeftButton); });
         QTest::mouseClick(Ctrl(pPA, PA::BTNRun), Qt::LeftButton);
-        QTRY_COMPARE(fx.sim->requests().size(), 1);
-        QCOMPARE(fx.sim->requests().first(), QByteArray::fromHex("0055") + QByteArray(34, '\0'));
+        const QList<QByteArray> requests = fx.sim->requests();
+        QVERIFY(requests.size() >= 2);
+        QCOMPARE(requests.first(), QByteArray::fromHex("0055") + QByteArray(34, '\0'));
+        QCOMPARE(uint8_t(requests[1][3]), uint8_t(8));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
     }
 
     void bannerTexts_data() {

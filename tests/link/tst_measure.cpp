@@ -1,11 +1,280 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QtTest>
+// RUN and VIDEO modes against the simulated sensor: the request stream, what
+// a known frame leaves in the live values and on the panels, and how a run
+// ends (Stop, silent line, hang-up, garbage, a block that never comes).
+#include "link/measure.h"
+#include "link/port.h"
+#include "link/simfixture.h"
+#include "link/status.h"
+#include "link/transfer.h"
+#include "params/targets.h"
+#include "platform/controls.h"
+#include "platform/graph.h"
+#include "ui/ids.h"
+#include "views/live.h"
 
-class Tstmeasure : public QObject {
+#include <QAbstractButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+using Words = std::array<uint16_t, 16>;
+
+QAbstractButton* button(QWidget* panel, const char* name) {
+    return static_cast<QAbstractButton*>(Ctrl(panel, name));
+}
+
+uint16_t requestWord(const QByteArray& r, int offset) {
+    return uint16_t(uint8_t(r[offset]) << 8 | uint8_t(r[offset + 1]));
+}
+
+// "command/argument" of every request, for comparing streams.
+QStringList sequence(const QList<QByteArray>& requests) {
+    QStringList out;
+    for (const QByteArray& r : requests)
+        out << QString("%1/%2").arg(requestWord(r, 2)).arg(requestWord(r, 4));
+    return out;
+}
+
+// The 15 data words of a request.
+std::array<uint16_t, 15> dataWords(const QByteArray& r) {
+    std::array<uint16_t, 15> words{};
+    for (int i = 0; i < 15; ++i)
+        words[i] = requestWord(r, 6 + 2 * i);
+    return words;
+}
+
+// A measurement frame as the sensor sends it (type 8), words after the type.
+Words frameWords(uint16_t ledge, uint16_t redge, uint16_t mvalue, uint32_t um, uint16_t teach) {
+    return {ledge, redge, mvalue, uint16_t(um), uint16_t(um >> 16), teach, 0, 2, 0, 0, 11, 900, 100,
+            0,     0,     22};
+}
+} // namespace
+
+class TstMeasure : public QObject {
     Q_OBJECT
+    SimFixture fx;
+    QMetaObject::Connection watcher;
+
+    // Calls act(request) for every request the sensor takes, in its own event;
+    // replaces the previous watcher.
+    void onRequest(std::function<void(const QByteArray&)> act) {
+        disconnect(watcher);
+        watcher =
+            connect(fx.sim.get(), &SensorSim::requestReceived, this,
+                    [act](const QByteArray& r) { QTimer::singleShot(0, [act, r] { act(r); }); });
+    }
+    // Stops the transfer once the sensor has taken n measurement requests.
+    void stopAfterMeasurements(int n) {
+        auto count = std::make_shared<int>(0);
+        onRequest([count, n](const QByteArray& r) {
+            if (requestWord(r, 2) == 8 && ++*count >= n) lnk.stop_flag = 1;
+        });
+    }
+
   private slots:
-    void placeholder() {}
+    void init() {
+        fx.start();
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->clearRequests();
+        live = LiveValues{};
+    }
+    void cleanup() {
+        disconnect(watcher);
+        fx.stop();
+    }
+
+    // Word 3 and 4 form the micrometre value, word 5 replaces the teach value;
+    // a recorder frame of type 19 decodes like one of type 18.
+    void decodesFrames() {
+        pp = {1, 2, 3, 0, 1, 456, 7, 2, 10, 20, 30, 40, 50, 60, 70, 80};
+        parameter.para0[TeachValue] = 999;
+        CopyPPtoRAW36();
+        QCOMPARE(live.umValue, 65536u);
+        QCOMPARE(parameter.para0[TeachValue], uint16_t(456));
+        QCOMPARE(live.Ledge, uint16_t(1));
+        QCOMPARE(live.mvend, uint16_t(20));
+        QCOMPARE(live.slopeR, uint16_t(80));
+
+        for (uint16_t type : {18, 19}) {
+            QByteArray frame(kFrameSize, '\0');
+            frame[1] = 0x55;
+            frame[3] = char(type);
+            const uint16_t words[] = {520, 300, 700, 0x5678, 0x0001, 2, 9};
+            for (int i = 0; i < 7; ++i) {
+                frame[4 + 2 * i] = char(words[i] >> 8);
+                frame[5 + 2 * i] = char(words[i] & 0xFF);
+            }
+            std::copy(frame.begin(), frame.end(), lnk.szReadBuf.begin());
+            QCOMPARE(GetRxBuf36(), int(RX_RECORDER));
+            live = LiveValues{};
+            CopyPPtoRAW18();
+            QCOMPARE(live.Mvalue, uint16_t(520));
+            QCOMPARE(live.Ledge, uint16_t(300));
+            QCOMPARE(live.Redge, uint16_t(700));
+            QCOMPARE(live.umValue, 0x15678u);
+            QCOMPARE(live.edcnt, uint16_t(2));
+        }
+    }
+
+    // A click on Run sends the dummy frame (zero words) first; the first
+    // request carries pp as it was, every later one the para0 words. Stop
+    // ends the run and brings the panel back to idle with RAM selected.
+    void runRequestsOneFrameAfterTheOther() {
+        for (int i = 0; i < 16; ++i)
+            pp[i] = uint16_t(100 + i);
+        parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
+        button(pPA, PA::RBTEeprom)->click();
+        stopAfterMeasurements(3);
+        PushRUN();
+        std::array<uint16_t, 15> first{};
+        for (int i = 0; i < 15; ++i)
+            first[i] = uint16_t(100 + i);
+        QCOMPARE(dataWords(fx.sim->requests()[0]), first);
+
+        fx.sim->clearRequests();
+        stopAfterMeasurements(3);
+        button(pPA, PA::BTNRun)->click();
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(sequence(requests), (QStringList{"0/0", "8/0", "8/0", "8/0"}));
+        QCOMPARE(dataWords(requests[1]), (std::array<uint16_t, 15>{}));
+        std::array<uint16_t, 15> para0 = parameter.para0;
+        QCOMPARE(dataWords(requests[2]), para0);
+        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
+        for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
+            QVERIFY(!CtrlDimmed(pPA, name));
+        QCOMPARE(shell.target, int(RAM));
+        QCOMPARE(GetCtrlInt(pPA, PA::RBTRam), 1);
+        QVERIFY(CtrlVisible(pPA, PA::GRAPHRaw));
+        QVERIFY(CtrlVisible(pPA, PA::TOGGButtonZoom));
+        QVERIFY(!CtrlVisible(pPA, PA::GRAPHVideo));
+    }
+
+    // Each frame reaches the live values; its teach value the parameter block.
+    void runShowsEveryFrame() {
+        // The run may show the third frame before it sees the stop.
+        fx.sim->model().scriptedMeasurements = {frameWords(300, 700, 520, 2048, 512),
+                                                frameWords(310, 720, 530, 70000, 515),
+                                                frameWords(310, 720, 530, 70000, 515)};
+        stopAfterMeasurements(3);
+        PushRUN();
+        QCOMPARE(live.Ledge, uint16_t(310));
+        QCOMPARE(live.Mvalue, uint16_t(530));
+        QCOMPARE(live.umValue, 70000u);
+        QCOMPARE(live.anaMax, uint16_t(900));
+        QCOMPARE(parameter.para0[TeachValue], uint16_t(515));
+    }
+
+    // The ways a run ends without Stop: the status line tells the time-out,
+    // the commands are enabled again and nothing hangs.
+    void runEndsWhenTheSensorFails_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("silent from the start") << "silent";
+        QTest::newRow("stops answering mid-run") << "silent-after";
+        QTest::newRow("garbage mid-run") << "garbage";
+        QTest::newRow("hangs up mid-run") << "hang-up";
+    }
+    void runEndsWhenTheSensorFails() {
+        QFETCH(QString, fault);
+        SensorSim* sim = fx.sim.get();
+        if (fault == "silent") sim->setSilent(true);
+        if (fault == "silent-after") sim->setSilentAfter(3);
+        auto count = std::make_shared<int>(0);
+        onRequest([=](const QByteArray&) {
+            if (++*count != 3) return;
+            if (fault == "garbage") sim->setGarbageReplies(true);
+            if (fault == "hang-up") sim->hangUp();
+        });
+        PushRUN();
+        QCOMPARE(lnk.stop_flag, -1);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
+        for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
+            QVERIFY(!CtrlDimmed(pPA, name));
+    }
+
+    // Reset between two requests: the loop goes on after the Reset, and the
+    // Reset's answer is not taken for a measurement (its word 5 would have
+    // replaced the teach value).
+    void resetDuringRunResumesTheLoop() {
+        fx.sim->model().scriptedMeasurements = {
+            frameWords(300, 700, 520, 2048, 512), frameWords(300, 700, 520, 2048, 512),
+            frameWords(300, 700, 520, 2048, 512), frameWords(300, 700, 520, 2048, 512),
+            frameWords(300, 700, 520, 2048, 512)};
+        parameter.para0[AnalogOutMode] = 1; // the Reset button belongs to the analogue group
+        SetCtrlVisible(pPA, PA::ButtonReset, true);
+        auto count = std::make_shared<int>(0);
+        onRequest([count](const QByteArray& r) {
+            if (requestWord(r, 2) != 8) return;
+            ++*count;
+            if (*count == 2) button(pPA, PA::ButtonReset)->click();
+            if (*count == 4) lnk.stop_flag = 1;
+        });
+        PushRUN();
+        const QStringList seq = sequence(fx.sim->requests());
+        QVERIFY2(seq.indexOf("11/0") > 0 && seq.lastIndexOf("8/0") > seq.indexOf("11/0"),
+                 qPrintable(seq.join(' ')));
+        QCOMPARE(parameter.para0[TeachValue], uint16_t(512));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
+    }
+
+    // One VIDEO cycle: a measurement request, then the four blocks of the
+    // live profile (source 0), and the profile lands in adcbuf.
+    void videoCycleReadsTheProfile() {
+        src_flag = 0;
+        video.adcbuf.fill(0);
+        stopAfterMeasurements(2);
+        button(pPA, PA::BTNVideo)->click();
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(sequence(requests), (QStringList{"8/0", "9/0", "9/64", "9/128", "9/192", "8/0",
+                                                  "9/0", "9/64", "9/128", "9/192"}));
+        for (int i : {1, 2, 3, 4})
+            QCOMPARE(dataWords(requests[i]), (std::array<uint16_t, 15>{}));
+        const auto profile = fx.sim->model().videoProfile(true);
+        QCOMPARE(video.adcbuf[0], profile[0]);
+        QCOMPARE(video.adcbuf[200], profile[200]);
+        QCOMPARE(lnk.stop_flag, 1);
+        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
+        QVERIFY(CtrlVisible(pPA, PA::TOGGButtonRaw));
+        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
+        QVERIFY(!CtrlDimmed(pPara2, PARA2::ButtonTeach));
+    }
+
+    // Block 2 never comes: block 3 is not asked for, nothing is drawn, and
+    // the next cycle starts with a measurement request.
+    void videoSkipsACycleWhoseBlockTimesOut() {
+        SensorSim* sim = fx.sim.get();
+        auto graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
+        graph->DeleteGraphPlot(-1);
+        // The sensor decides on silence before it answers: this slot runs first.
+        auto skipped = std::make_shared<bool>(false);
+        connect(sim, &SensorSim::requestReceived, this, [sim, skipped](const QByteArray& r) {
+            const bool block2 = requestWord(r, 2) == 9 && requestWord(r, 4) == 128;
+            sim->setSilent(block2 && !*skipped);
+            if (block2) *skipped = true;
+        });
+        auto count = std::make_shared<int>(0);
+        onRequest([count, graph](const QByteArray& r) {
+            if (requestWord(r, 2) != 8 || ++*count < 2) return;
+            QCOMPARE(graph->plotCount(), 0); // the first cycle drew nothing
+            lnk.stop_flag = 1;
+        });
+        PushVIDEO();
+        QCOMPARE(sequence(sim->requests()).mid(0, 5),
+                 (QStringList{"8/0", "9/0", "9/64", "9/128", "8/0"}));
+        disconnect(sim, &SensorSim::requestReceived, this, nullptr);
+    }
+
+    // A silent sensor ends VIDEO mode with the time-out text.
+    void videoEndsOnASilentLine() {
+        fx.sim->setSilent(true);
+        PushVIDEO();
+        QCOMPARE(lnk.stop_flag, -1);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
+        QCOMPARE(sequence(fx.sim->requests()), QStringList{"8/0"});
+    }
 };
 
-QTEST_MAIN(Tstmeasure)
+QTEST_MAIN(TstMeasure)
 #include "tst_measure.moc"

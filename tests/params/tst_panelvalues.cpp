@@ -1,11 +1,510 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QtTest>
+// The parameter panels: the refresh in limits, reading the panels back, the
+// threshold slider in both modes, the tolerance reductions, the states that
+// follow the values, and the profile read of the slider's click against the
+// simulated sensor.
+#include "link/port.h"
+#include "link/simfixture.h"
+#include "params/panelvalues.h"
+#include "platform/controls.h"
+#include "platform/graph.h"
+#include "ui/ids.h"
+#include "views/geometry.h"
 
-class Tstpanelvalues : public QObject {
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace {
+
+enum PanelIndex { Main, Para1, Para2, Calib };
+
+QWidget* panelAt(int index) {
+    QWidget* const panels[] = {pPA, pPara1, pPara2, pCalib};
+    return panels[index];
+}
+
+const ParamWord& entryAt(int set, int index) {
+    for (const ParamWord& e : paramTable)
+        if (e.set == set && e.word == index) return e;
+    qFatal("no parameter word %d/%d", set, index);
+}
+
+// Raises an edit as the control's own signals do.
+void choose(QWidget* panel, const char* ring, int index) {
+    auto* combo = static_cast<QComboBox*>(Ctrl(panel, ring));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+GraphCtrl* graph(const char* name) {
+    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
+}
+
+// What the calibration layouts change, in one comparable line.
+QString calibLayout() {
+    auto* step1 = static_cast<QAbstractButton*>(Ctrl(pCalib, CALIB::CheckStep1));
+    auto state = [](const char* name) {
+        return QString("%1%2").arg(CtrlVisible(pCalib, name) ? "shown" : "hidden",
+                                   CtrlDimmed(pCalib, name) ? "/dimmed" : "");
+    };
+    return QStringList{step1->text(),           state(CALIB::CheckStep1), state(CALIB::CheckStep2),
+                       state(CALIB::REFVALUE1), state(CALIB::SLOPELEFT),  state(CALIB::DIAMMODE1),
+                       state(CALIB::DISTMODE)}
+        .join(' ');
+}
+
+void fillRamp(std::array<uint16_t, 256>& a) {
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = static_cast<uint16_t>(4 * i);
+}
+
+} // namespace
+
+class TstPanelValues : public QObject {
     Q_OBJECT
+    SimFixture fx;
+
   private slots:
-    void placeholder() {}
+    void init() {
+        fx.start();
+        resetVideoArrays(parameter.para1[VideoThdFix]);
+    }
+    void cleanup() { fx.stop(); }
+
+    // A right click toggles the help box beside the control, on the main
+    // panel's coordinates; the lower tolerance's text depends on the firmware.
+    void help_data() {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<bool>("graphBox");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("average") << int(Para1) << QString(PARA1::DROPaverage) << 313 << true << 20
+                                 << "AVERAGE:";
+        QTest::newRow("power") << int(Para2) << QString(PARA2::SLIDEpower) << 313 << false << 160
+                               << "POWER:";
+        QTest::newRow("threshold")
+            << int(Para2) << QString(PARA2::SLIDEVideoThreshold) << 313 << false << 35 << "V-THD:";
+        QTest::newRow("lower, 313") << int(Para1) << QString(PARA1::NEDITTolerance) << 313 << false
+                                    << 20 << "TOLERANCE-LOW:";
+        QTest::newRow("lower, 302") << int(Para1) << QString(PARA1::NEDITTolerance) << 302 << false
+                                    << 20 << "TOLERANCE-VALUE:";
+        QTest::newRow("mode switch") << int(Calib) << QString(CALIB::BINSWopmode) << 310 << false
+                                     << 140 << "CCD-CALIBRATION-MODE:";
+    }
+    void help() {
+        QFETCH(int, panel);
+        QFETCH(QString, control);
+        QFETCH(int, firmware);
+        QFETCH(bool, graphBox);
+        QFETCH(int, gap);
+        QFETCH(QString, title);
+        geo.softversion = uint16_t(firmware);
+        const char* box = graphBox ? PA::HelpText2 : PA::HelpText1;
+        SetCtrlVisible(pPA, box, false);
+        QWidget* child = panelAt(panel);
+        child->move(8, 105);
+        const int before = GetCtrlInt(child, qPrintable(control));
+        CallCtrlCallback(Ctrl(child, qPrintable(control)), EVENT_RIGHT_CLICK);
+        QVERIFY(CtrlVisible(pPA, box));
+        QVERIFY(GetCtrlText(pPA, box).startsWith(title + '\n'));
+        const QRect field = GetCtrlBoundingRect(child, qPrintable(control));
+        QCOMPARE(Ctrl(pPA, box)->pos(),
+                 QPoint(8 + field.right() + 1 + gap, 105 + field.top() - 10));
+        QCOMPARE(GetCtrlInt(child, qPrintable(control)), before);
+    }
+
+    // Values outside their limits are corrected in the block before they are
+    // shown, against the line of 4096 pixels.
+    void refreshAppliesLimits_data() {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("Power") << 0 << int(Power) << 1200 << int(Para2)
+                               << QString(PARA2::SLIDEpower) << 500;
+        QTest::newRow("Trigger-Mode")
+            << 0 << int(TriggerMode) << 9 << int(Para2) << QString(PARA2::DROP_TrigMode) << 0;
+        QTest::newRow("Filter-Type")
+            << 1 << int(FilterType) << 100 << int(Para2) << QString(PARA2::DROP_FilterType) << 2;
+        QTest::newRow("Eval-Begin beyond line")
+            << 0 << int(EvalBegin) << 5000 << int(Main) << QString(PA::NEDITEdgeLeft) << 1;
+        QTest::newRow("Eval-End 0")
+            << 0 << int(EvalEnd) << 0 << int(Main) << QString(PA::NEDITEdgeRight) << 256;
+        QTest::newRow("Video-Thd-Fix low") << 1 << int(VideoThdFix) << 5 << int(Para2)
+                                           << QString(PARA2::SLIDEVideoThreshold) << 10;
+        QTest::newRow("Video-Thd-Fix high") << 1 << int(VideoThdFix) << 1000 << int(Para2)
+                                            << QString(PARA2::SLIDEVideoThreshold) << 950;
+    }
+    void refreshAppliesLimits() {
+        QFETCH(int, set);
+        QFETCH(int, index);
+        QFETCH(int, stored);
+        QFETCH(int, panel);
+        QFETCH(QString, control);
+        QFETCH(int, shown);
+        geo.ccdvirtpixel = 4096;
+        setParamValue(parameter, entryAt(set, index), uint32_t(stored));
+        SetPanelValues();
+        QCOMPARE(GetCtrlInt(panelAt(panel), qPrintable(control)), shown);
+        QCOMPARE(paramValue(parameter, entryAt(set, index)), uint32_t(shown));
+    }
+
+    // The slider shows the threshold of the chosen mode; reading the panels
+    // puts it back there and leaves the other threshold alone. The fixed
+    // line follows Video-Thd-Fix.
+    void thresholdSlider_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("saveDimmed");
+        QTest::addColumn<int>("fixAfter");
+        QTest::addColumn<int>("autoAfter");
+        QTest::addColumn<int>("lineAfter");
+        QTest::newRow("AUTO") << 1 << 70 << false << 40 << 60 << 409;
+        QTest::newRow("FIXED") << 0 << 40 << true << 60 << 70 << 614;
+    }
+    void thresholdSlider() {
+        QFETCH(int, mode);
+        QFETCH(int, shown);
+        QFETCH(bool, saveDimmed);
+        QFETCH(int, fixAfter);
+        QFETCH(int, autoAfter);
+        QFETCH(int, lineAfter);
+        geo.ADCMAX = 1024;
+        parameter.para0[VideoThdMode] = uint16_t(mode);
+        parameter.para1[VideoThdFix] = 40;
+        parameter.para1[VideoThdAuto] = 70;
+        video.thdArray.fill(0);
+        SetPanelValues();
+        QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), shown);
+        QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
+        QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
+                            [](uint16_t v) { return v == 409; }));
+
+        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 60);
+        GetPanelValues();
+        QCOMPARE(int(parameter.para1[VideoThdFix]), fixAfter);
+        QCOMPARE(int(parameter.para1[VideoThdAuto]), autoAfter);
+        QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
+                            [=](uint16_t v) { return v == lineAfter; }));
+    }
+
+    // The scale fields convert back with truncation toward zero, over the
+    // whole unsigned 32-bit range.
+    void scaleFields_data() {
+        QTest::addColumn<double>("slope");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<uint32_t>("umSlope");
+        QTest::addColumn<uint32_t>("umOffset");
+        QTest::newRow("fractions") << 1.5 << 0.9 << 1536u << 32767u;
+        QTest::newRow("negative offset") << 1.0 << -0.5 << 1024u << 32766u;
+        QTest::newRow("smallest") << 0.0009765625 << -32767.0 << 1u << 0u;
+        QTest::newRow("largest") << 4194303.9990234375 << 4294934528.0 << 4294967295u
+                                 << 4294967295u;
+    }
+    void scaleFields() {
+        QFETCH(double, slope);
+        QFETCH(double, offset);
+        SetCtrlVal(pCalib, CALIB::SLOPE, slope);
+        SetCtrlVal(pCalib, CALIB::OFFSET, offset);
+        GetPanelValues();
+        QTEST(parameter.umSlope, "umSlope");
+        QTEST(parameter.umOffset, "umOffset");
+    }
+
+    // Every word survives showing and reading back, in either threshold
+    // mode; the words without a control keep their values in the block.
+    void roundTrip_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("FIXED") << 0;
+        QTest::newRow("AUTO") << 1;
+    }
+    void roundTrip() {
+        QFETCH(int, mode);
+        const uint16_t para0[] = {777, 0, 0, 3, 17, 4000, 2000, 300, 250, 200, 3, 5, 1, 2, 0};
+        const uint16_t para1[] = {123, 456, 2, 4, 33, 3, 7, 8, 9, 10, 11};
+        std::copy(std::begin(para0), std::end(para0), parameter.para0.begin());
+        std::copy(std::begin(para1), std::end(para1), parameter.para1.begin());
+        parameter.para0[VideoThdMode] = uint16_t(mode);
+        parameter.umSlope = 0x12345678;
+        parameter.umOffset = 0x10007FFF;
+        const ParameterBlock shown = parameter;
+        SetPanelValues();
+
+        parameter = defaultParameters();
+        parameter.para0[PowerMode] = shown.para0[PowerMode];
+        for (int w = Para7; w <= Para11; ++w)
+            parameter.para1[w] = shown.para1[w];
+        const int hidden = mode == 0 ? VideoThdAuto : VideoThdFix;
+        parameter.para1[hidden] = shown.para1[hidden];
+        GetPanelValues();
+        for (const ParamWord& entry : paramTable)
+            QVERIFY2(paramValue(parameter, entry) == paramValue(shown, entry), entry.name);
+    }
+
+    void toleranceDisplay() {
+        parameter.umSlope = 2048;
+        parameter.para0[UpperTolerance] = 100;
+        SetPanelValues();
+        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), 0.2);
+    }
+
+    // A typed tolerance that would reach beyond the line or below pixel 1 is
+    // reduced in the field; the display shows the kept value in millimetres.
+    void toleranceEdits_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("teach");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("upper beyond line") << QString(PARA1::NEDITToleranceUP) << 4000 << 200 << 95;
+        QTest::newRow("upper fits") << QString(PARA1::NEDITToleranceUP) << 512 << 200 << 200;
+        QTest::newRow("upper, teach at line end")
+            << QString(PARA1::NEDITToleranceUP) << 4096 << 10 << 1;
+        QTest::newRow("lower below pixel 1") << QString(PARA1::NEDITTolerance) << 50 << 80 << 49;
+        QTest::newRow("lower fits") << QString(PARA1::NEDITTolerance) << 50 << 40 << 40;
+        QTest::newRow("lower, teach 0") << QString(PARA1::NEDITTolerance) << 0 << 5 << 1;
+    }
+    void toleranceEdits() {
+        QFETCH(QString, field);
+        QFETCH(int, teach);
+        QFETCH(int, typed);
+        QFETCH(int, kept);
+        geo.ccdvirtpixel = 4096;
+        geo.softversion = 313;
+        parameter.umSlope = 2048;
+        parameter.para0[TeachValue] = uint16_t(teach);
+        const bool upper = field == PARA1::NEDITToleranceUP;
+        SetCtrlVal(pPA, upper ? PA::TOLHIGH : PA::TOLLOW, 0.0);
+        static_cast<QSpinBox*>(Ctrl(pPara1, qPrintable(field)))->setValue(typed);
+        QCOMPARE(GetCtrlInt(pPara1, qPrintable(field)), kept);
+        QCOMPARE(GetCtrlVal(pPA, upper ? PA::TOLHIGH : PA::TOLLOW).toDouble(),
+                 kept * 2048 / 1024000.0);
+        QCOMPARE(parameter.para0[UpperTolerance], uint16_t(100)); // the block waits for a read
+    }
+
+    // Dimmed and visible states follow the value read from the sensor and
+    // the value chosen in the ring afterwards.
+    void dependentStates_data() {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("chosen"); // -1: nothing chosen
+        QTest::addColumn<bool>("active");
+        QTest::newRow("Hardware-Mode 3 read") << int(HardwareMode) << 3 << -1 << false;
+        QTest::newRow("Hardware-Mode 1 read") << int(HardwareMode) << 1 << -1 << false;
+        QTest::newRow("Hardware-Mode 3, 2 chosen") << int(HardwareMode) << 3 << 2 << true;
+        QTest::newRow("Hardware-Mode 0, 3 chosen") << int(HardwareMode) << 0 << 3 << false;
+        QTest::newRow("Analog-Out-Mode 1 read") << int(AnalogOutMode) << 1 << -1 << true;
+        QTest::newRow("Analog-Out-Mode 0 read") << int(AnalogOutMode) << 0 << -1 << false;
+        QTest::newRow("Analog-Out-Mode 0, 1 chosen") << int(AnalogOutMode) << 0 << 1 << true;
+        QTest::newRow("Analog-Out-Mode 3, 0 chosen") << int(AnalogOutMode) << 3 << 0 << false;
+    }
+    void dependentStates() {
+        QFETCH(int, word);
+        QFETCH(int, read);
+        QFETCH(int, chosen);
+        QFETCH(bool, active);
+        parameter.para0[word] = uint16_t(read);
+        SetPanelValues();
+        const bool hardware = word == HardwareMode;
+        if (chosen >= 0)
+            choose(pPara1, hardware ? PARA1::DROPhardware : PARA1::DROPanaMode, chosen);
+        if (hardware) {
+            QCOMPARE(!CtrlDimmed(pPara1, PARA1::NEDITToleranceUP), active);
+            QCOMPARE(!CtrlDimmed(pPara1, PARA1::NEDITTolerance), active);
+            return;
+        }
+        for (const char* name :
+             {PA::ANAGROUP, PA::OUTVALUE, PA::MAXVALUE, PA::MINVALUE, PA::ButtonReset})
+            QVERIFY2(CtrlVisible(pPA, name) == active, name);
+    }
+
+    void recorderIncrementFollowsRs232Mode() {
+        parameter.para1[Rs232Mode] = 2;
+        SetPanelValues();
+        QVERIFY(CtrlDimmed(pRec, REC::NUMinctime));
+        parameter.para1[Rs232Mode] = 0;
+        SetPanelValues();
+        QVERIFY(!CtrlDimmed(pRec, REC::NUMinctime));
+    }
+
+    // The CCD-CALIBRATION-MODE word locks the threshold controls of large
+    // sensors and, with the distance-correcting firmware, picks the layout.
+    void ccdOperationModeOnRefresh_data() {
+        QTest::addColumn<int>("ccdtype");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<int>("ccdMode");
+        QTest::addColumn<bool>("thresholdLocked");
+        QTest::addColumn<QString>("layout");
+        const QString diameter = "DIAMETER-1 shown shown shown hidden shown hidden";
+        const QString distance =
+            "DISTANCE-1 shown/dimmed shown/dimmed hidden/dimmed shown hidden shown";
+        QTest::newRow("large, on") << 101 << 310 << 1 << true << diameter;
+        QTest::newRow("large, off") << 101 << 310 << 0 << false << diameter;
+        QTest::newRow("small, on") << 1 << 310 << 1 << false << diameter;
+        QTest::newRow("313, on") << 1 << 313 << 1 << false << distance;
+        QTest::newRow("313, off") << 1 << 313 << 0 << false << diameter;
+    }
+    void ccdOperationModeOnRefresh() {
+        QFETCH(int, ccdtype);
+        QFETCH(int, firmware);
+        QFETCH(int, ccdMode);
+        QFETCH(bool, thresholdLocked);
+        QFETCH(QString, layout);
+        geo.ccdtype = uint16_t(ccdtype);
+        geo.softversion = uint16_t(firmware);
+        showCalibDiameterLayout(true);
+        SetCtrlDimmed(pCalib, CALIB::REFVALUE1, true); // the refresh enables it again
+        parameter.para0[VideoThdMode] = 1;
+        parameter.para0[CcdOperationMode] = uint16_t(ccdMode);
+        SetPanelValues();
+        for (const char* name :
+             {PARA2::CBTNSaveThreshold, PARA2::DROP_FilterType, PARA2::DROPvthdmode})
+            QVERIFY2(CtrlDimmed(pPara2, name) == thresholdLocked, name);
+        if (firmware == 313) QCOMPARE(calibLayout(), layout);
+    }
+
+    // The switch changes the layout only with the distance-correcting
+    // firmware; the distance toggle unlocks the steps, and switching back
+    // leaves the reference fields' dimmed state alone.
+    void modeSwitchLayout_data() {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<bool>("distanceToggle");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("layout");
+        const QString untouched = "DIAMETER-1 shown shown shown/dimmed hidden shown hidden";
+        QTest::newRow("310, on") << 310 << false << true << untouched;
+        QTest::newRow("313, on, toggle off")
+            << 313 << false << true
+            << "DISTANCE-1 shown/dimmed shown/dimmed hidden/dimmed shown hidden shown";
+        QTest::newRow("313, on, toggle on")
+            << 313 << true << true << "DISTANCE-1 shown shown hidden/dimmed shown hidden shown";
+        QTest::newRow("313, off") << 313 << false << false << untouched;
+    }
+    void modeSwitchLayout() {
+        QFETCH(int, firmware);
+        QFETCH(bool, distanceToggle);
+        QFETCH(bool, switchOn);
+        QFETCH(QString, layout);
+        geo.softversion = uint16_t(firmware);
+        showCalibDistanceLayout(false);
+        showCalibDiameterLayout(true);
+        SetCtrlDimmed(pCalib, CALIB::REFVALUE1, true);
+        SetCtrlVal(pCalib, CALIB::TOGBTN_DivCorrection, distanceToggle ? 1 : 0);
+        SetCtrlVal(pCalib, CALIB::BINSWopmode, switchOn ? 0 : 1);
+        static_cast<QAbstractButton*>(Ctrl(pCalib, CALIB::BINSWopmode))->click();
+        QCOMPARE(GetCtrlInt(pCalib, CALIB::BINSWopmode), switchOn ? 1 : 0);
+        QCOMPARE(calibLayout(), layout);
+    }
+
+    // Choosing a mode shows that mode's stored threshold and curve.
+    void modeRing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<bool>("saveDimmed");
+        QTest::newRow("FIXED") << 0 << false << 40 << true;
+        QTest::newRow("AUTO") << 1 << false << 70 << false;
+        QTest::newRow("AUTO, RAW") << 1 << true << 70 << false;
+    }
+    void modeRing() {
+        QFETCH(int, mode);
+        QFETCH(bool, raw);
+        QFETCH(int, slider);
+        QFETCH(bool, saveDimmed);
+        geo.ADCMAX = 1024;
+        SetPanelValues();
+        SetCtrlVal(pPA, PA::TOGGButtonRaw, raw ? 1 : 0);
+        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 300); // an unsent value is dropped
+        video.thdArray.fill(0);
+        choose(pPara2, PARA2::DROPvthdmode, mode);
+        QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), slider);
+        QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
+        QCOMPARE(video.thdArray[0], uint16_t(mode == 0 ? 409 : 0));
+    }
+
+    // A committed slider shows its effect on the video graph: the fixed line
+    // in FIXED, a curve that follows the profile in AUTO.
+    void sliderCommit_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("FIXED") << 0;
+        QTest::newRow("AUTO") << 1;
+    }
+    void sliderCommit() {
+        QFETCH(int, mode);
+        geo.ADCMAX = 1024;
+        parameter.para0[VideoThdMode] = uint16_t(mode);
+        SetPanelValues();
+        fillRamp(video.adcbuf);
+        SetCtrlVisible(pPA, PA::GRAPHVideo, false);
+        SetCtrlVisible(pPA, PA::GRAPHRaw, true);
+        static_cast<QSlider*>(Ctrl(pPara2, PARA2::SLIDEVideoThreshold))->setValue(50);
+        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
+        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
+        QVERIFY(!CtrlVisible(pPA, PA::GRAPHData));
+        if (mode == 0) {
+            QCOMPARE(video.thdArray[0], uint16_t(512));
+            QCOMPARE(video.thdArray[255], uint16_t(512));
+            return;
+        }
+        for (size_t i = 0; i < 256; ++i)
+            QCOMPARE(video.thdArrayDYN[i], uint16_t(4 * i / 2));
+        const GraphCtrl* video = graph(PA::GRAPHVideo);
+        const GraphPlot* last = video->plot(video->plotHandles().back());
+        QCOMPARE(last->colour, QColor(0x008000));
+        QCOMPARE(last->points.size(), size_t(256));
+        QCOMPARE(last->points[100].y(), 200.0);
+    }
+
+    // In AUTO the click fetches a fresh profile (four blocks from source 0)
+    // and stops a running loop; a commit that arrives during the read waits
+    // for the whole profile.
+    void autoClickReadsProfile() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->clearRequests();
+        parameter.para0[VideoThdMode] = 1;
+        SetPanelValues();
+        video.adcbuf.fill(0);
+        QWidget* slider = Ctrl(pPara2, PARA2::SLIDEVideoThreshold);
+        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 50);
+        lnk.stop_flag = 0;
+        CallCtrlCallback(slider, EVENT_LEFT_CLICK);
+        // The slider is released while the second block is on its way.
+        QObject::connect(fx.sim.get(), &SensorSim::requestReceived, slider,
+                         [slider](const QByteArray& request) {
+                             if (uint8_t(request[5]) == 64) CallCtrlCallback(slider, EVENT_COMMIT);
+                         });
+        QTRY_COMPARE(lnk.stop_flag, 1);
+        QStringList blocks;
+        for (const QByteArray& r : fx.sim->requests())
+            blocks << QString("%1/%2/%3")
+                          .arg(uint8_t(r[3]))
+                          .arg(uint8_t(r[4]) << 8 | uint8_t(r[5]))
+                          .arg(uint8_t(r[6]) << 8 | uint8_t(r[7]));
+        QCOMPARE(blocks, (QStringList{"9/0/0", "9/64/0", "9/128/0", "9/192/0"}));
+        QVERIFY(
+            std::any_of(video.adcbuf.begin(), video.adcbuf.end(), [](uint16_t v) { return v; }));
+        for (size_t i = 0; i < 256; ++i)
+            QCOMPARE(video.thdArrayDYN[i], uint16_t(video.adcbuf[i] / 2));
+    }
+
+    void fixedClickReadsNothing() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        fx.sim->clearRequests();
+        parameter.para0[VideoThdMode] = 0;
+        SetPanelValues();
+        lnk.stop_flag = 0;
+        CallCtrlCallback(Ctrl(pPara2, PARA2::SLIDEVideoThreshold), EVENT_LEFT_CLICK);
+        QTest::qWait(50);
+        QCOMPARE(lnk.stop_flag, 0);
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
 };
 
-QTEST_MAIN(Tstpanelvalues)
+QTEST_MAIN(TstPanelValues)
 #include "tst_panelvalues.moc"

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its exact text, what reading takes and what it leaves,
 // and the round trip through the connection panel's controls.
+#include "app/shell.h"
 #include "fileutil.h"
 #include "link/connection.h"
 #include "params/settings.h"
+#include "platform/controls.h"
 #include "platform/panels.h"
+#include "ui/ids.h"
 #include "views/geometry.h"
 
 #include <QComboBox>
@@ -264,21 +267,33 @@ void TestSettings::writeFromPanels() {
     QCOMPARE(value, 123);
 }
 
+// Reading fills the connection panel and refreshes every panel from the
+// parameter block, in its limits: the baud-rate ring then shows the sensor's
+// RS-232-Baudrate, while rs232baudrate keeps the file's index.
 void TestSettings::readIntoPanels() {
-    Panels panels;
-    panels.ip->addItem("10.1.1.1");
+    QVERIFY(LoadPanels());
+    auto* ip = static_cast<QComboBox*>(Ctrl(pConn, CONN::EDITIpAdress));
+    ip->addItem("10.1.1.1");
     QTemporaryDir dir;
     const QString path = dir.filePath("VA-Zaror.ini");
     writeAll(path, "[CONNECTION]\r\nCOM Port = 5\r\nBAUDRATE = 2\r\nIP History 0 = \"a\"\r\n"
-                   "IP History 1 = \"b\"\r\n[PARA0]\r\nPower = 99\r\n");
-    ParameterBlock block = defaultParameters();
-    ReadAppVarFromIniFile(block, path);
-    QCOMPARE(panels.port->value(), 5);
+                   "IP History 1 = \"b\"\r\n[PARA0]\r\nPower = 99\r\n"
+                   "[PARA1]\r\nRS-232-Baudrate = 3\r\nFilter-Type = 100\r\n");
+    parameter = defaultParameters();
+    ReadAppVarFromIniFile(parameter, path);
+    QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 5);
     QCOMPARE(conn.rs232port, 5);
-    QCOMPARE(panels.baud->currentIndex(), 2);
+    QCOMPARE(GetCtrlInt(pConn, CONN::DROPBaudRate), 3);
     QCOMPARE(conn.rs232baudrate, 2);
-    QCOMPARE(panels.ipItems(), (QStringList{"10.1.1.1", "a", "b"}));
-    QCOMPARE(block.para0[Power], 99);
+    QStringList items;
+    for (int i = 0; i < ip->count(); ++i)
+        items.append(ip->itemText(i));
+    QCOMPARE(items, (QStringList{"10.1.1.1", "a", "b"}));
+    QCOMPARE(parameter.para0[Power], 99);
+    QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEpower), 99);
+    QCOMPARE(parameter.para1[FilterType], 2);
+    QCOMPARE(GetCtrlInt(pPara2, PARA2::DROP_FilterType), 2);
+    DiscardPanels();
 }
 
 void TestSettings::missingFile() {

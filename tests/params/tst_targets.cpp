@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transfer target toggles and the SEND and GET buttons with the sensor as
-// target, against the simulated sensor.
+// The transfer target toggles, the SEND and GET buttons with the sensor and
+// with a parameter file as target, and the column-file export and import,
+// against the simulated sensor.
+#include "blockvalues.h"
+#include "fileutil.h"
 #include "link/port.h"
 #include "link/simfixture.h"
 #include "link/status.h"
+#include "params/panelvalues.h"
 #include "params/targets.h"
 #include "platform/controls.h"
+#include "platform/popups.h"
 #include "ui/ids.h"
 #include "views/geometry.h"
 
@@ -23,6 +28,45 @@ QAbstractButton* button(const char* name) {
     return static_cast<QAbstractButton*>(Ctrl(pPA, name));
 }
 
+// Answers the file dialog with a scripted path and the overwrite question
+// with a scripted answer, and records what was asked.
+struct ScriptedDialogs : PopupSeam {
+    QString path; // empty: cancelled
+    bool overwrite = true;
+    QStringList asked;
+    void message(const QString& title, const QString& text) override {
+        asked << title + '|' + text;
+    }
+    bool confirm(const QString& title, const QString& text) override {
+        asked << title + '|' + text;
+        return overwrite;
+    }
+    QString fileSelect(const QString& dir, const QString& defaultName, const QString& mask,
+                       const QString& title, FileSelectMode mode) override {
+        asked << QStringList{dir, defaultName, mask, title, QString::number(mode)}.join('|');
+        return path;
+    }
+};
+
+QString status() {
+    return GetCtrlText(pPA, PA::STATUSLINE);
+}
+
+// Values within every panel limit, each differing from its default.
+ParameterBlock editedBlock() {
+    ParameterBlock block = defaultParameters();
+    block.para0[Power] = 700;
+    block.para0[TeachValue] = 1500;
+    block.para0[CcdOperationMode] = 1;
+    block.para1[VideoThdFix] = 55;
+    block.para1[Para9] = 9;
+    block.umSlope = 0x80000400u;
+    block.umOffset = 30000;
+    return block;
+}
+
+const QString kOverwrite = "ATTENTION!|Parameter-File already exists - overwrite ?";
+
 QList<int> toggles() {
     return {GetCtrlInt(pPA, PA::RBTRam), GetCtrlInt(pPA, PA::RBTEeprom),
             GetCtrlInt(pPA, PA::RBTFile)};
@@ -32,10 +76,26 @@ QList<int> toggles() {
 class TstTargets : public QObject {
     Q_OBJECT
     SimFixture fx;
+    ScriptedDialogs dialogs;
+
+    QString file(const QString& name) const { return fx.dir.filePath(name); }
+    QString saveDialog(const QString& name, const QString& mask) const {
+        return QStringList{shell.proj_dir, name, mask, "ORVAN-QM-Series Parameter File", "1"}.join(
+            '|');
+    }
+    QString loadDialog(const QString& name, const QString& mask) const {
+        return QStringList{shell.proj_dir, name, mask, "ORVAN-QM-Series-Parameter-File", "0"}.join(
+            '|');
+    }
 
   private slots:
+    void initTestCase() { setPopupSeam(&dialogs); }
+    void cleanupTestCase() { setPopupSeam(nullptr); }
     void init() {
         fx.start();
+        shell.proj_dir = fx.dir.path();
+        dialogs = ScriptedDialogs{};
+        SetPanelValues(); // the panels show the defaults, as after start-up
         selectRamTarget();
         QCOMPARE(InitRS232(1, 1), 0);
         fx.sim->clearRequests();
@@ -106,6 +166,7 @@ class TstTargets : public QObject {
     void sendWritesBothSetsAndResumesARun() {
         button(PA::RBTEeprom)->click();
         parameter.para0[Power] = 321;
+        SetPanelValues(); // SEND takes what the panels show
         lnk.stop_flag = 0;
         button(PA::BTNSend)->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"3/0", "3/1"}));
@@ -120,6 +181,168 @@ class TstTargets : public QObject {
         button(PA::BTNSend)->click();
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
         QCOMPARE(lnk.rx_flag, 0);
+    }
+
+    // SEND with FILE: the dialog, the question before an existing file is
+    // replaced, and what each answer leaves on disk and in the status line.
+    void sendToFile_data() {
+        QTest::addColumn<QString>("chosen"); // empty: cancelled
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new file") << "new.ini" << false << false << true
+                                  << "Parameter saved to file!";
+        QTest::newRow("existing, overwrite")
+            << "old.ini" << true << true << true << "Parameter saved to file!";
+        QTest::newRow("existing, keep")
+            << "old.ini" << false << true << false << "Parameter not saved to file!";
+        QTest::newRow("cancelled")
+            << "" << true << false << false << "Parameter saving to file failed!";
+        QTest::newRow("not writable") << "no-such-folder/new.ini" << true << false << false
+                                      << "Parameter saving to file failed!";
+    }
+    void sendToFile() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, overwrite);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        QFETCH(QString, shown);
+        writeAll(file("old.ini"), "old");
+        dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
+        dialogs.overwrite = overwrite;
+        button(PA::RBTFile)->click();
+        button(PA::BTNSend)->click();
+
+        QStringList expected{saveDialog("ORVAN-PARA.ini", "*.ini")};
+        if (asked) expected << kOverwrite;
+        QCOMPARE(dialogs.asked, expected);
+        QCOMPARE(status(), shown);
+        if (!chosen.isEmpty())
+            QCOMPARE(readAll(file(chosen)).startsWith("[PARA0]\r\nPower = 500\r\n"), written);
+        if (chosen == "old.ini" && !written) QCOMPARE(readAll(file("old.ini")), QByteArray("old"));
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // SEND and GET with FILE restore every word, CCD-Operation-Mode and the
+    // negative um-Slope included. GET stops a running transfer but sends no
+    // frame.
+    void fileRoundTrip() {
+        geo.HWTYPE = 1;
+        parameter = editedBlock();
+        SetPanelValues();
+        button(PA::RBTFile)->click();
+        dialogs.path = file("ORVAN-PARA.ini");
+        button(PA::BTNSend)->click();
+        QCOMPARE(status(), QString("Parameter saved to file!"));
+        const ParameterBlock saved = parameter;
+        QCOMPARE(saved.para0[CcdOperationMode], uint16_t(1));
+        QCOMPARE(saved.umSlope, 0x80000400u);
+
+        parameter = defaultParameters();
+        lnk.stop_flag = 0; // as if a measurement were running
+        dialogs.asked.clear();
+        button(PA::BTNGet)->click();
+        QCOMPARE(lnk.stop_flag, 1);
+        QVERIFY(fx.sim->requests().isEmpty());
+        QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVAN-PARA.ini", "*.ini")});
+        QCOMPARE(values(parameter), values(saved));
+        QCOMPARE(status(), QString("Parameter read from file!"));
+        QCOMPARE(para_pathname, file("ORVAN-PARA.ini"));
+    }
+
+    // GET with FILE: without an identified sensor the file changes nothing
+    // yet counts as read; without a file, or from a file with no parameter,
+    // nothing is read and the operator is told.
+    void getFromFile_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("hwtype");
+        QTest::addColumn<uint>("power");
+        QTest::addColumn<QString>("shown");
+        const QByteArray para = "[PARA0]\nPower = 900\n";
+        QTest::newRow("identified") << "p.ini" << para << 3 << 900u << "Parameter read from file!";
+        QTest::newRow("no sensor") << "p.ini" << para << 0 << 500u << "Parameter read from file!";
+        QTest::newRow("cancelled") << "" << para << 1 << 500u << "Parameter not read from file!";
+        QTest::newRow("empty file")
+            << "p.ini" << QByteArray() << 1 << 500u << "Parameter not read from file!";
+        QTest::newRow("binary file") << "p.ini"
+                                     << QByteArray("\x7f"
+                                                   "ELF\x02\x01\0\0=",
+                                                   10)
+                                     << 1 << 500u << "Parameter not read from file!";
+    }
+    void getFromFile() {
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, content);
+        QFETCH(int, hwtype);
+        QFETCH(uint, power);
+        QFETCH(QString, shown);
+        writeAll(file("p.ini"), content);
+        geo.HWTYPE = uint16_t(hwtype);
+        dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
+        button(PA::RBTFile)->click();
+        button(PA::BTNGet)->click();
+        QCOMPARE(uint(parameter.para0[Power]), power);
+        QCOMPARE(status(), shown);
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // Export asks as SEND does, under its own name and mask.
+    void exportCfg_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new file") << "ORVANpara.cfg" << false << "Parameter exported to .cfg file!";
+        QTest::newRow("existing, overwrite")
+            << "old.cfg" << true << "Parameter exported to .cfg file!";
+        QTest::newRow("existing, keep") << "old.cfg" << false << "Parameter not exported!";
+        QTest::newRow("cancelled") << "" << true << "Parameter export cancelled!";
+        QTest::newRow("not writable")
+            << "no-such-folder/x.cfg" << true << "Parameter export failed - file not written!";
+    }
+    void exportCfg() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, shown);
+        writeAll(file("old.cfg"), "old");
+        dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
+        dialogs.overwrite = overwrite;
+        button(PA::BTNExportCfg)->click();
+        QCOMPARE(dialogs.asked.value(0), saveDialog("ORVANpara.cfg", "*.cfg"));
+        QCOMPARE(dialogs.asked.contains(kOverwrite), chosen == "old.cfg");
+        QCOMPARE(status(), shown);
+        const bool written = shown.startsWith("Parameter exported");
+        if (!chosen.isEmpty())
+            QCOMPARE(readAll(file(chosen)).startsWith("   500\n     1\n"), written);
+    }
+
+    // Exported and imported again through the buttons, the words return and
+    // the panels show them; a bad file leaves everything as it was.
+    void importCfg() {
+        parameter = editedBlock();
+        SetPanelValues();
+        dialogs.path = file("ORVANpara.cfg");
+        button(PA::BTNExportCfg)->click();
+        const ParameterBlock exported = parameter;
+
+        parameter = defaultParameters();
+        SetPanelValues();
+        dialogs.asked.clear();
+        button(PA::BTNImportCfg)->click();
+        QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVANpara.cfg", "*.cfg")});
+        QCOMPARE(status(), QString("Parameter imported from .cfg file!"));
+        QCOMPARE(values(parameter), values(exported));
+
+        writeAll(file("ORVANpara.cfg"), "1\n2\n3\n");
+        button(PA::BTNImportCfg)->click();
+        QCOMPARE(status(), QString("Import failed - fewer than 30 numbers, parameters unchanged!"));
+        QCOMPARE(values(parameter), values(exported));
+
+        dialogs.path.clear();
+        button(PA::BTNImportCfg)->click();
+        QCOMPARE(status(), QString("Parameter import cancelled!"));
+        QCOMPARE(values(parameter), values(exported));
     }
 };
 

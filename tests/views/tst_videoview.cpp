@@ -1,11 +1,488 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The video view: marker, tolerance limits and colour, bar graph model,
+// evaluation window clamps and binarisation as plain functions; then the bar
+// graph, the value displays, the video graph and the callbacks on the real panels.
+#include "app/shell.h"
+#include "params/parameters.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/graph.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+#include "views/geometry.h"
+#include "views/live.h"
+#include "views/videoview.h"
+#include "views/viewmodel.h"
+
+#include <QPalette>
+#include <QTemporaryDir>
 #include <QtTest>
 
-class Tstvideoview : public QObject {
+namespace {
+
+constexpr uint32_t kGreen = kInToleranceColour, kRed = kOutOfToleranceColour;
+
+SensorGeometry line(uint16_t pixB = 1, uint16_t pixE = 4096) {
+    SensorGeometry g;
+    g.pixB = pixB;
+    g.pixE = pixE;
+    g.ccdvirtpixel = 4096;
+    return g;
+}
+
+QList<int> flatten(const BarGraphModel& m) {
+    QList<int> spans;
+    for (int i = 0; i < m.windowCount; ++i)
+        spans << m.windows[i].from << m.windows[i].to;
+    return spans;
+}
+
+GraphCtrl* graph(const char* name) {
+    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
+}
+
+QColor textColour(const char* name) {
+    return Ctrl(pPA, name)->palette().color(QPalette::Text);
+}
+
+std::vector<double> plotY(GraphCtrl* g, int index) {
+    std::vector<double> y;
+    for (const QPointF& p : g->plot(g->plotHandles().at(index))->points)
+        y.push_back(p.y());
+    return y;
+}
+
+} // namespace
+
+class TstVideoview : public QObject {
     Q_OBJECT
+    QTemporaryDir dir;
+
   private slots:
-    void placeholder() {}
+    void init() {
+        setProjectDir(dir.path());
+        if (!pPA) QVERIFY(LoadPanels());
+        parameter = defaultParameters();
+        resetGeometry();
+        geo.pixE = geo.ccdvirtpixel;
+        parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
+        live = LiveValues{};
+        resetVideoArrays(parameter.para1[VideoThdFix]);
+    }
+
+    void marker_data() {
+        QTest::addColumn<int>("evalMode");
+        QTest::addColumn<int>("ledge");
+        QTest::addColumn<int>("redge");
+        QTest::addColumn<int>("marker");
+        QTest::newRow("left edge") << 0 << 300 << 700 << 300;
+        QTest::newRow("right edge") << 1 << 300 << 700 << 700;
+        QTest::newRow("centre") << 2 << 300 << 701 << 500;
+        QTest::newRow("other mode: centre") << 5 << 300 << 700 << 500;
+        QTest::newRow("no right edge") << 2 << 300 << 0 << 1;
+        QTest::newRow("no left edge") << 3 << 0 << 700 << 1;
+    }
+    void marker() {
+        QFETCH(int, evalMode);
+        QFETCH(int, ledge);
+        QFETCH(int, redge);
+        QFETCH(int, marker);
+        QCOMPARE(markerPosition(evalMode, ledge, redge), marker);
+    }
+
+    void outputValueByMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("0 value") << 0 << 520;
+        QTest::newRow("1 maximum") << 1 << 900;
+        QTest::newRow("2 minimum") << 2 << 100;
+        QTest::newRow("3 span") << 3 << 800;
+        QTest::newRow("other value") << 4 << 520;
+    }
+    void outputValueByMode() {
+        QFETCH(int, mode);
+        LiveValues v;
+        v.Mvalue = 520;
+        v.anaMax = 900;
+        v.anaMin = 100;
+        QFETCH(int, shown);
+        QCOMPARE(outputValue(mode, v), shown);
+    }
+
+    void limitsAndColour_data() {
+        QTest::addColumn<int>("hwMode");
+        QTest::addColumn<int>("teach");
+        QTest::addColumn<int>("tol");
+        QTest::addColumn<int>("mvalue");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<uint>("colour");
+        // Upper and Lower-Tolerance are 100 in every row.
+        QTest::newRow("inside") << 0 << 512 << 0 << 520 << 612 << 412 << kGreen;
+        QTest::newRow("on the high limit") << 0 << 512 << 0 << 612 << 612 << 412 << kGreen;
+        QTest::newRow("on the low limit") << 0 << 512 << 0 << 412 << 612 << 412 << kGreen;
+        QTest::newRow("above") << 0 << 512 << 0 << 613 << 612 << 412 << kRed;
+        QTest::newRow("below") << 0 << 512 << 0 << 411 << 612 << 412 << kRed;
+        QTest::newRow("mode 1: sensor's tol") << 1 << 512 << 50 << 600 << 562 << 462 << kRed;
+        QTest::newRow("mode 3: sensor's tol") << 3 << 512 << 50 << 540 << 562 << 462 << kGreen;
+        QTest::newRow("mode 2: parameters") << 2 << 512 << 50 << 600 << 612 << 412 << kGreen;
+        // Teach-Value below the lower tolerance: the low limit stays on the
+        // line instead of wrapping round and flagging every value.
+        QTest::newRow("band past the start") << 0 << 20 << 0 << 50 << 120 << 1 << kGreen;
+        QTest::newRow("band past the end") << 0 << 4050 << 0 << 4095 << 4095 << 3950 << kGreen;
+    }
+    void limitsAndColour() {
+        QFETCH(int, hwMode);
+        QFETCH(int, teach);
+        QFETCH(int, tol);
+        QFETCH(int, mvalue);
+        ParameterBlock block = defaultParameters();
+        block.para0[HardwareMode] = uint16_t(hwMode);
+        block.para0[UpperTolerance] = block.para0[LowerTolerance] = 100;
+        const Limits limits = toleranceLimits(teach, activeTolerances(block, tol), 4096);
+        QFETCH(int, high);
+        QCOMPARE(limits.high, high);
+        QFETCH(int, low);
+        QCOMPARE(limits.low, low);
+        QFETCH(uint, colour);
+        QCOMPARE(toleranceColour(mvalue, limits), colour);
+    }
+
+    void barGraph_data() {
+        QTest::addColumn<int>("evalMode");
+        QTest::addColumn<int>("ledge");
+        QTest::addColumn<int>("redge");
+        QTest::addColumn<int>("edcnt");
+        QTest::addColumn<int>("mvstart"); // mvend is 15
+        QTest::addColumn<int>("teach");   // upper tolerance 40, lower 20
+        QTest::addColumn<int>("pixB");
+        QTest::addColumn<int>("pixE");
+        QTest::addColumn<int>("marker");
+        QTest::addColumn<QList<int>>("shadow");
+        QTest::addColumn<QList<int>>("windows");
+        QTest::newRow("left edge, two edges") << 0 << 300 << 700 << 2 << 0 << 512 << 1 << 4096
+                                              << 300 << QList{300, 700} << QList{492, 552};
+        QTest::newRow("width: two windows") << 2 << 300 << 700 << 2 << 0 << 400 << 1 << 4096 << 500
+                                            << QList{300, 700} << QList{280, 310, 690, 720};
+        QTest::newRow("width: no edge, no window")
+            << 2 << 0 << 0 << 0 << 0 << 400 << 1 << 4096 << 1 << QList<int>{} << QList<int>{};
+        QTest::newRow("single edge, shadow to the end")
+            << 0 << 800 << 0 << 1 << 10 << 512 << 1 << 4000 << 800 << QList{800, 4000}
+            << QList{492, 552};
+        QTest::newRow("single edge, shadow from the start")
+            << 0 << 800 << 0 << 1 << 20 << 512 << 1 << 4000 << 800 << QList{1, 800}
+            << QList{492, 552};
+        QTest::newRow("missing edge raised to pixB")
+            << 2 << 300 << 0 << 1 << 10 << 400 << 50 << 4096 << 50 << QList{300, 4096}
+            << QList{1, -140, 240, 270};
+        QTest::newRow("marker lowered to pixE") << 1 << 100 << 3000 << 2 << 0 << 512 << 1 << 2048
+                                                << 2048 << QList{100, 3000} << QList{492, 552};
+        QTest::newRow("window before the line") << 0 << 300 << 700 << 2 << 0 << 10 << 1 << 4096
+                                                << 300 << QList{300, 700} << QList{1, 50};
+        QTest::newRow("window past the line") << 0 << 300 << 700 << 2 << 0 << 4080 << 1 << 4096
+                                              << 300 << QList{300, 700} << QList{4060, 4096};
+    }
+    void barGraph() {
+        QFETCH(int, evalMode);
+        LiveValues v;
+        QFETCH(int, ledge);
+        v.Ledge = uint16_t(ledge);
+        QFETCH(int, redge);
+        v.Redge = uint16_t(redge);
+        QFETCH(int, edcnt);
+        v.edcnt = uint16_t(edcnt);
+        QFETCH(int, mvstart);
+        v.mvstart = uint16_t(mvstart);
+        v.mvend = 15;
+        ParameterBlock block = defaultParameters();
+        block.para0[EvalMode] = uint16_t(evalMode);
+        QFETCH(int, teach);
+        block.para0[TeachValue] = uint16_t(teach);
+        block.para0[HardwareMode] = 0;
+        block.para0[UpperTolerance] = 40;
+        block.para0[LowerTolerance] = 20;
+        QFETCH(int, pixB);
+        QFETCH(int, pixE);
+        const BarGraphModel m = barGraphModel(v, block, line(pixB, pixE));
+        QFETCH(int, marker);
+        QCOMPARE(m.marker, marker);
+        QFETCH(QList<int>, shadow);
+        QFETCH(QList<int>, windows);
+        const QList<int> drawn = m.hasShadow ? QList{m.shadow.from, m.shadow.to} : QList<int>{};
+        QCOMPARE(drawn, shadow);
+        QCOMPARE(flatten(m), windows);
+    }
+
+    void evalWindowClamps_data() {
+        QTest::addColumn<bool>("begin");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("clamped");
+        QTest::newRow("E-BEG below the line") << true << 0 << 1 << true;
+        QTest::newRow("E-BEG past the line") << true << 5000 << 4095 << true;
+        QTest::newRow("E-BEG inside") << true << 2000 << 2000 << false;
+        QTest::newRow("E-BEG on the last pixel") << true << 4096 << 4096 << false;
+        QTest::newRow("E-END past the line") << false << 5000 << 4096 << true;
+        QTest::newRow("E-END below the line") << false << 0 << 2 << true;
+        QTest::newRow("E-END inside") << false << 3000 << 3000 << false;
+    }
+    void evalWindowClamps() {
+        QFETCH(int, entered);
+        QFETCH(bool, begin);
+        const EvalEdit e = begin ? clampEvalBegin(entered, line()) : clampEvalEnd(entered, line());
+        QFETCH(int, value);
+        QCOMPARE(e.value, value);
+        QFETCH(bool, clamped);
+        QCOMPARE(e.clamped, clamped);
+    }
+
+    void calibrationLiveFields_data() {
+        QTest::addColumn<bool>("step1");
+        QTest::addColumn<bool>("step2");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<bool>("object1");
+        QTest::addColumn<bool>("object2");
+        QTest::newRow("no step: object 2") << false << false << false << 310 << false << true;
+        QTest::newRow("step 1") << true << false << false << 310 << true << false;
+        QTest::newRow("both steps") << true << true << false << 310 << true << true;
+        QTest::newRow("switch, firmware 313") << true << false << true << 313 << true << true;
+        QTest::newRow("switch, other firmware") << true << false << true << 310 << true << false;
+    }
+    void calibrationLiveFields() {
+        QFETCH(bool, step1);
+        QFETCH(bool, step2);
+        QFETCH(bool, switchOn);
+        QFETCH(int, firmware);
+        const CalibrationFields f = calibrationFields(step1, step2, switchOn, uint16_t(firmware));
+        QFETCH(bool, object1);
+        QCOMPARE(f.object1, object1);
+        QFETCH(bool, object2);
+        QCOMPARE(f.object2, object2);
+    }
+
+    void binarisedProfile() {
+        const uint16_t level = thresholdLevel(1024, 40);
+        QCOMPARE(level, uint16_t(409));
+        VideoArray threshold;
+        threshold.fill(level);
+        VideoArray profile{};
+        profile[0] = 408;
+        profile[1] = 409;
+        profile[2] = 410;
+        profile[3] = 1024;
+        binarise(profile, threshold, 1024);
+        QCOMPARE((std::vector<int>(profile.begin(), profile.begin() + 5)),
+                 (std::vector<int>{0, 0, 1023, 1023, 0}));
+    }
+
+    // The bar graph on the panel: one shadow, one window, the three cursors,
+    // and nothing left over from the previous frame.
+    void barGraphOnPanel() {
+        live.Ledge = 300;
+        live.Redge = 700;
+        live.edcnt = 2;
+        live.Mvalue = 500;
+        parameter.para0[EvalMode] = 0; // marks the left edge
+        parameter.para0[EvalBegin] = 5;
+        parameter.para0[EvalEnd] = 4000;
+        PlotVIDEOBarGraph();
+        PlotVIDEOBarGraph();
+        GraphCtrl* bar = graph(PA::BARGRAPH);
+        QCOMPARE(bar->plotCount(), 2);
+        const GraphPlot* shadow = bar->plot(bar->plotHandles()[0]);
+        QCOMPARE(shadow->rect, QRectF(QPointF(300, 0.25), QPointF(700, 1.0)));
+        QCOMPARE(shadow->fill, QColor(0xFF, 0, 0));
+        const GraphPlot* window = bar->plot(bar->plotHandles()[1]);
+        QCOMPARE(window->rect, QRectF(QPointF(412, 0.0), QPointF(612, 0.35)));
+        QCOMPARE(window->fill, QColor(0, 0xFF, 0));
+        QCOMPARE(QPointF(bar->cursor(1).x, bar->cursor(1).y), QPointF(300, 0.75));
+        QCOMPARE(QPointF(bar->cursor(2).x, bar->cursor(2).y), QPointF(5, 0.75));
+        QCOMPARE(QPointF(bar->cursor(3).x, bar->cursor(3).y), QPointF(4000, 0.75));
+        QCOMPARE(bar->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
+    }
+
+    void displaysOnPanel() {
+        live = LiveValues{300, 700, 520, 2048};
+        live.tol = 500;
+        live.anaMax = 900;
+        live.anaMin = 100;
+        live.slopeL = 11;
+        live.slopeR = 12;
+        parameter.para0[AnalogOutMode] = 3;
+        parameter.para0[HardwareMode] = 1;
+        parameter.umSlope = 2048;
+        SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
+        SetCtrlVal(pCalib, CALIB::CheckStep2, 0);
+        SetCtrlVal(pCalib, CALIB::LIVEVALUE2, 7);
+        PlotVIDEOBarGraph();
+        QCOMPARE(GetCtrlInt(pPA, PA::LEFTEDGE), 300);
+        QCOMPARE(GetCtrlInt(pPA, PA::RIGHTEDGE), 700);
+        QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), 520);
+        QCOMPARE(GetCtrlInt(pPA, PA::OUTVALUE), 800);
+        QCOMPARE(GetCtrlInt(pPA, PA::MAXVALUE), 900);
+        QCOMPARE(GetCtrlInt(pPA, PA::MINVALUE), 100);
+        QCOMPARE(GetCtrlText(pPA, PA::MMVALUE).toDouble(), 2.048);
+        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), 1.0);
+        QCOMPARE(GetCtrlVal(pPA, PA::TOLLOW).toDouble(), 1.0);
+        QCOMPARE(GetCtrlInt(pCalib, CALIB::SLOPELEFT), 11);
+        QCOMPARE(GetCtrlInt(pCalib, CALIB::SLOPERIGHT), 12);
+        QCOMPARE(GetCtrlInt(pCalib, CALIB::LIVEVALUE1), 520);
+        QCOMPARE(GetCtrlInt(pCalib, CALIB::LIVEVALUE2), 7);
+        // Teach 512 ± 500 from the sensor: inside, so green text.
+        QCOMPARE(textColour(PA::PIXELVALUE), QColor(0, 0x80, 0));
+        QCOMPARE(textColour(PA::MMVALUE), QColor(0, 0x80, 0));
+        live.Mvalue = 1013;
+        PlotVIDEOBarGraph();
+        QCOMPARE(textColour(PA::PIXELVALUE), QColor(0xFF, 0, 0));
+        QCOMPARE(textColour(PA::MMVALUE), QColor(0xFF, 0, 0));
+    }
+
+    // Which threshold the profile is binarised against and which line is drawn.
+    void videoUpdate_data() {
+        QTest::addColumn<int>("thdMode");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("sample");
+        QTest::addColumn<int>("line");
+        // Profile 150; fixed line 100, stored curve 200, dynamic curve 300.
+        QTest::newRow("FIXED") << 0 << false << 150 << 100;
+        QTest::newRow("FIXED, RAW") << 0 << true << 1023 << 100;
+        QTest::newRow("AUTO") << 1 << false << 150 << 200;
+        QTest::newRow("AUTO, RAW") << 1 << true << 0 << 300;
+    }
+    void videoUpdate() {
+        geo.ADCMAX = 1024;
+        video.adcbuf.fill(150);
+        video.thdArray.fill(100);
+        video.thdArrayEE.fill(200);
+        video.thdArrayDYN.fill(300);
+        QFETCH(int, thdMode);
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, thdMode);
+        QFETCH(bool, raw);
+        SetCtrlVal(pPA, PA::TOGGButtonRaw, raw ? 1 : 0);
+        updateVideoView();
+        SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
+        GraphCtrl* g = graph(PA::GRAPHVideo);
+        QCOMPARE(g->plotCount(), 2);
+        QFETCH(int, sample);
+        QCOMPARE(plotY(g, 0), std::vector<double>(256, sample));
+        QFETCH(int, line);
+        QCOMPARE(plotY(g, 1), std::vector<double>(256, line));
+        QCOMPARE(g->plot(g->plotHandles()[0])->colour, QColor(0xFF, 0, 0));
+        QCOMPARE(g->plot(g->plotHandles()[1])->colour, QColor(0, 0x80, 0));
+        QCOMPARE(g->plot(g->plotHandles()[1])->points.back().x(), geo.xArray[255]);
+        QCOMPARE(g->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
+        QCOMPARE(g->axisRange(VAL_LEFT_YAXIS), (AxisRange{1, 1024}));
+    }
+
+    void storedThresholdRedraw_data() {
+        QTest::addColumn<int>("thdMode");
+        QTest::addColumn<int>("line");
+        QTest::newRow("FIXED") << 0 << 100;
+        QTest::newRow("AUTO") << 1 << 200;
+    }
+    void storedThresholdRedraw() {
+        geo.ADCMAX = 4096;
+        video.thdArray.fill(100);
+        video.thdArrayEE.fill(200);
+        live.Mvalue = 321;
+        QFETCH(int, thdMode);
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, thdMode);
+        redrawStoredThreshold();
+        GraphCtrl* g = graph(PA::GRAPHVideo);
+        QFETCH(int, line);
+        QCOMPARE(plotY(g, 1), std::vector<double>(256, line));
+        QCOMPARE(g->axisRange(VAL_LEFT_YAXIS), (AxisRange{1, 4096}));
+        QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), 321);
+    }
+
+    void rawToggleResetsLines() {
+        geo.ADCMAX = 1024;
+        parameter.para1[VideoThdFix] = 40;
+        parameter.para1[VideoThdAuto] = 50;
+        video.thdArray.fill(7);
+        video.thdArrayDYN.fill(7);
+        SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
+        CallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), EVENT_COMMIT);
+        QCOMPARE(video.thdArray[0], uint16_t(7)); // switching off changes nothing
+        SetCtrlVal(pPA, PA::TOGGButtonRaw, 1);
+        CallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), EVENT_COMMIT);
+        SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
+        QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
+                            [](uint16_t v) { return v == 409; }));
+        QVERIFY(std::all_of(video.thdArrayDYN.begin(), video.thdArrayDYN.end(),
+                            [](uint16_t v) { return v == 512; }));
+    }
+
+    void evalFieldsOnPanel_data() {
+        QTest::addColumn<bool>("begin");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("stored"); // the parameter word held 7 before
+        QTest::newRow("E-BEG clamped") << true << 0 << 1 << 1;
+        QTest::newRow("E-BEG accepted, stored later") << true << 2000 << 2000 << 7;
+        QTest::newRow("E-END clamped") << false << 0 << 2 << 2;
+        QTest::newRow("E-END past the line") << false << 5000 << 4096 << 4096;
+    }
+    void evalFieldsOnPanel() {
+        QFETCH(bool, begin);
+        const char* field = begin ? PA::NEDITEdgeLeft : PA::NEDITEdgeRight;
+        uint16_t& word = parameter.para0[begin ? EvalBegin : EvalEnd];
+        word = 7;
+        QFETCH(int, entered);
+        SetCtrlVal(pPA, field, entered);
+        CallCtrlCallback(Ctrl(pPA, field), EVENT_COMMIT);
+        QFETCH(int, shown);
+        QCOMPARE(GetCtrlInt(pPA, field), shown);
+        QFETCH(int, stored);
+        QCOMPARE(int(word), stored);
+        const GraphCursor c = graph(PA::BARGRAPH)->cursor(begin ? 2 : 3);
+        QCOMPARE(QPointF(c.x, c.y), QPointF(shown, 1.0));
+    }
+
+    void help_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("text");
+        const QRect left = GetCtrlBoundingRect(pPA, PA::NEDITEdgeLeft);
+        const QRect right = GetCtrlBoundingRect(pPA, PA::NEDITEdgeRight);
+        const QRect roll = GetCtrlBoundingRect(pPA, PA::GRAPHRaw);
+        const QString video = QStringLiteral(
+            "VIDEO-GRAPH-WINDOW:\nVisualizes the actual video signal\nof the CCD-sensor. The "
+            "video signal\nrepresents the analog-value of each pixel.\nBecause of the limited "
+            "baudrate of the\nserial RS232 interface, the graph is\nrefreshed slowly.\n");
+        QTest::newRow("E-BEG") << PA::NEDITEdgeLeft << PA::HelpText1
+                               << QPoint(left.right() + 1 + 10, left.top() - 20)
+                               << "E-BEG:\nSet evaluation begin at the ORVAN sensor\nEvaluation "
+                                  "starts with this pixel ...";
+        QTest::newRow("E-END") << PA::NEDITEdgeRight << PA::HelpText1
+                               << QPoint(right.left() - right.width() - 100, right.top() - 20)
+                               << "E-END:\nSet evaluation end at the ORVAN sensor\nEvaluation "
+                                  "ends with this pixel ...";
+        QTest::newRow("video graph") << PA::GRAPHVideo << PA::HelpText2
+                                     << QPoint(roll.left() + 80, roll.top() + 40) << video;
+        QTest::newRow("second video graph")
+            << PA::GRAPHData << PA::HelpText2 << QPoint(roll.left() + 80, roll.top() + 40) << video;
+    }
+    void help() {
+        QFETCH(QString, control);
+        QFETCH(QString, boxName);
+        const QByteArray box = boxName.toLatin1();
+        QWidget* ctrl = Ctrl(pPA, control.toLatin1().constData());
+        SetCtrlVisible(pPA, box.constData(), false);
+        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
+        QVERIFY(CtrlVisible(pPA, box.constData()));
+        QFETCH(QPoint, at);
+        QCOMPARE(Ctrl(pPA, box.constData())->pos(), at);
+        QFETCH(QString, text);
+        QCOMPARE(GetCtrlText(pPA, box.constData()), text);
+        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
+        QVERIFY(!CtrlVisible(pPA, box.constData()));
+        CallCtrlCallback(ctrl, EVENT_COMMIT);
+        QVERIFY(!CtrlVisible(pPA, box.constData()));
+    }
 };
 
-QTEST_MAIN(Tstvideoview)
+QTEST_MAIN(TstVideoview)
 #include "tst_videoview.moc"

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// RUN and VIDEO rates against the simulated sensor, beside the limit the
+// serial line sets, and the console's CPU time per wall second. The sensor
+// runs in a thread of its own, so the CPU time of the console's (main)
+// thread is the console's alone. The panels are shown (offscreen) and
+// painted as in use. Prints figures only.
+#include "app/shell.h"
+#include "link/frames.h"
+#include "link/measure.h"
+#include "link/port.h"
+#include "link/transfer.h"
+#include "platform/appdir.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+
+#include <QApplication>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+constexpr double kRunSeconds = 6.0;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The simulated sensor in its own thread and event loop.
+class SensorThread {
+  public:
+    explicit SensorThread(const QString& dir) {
+        QSemaphore ready;
+        thread.reset(QThread::create([this, dir, &ready] {
+            SensorSim s;
+            ok = s.start() && s.bind(dir, 1);
+            sim = &s;
+            ready.release();
+            QEventLoop loop;
+            QObject::connect(QThread::currentThread(), &QThread::finished, &loop,
+                             &QEventLoop::quit);
+            loop.exec();
+            sim = nullptr;
+        }));
+        thread->start();
+        ready.acquire();
+    }
+    ~SensorThread() {
+        thread->quit();
+        thread->wait();
+    }
+    // Runs f on the sensor's thread and waits for it.
+    template <typename F> void call(F f) {
+        QMetaObject::invokeMethod(
+            sim, [this, f] { f(*sim); }, Qt::BlockingQueuedConnection);
+    }
+    bool ok = false;
+
+  private:
+    std::unique_ptr<QThread> thread;
+    SensorSim* sim = nullptr;
+};
+
+int measurementRequests(SensorThread& sensor) {
+    int n = 0;
+    sensor.call([&n](SensorSim& s) {
+        for (const QByteArray& r : s.requests())
+            n += r.size() > 3 && uint8_t(r[2]) == 0 && uint8_t(r[3]) == 8;
+        s.clearRequests();
+    });
+    return n;
+}
+
+// Runs one mode for kRunSeconds and prints its rate, the line's limit for
+// it and the console's CPU share.
+void measure(SensorThread& sensor, const char* mode, void (*loop)(), int baudIndex,
+             int bytesPerCycle, bool lineTime) {
+    const long baud = baudRateOfIndex(baudIndex);
+    sensor.call([baud, lineTime](SensorSim& s) {
+        s.setSensorBaudRate(baud);
+        s.setLineTimeEmulation(lineTime);
+    });
+    InitRS232(1, baudIndex);
+    measurementRequests(sensor);
+    QTimer::singleShot(int(kRunSeconds * 1000), [] { lnk.stop_flag = 1; });
+    const double cpu0 = threadCpuSeconds();
+    const double t0 = Timer();
+    loop();
+    const double wall = Timer() - t0;
+    const double cpu = threadCpuSeconds() - cpu0;
+    // The answer to the last request is still on its way: let it arrive
+    // before the next run, or it would start a second chain of requests.
+    sleepUntil([] { return false; }, Timer() + 0.2);
+    FlushInQ(1);
+    const int count = measurementRequests(sensor);
+    const double rate = count / wall;
+    if (lineTime) {
+        const double limit = baud / 10.0 / bytesPerCycle;
+        std::printf("%-5s %6ld baud: %6.1f /s, line limit %6.1f /s, ratio %5.1f %%; console CPU "
+                    "%.3f s per s (%.1f %% of a core)\n",
+                    mode, baud, rate, limit, 100.0 * rate / limit, cpu / wall, 100.0 * cpu / wall);
+    } else {
+        std::printf("%-5s %6ld baud, sensor answering at once: %6.1f /s; console CPU %.1f %% of a "
+                    "core\n",
+                    mode, baud, rate, 100.0 * cpu / wall);
+    }
+}
+
+void video() {
+    src_flag = 0;
+    PushVIDEO();
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    setProjectDir(dir.path());
+    SensorThread sensor(dir.path());
+    if (!sensor.ok || !LoadPanels()) {
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+        return 1;
+    }
+    pPA->show();
+    constexpr int kRunBytes = 36 + 36;
+    constexpr int kVideoBytes = 36 + 36 + 4 * (36 + 128);
+    for (int baudIndex : {1, 3, 4})
+        measure(sensor, "RUN", PushRUN, baudIndex, kRunBytes, true);
+    measure(sensor, "VIDEO", video, 4, kVideoBytes, true);
+    measure(sensor, "RUN", PushRUN, 4, kRunBytes, false);
+    CloseCom(1);
+    DiscardPanels();
+    return 0;
+}
