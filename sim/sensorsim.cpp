@@ -125,7 +125,7 @@ void SensorSim::takeRequests() {
         }
         const QByteArray frame = received.left(kFrameSize);
         dropFront(kFrameSize);
-        handleRequest(frame);
+        handleRequest(frame, complete);
         resynchronise();
     }
     if (!received.isEmpty()) {
@@ -142,7 +142,7 @@ void SensorSim::dropQuietPartial() {
     }
 }
 
-void SensorSim::handleRequest(const QByteArray& frame) {
+void SensorSim::handleRequest(const QByteArray& frame, qint64 arrived) {
     requestLog.append(frame);
     emit requestReceived(frame);
     if (!pty.isOpen() || silent || (silentAfter >= 0 && answers >= silentAfter)) return;
@@ -151,7 +151,7 @@ void SensorSim::handleRequest(const QByteArray& frame) {
     if (reply.isEmpty()) return;
     ++answers;
     const bool baudChange = wordAt(frame, 2) == CmdBaudRate;
-    send(withFaults(reply), baudChange ? baudForIndex(wordAt(frame, 4)) : 0);
+    send(withFaults(reply), baudChange ? baudForIndex(wordAt(frame, 4)) : 0, arrived);
 }
 
 QByteArray SensorSim::withFaults(QByteArray reply) const {
@@ -166,8 +166,10 @@ QByteArray SensorSim::withFaults(QByteArray reply) const {
     return reply;
 }
 
-void SensorSim::send(const QByteArray& bytes, long switchToBaud) {
-    qint64 at = now() + replyDelayNs;
+void SensorSim::send(const QByteArray& bytes, long switchToBaud, qint64 from) {
+    // The answer starts when the request has arrived, however late this
+    // thread got round to it; a real sensor's receiver has no such lag.
+    qint64 at = std::min(from, now()) + replyDelayNs;
     if (lineTime) {
         at = std::max(at, sendBusyUntil) + bytes.size() * byteTime(sensorBaud);
         sendBusyUntil = at;
@@ -191,7 +193,7 @@ void SensorSim::writeDue() {
 
 bool SensorSim::triggerRecorderFrame() {
     if (!pty.isOpen() || silent || sensor.ram[1][2] != 1) return false;
-    send(sensor.recorderFrame(19), 0);
+    send(sensor.recorderFrame(19), 0, now());
     return true;
 }
 
@@ -200,5 +202,5 @@ void SensorSim::streamRecorderFrame() {
     // Frames are not queued up behind a line that is still busy.
     if (!pty.isOpen() || silent || (mode != 2 && mode != 3) || !outgoing.empty()) return;
     if (requireMatchingBaud && baudRate() != sensorBaud) return;
-    send(sensor.recorderFrame(18), 0);
+    send(sensor.recorderFrame(18), 0, now());
 }

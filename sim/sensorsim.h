@@ -94,7 +94,7 @@ class SensorSim : public QObject {
     bool triggerRecorderFrame();
     // Puts bytes on the line as they are, unasked (line noise, a frame in
     // pieces), with line time when that is emulated.
-    void sendRaw(const QByteArray& bytes) { send(bytes, 0); }
+    void sendRaw(const QByteArray& bytes) { send(bytes, 0, now()); }
 
     qmsim::SensorModel& model() { return sensor; }
     const qmsim::SensorModel& model() const { return sensor; }
@@ -117,9 +117,10 @@ class SensorSim : public QObject {
     void dropFront(qsizetype count);
     void resynchronise();
     void dropQuietPartial();
-    void handleRequest(const QByteArray& frame);
+    void handleRequest(const QByteArray& frame, qint64 arrived);
     QByteArray withFaults(QByteArray reply) const;
-    void send(const QByteArray& bytes, long switchToBaud);
+    // Queues bytes to leave from (at the earliest) the moment from on.
+    void send(const QByteArray& bytes, long switchToBaud, qint64 from);
     void writeDue();
     void streamRecorderFrame();
     void startAt(qmsim::NanoTimer& timer, qint64 at);

@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/panels.h"
+#include "platform/repaint.h"
 #include "ui/ids.h"
 #include "ui_calibpanel.h"
 #include "ui_connpanel.h"
@@ -33,6 +34,8 @@ template <class Form> QWidget* LoadPanel(QWidget* parent) {
 // Child panels lie inside the main panel at these positions (top, left).
 constexpr int kChildTop = 105, kChildLeft = 8;
 constexpr int kConnTop = 278, kConnLeft = 336;
+// Live views change up to 160 times a second; 25 pictures a second show it all.
+constexpr int kFramesPerSecond = 25;
 } // namespace
 
 bool LoadPanels() {
@@ -42,6 +45,7 @@ bool LoadPanels() {
     pRec = LoadPanel<Ui::RecorderPanel>(pPA);
     pCalib = LoadPanel<Ui::CalibPanel>(pPA);
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
+    capRepaintRate(pPA, kFramesPerSecond);
     installCallbacks();
     return true;
 }

@@ -109,19 +109,21 @@ void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value) {
     QWidget* w = Ctrl(panel, name);
     const QSignalBlocker quiet(w); // like the toolkit, setting a value raises no callback
     const bool isText = value.typeId() == QMetaType::QString;
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(value.toString());
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    // A value that is shown already is not set again: live displays get the
+    // same values many times a second, and each setting would repaint.
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != value.toString()) e->setText(value.toString());
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         p->setPlainText(value.toString());
     else if (auto* t = qobject_cast<QTextEdit*>(w))
         t->setPlainText(value.toString());
     else if (auto* lb = qobject_cast<QLabel*>(w))
         lb->setText(value.toString());
-    else if (auto* s = qobject_cast<QSpinBox*>(w))
-        s->setValue(value.toInt());
-    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
-        d->setValue(value.toDouble());
-    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        if (s->value() != value.toInt()) s->setValue(value.toInt());
+    } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+        if (d->textFromValue(value.toDouble()) != d->cleanText()) d->setValue(value.toDouble());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (isText)
             c->setCurrentText(value.toString());
         else

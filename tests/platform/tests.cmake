@@ -1,3 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 va_add_test(tst_graph platform/tst_graph.cpp)
 va_add_test(tst_controls platform/tst_controls.cpp)
+va_add_test(tst_repaint platform/tst_repaint.cpp)
