@@ -10,8 +10,11 @@
 #include "params/targets.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
+#include "platform/popups.h"
+#include "platform/stripchart.h"
 #include "ui/ids.h"
 #include "views/live.h"
+#include "views/viewmodel.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -167,6 +170,71 @@ class TstMeasure : public QObject {
         QCOMPARE(parameter.para0[TeachValue], uint16_t(515));
     }
 
+    // Known frames through the whole path: the sensor's words, the serial
+    // line, the decoder and the views, checked on the main panel.
+    void runShowsKnownFramesOnThePanel_data() {
+        QTest::addColumn<Words>("frame");
+        QTest::addColumn<int>("hardwareMode");
+        QTest::addColumn<int>("evalMode");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<AxisRange>("zoom");
+        QTest::addColumn<double>("tolHigh");
+        QTest::addColumn<QList<Span>>("windows");
+        const QColor green(0x008000), red(0xFF0000);
+        // um-Slope 2048: 100 pixels are 0.2 mm, 50 pixels 0.1 mm.
+        QTest::newRow("inside the band")
+            << frameWords(300, 740, 520, 2048, 512) << 0 << 0 << green << AxisRange{312, 712}
+            << 0.2 << QList<Span>{{412, 612}};
+        QTest::newRow("above the band")
+            << frameWords(300, 740, 800, 2048, 512) << 0 << 0 << red << AxisRange{312, 900} << 0.2
+            << QList<Span>{{412, 612}};
+        Words potentiometer = frameWords(300, 740, 520, 2048, 512);
+        potentiometer[6] = 50; // tol, used by Hardware-Mode 3
+        QTest::newRow("band from the sensor")
+            << potentiometer << 3 << 0 << green << AxisRange{412, 612} << 0.1
+            << QList<Span>{{462, 562}};
+        Words width = frameWords(300, 700, 500, 2048, 400);
+        QTest::newRow("width windows")
+            << width << 0 << 2 << green << AxisRange{200, 600} << 0.2
+            << QList<Span>{{250, 350}, {650, 750}};
+    }
+    void runShowsKnownFramesOnThePanel() {
+        QFETCH(Words, frame);
+        QFETCH(int, hardwareMode);
+        QFETCH(int, evalMode);
+        QFETCH(QColor, colour);
+        QFETCH(AxisRange, zoom);
+        QFETCH(double, tolHigh);
+        QFETCH(QList<Span>, windows);
+        parameter.para0[UpperTolerance] = 100;
+        parameter.para0[LowerTolerance] = 100;
+        parameter.para0[HardwareMode] = uint16_t(hardwareMode);
+        parameter.para0[EvalMode] = uint16_t(evalMode);
+        parameter.umSlope = 2048;
+        SetCtrlVal(pPA, PA::TOGGButtonZoom, 1);
+        fx.sim->model().scriptedMeasurements.assign(4, frame);
+        stopAfterMeasurements(3);
+        PushRUN();
+
+        QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), int(frame[2]));
+        QCOMPARE(GetCtrlInt(pPA, PA::LEFTEDGE), int(frame[0]));
+        QCOMPARE(GetCtrlVal(pPA, PA::MMVALUE).toDouble(), 2.048);
+        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), tolHigh);
+        for (const char* display : {PA::PIXELVALUE, PA::MMVALUE})
+            QCOMPARE(Ctrl(pPA, display)->palette().color(QPalette::Text), colour);
+        auto* chart = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+        QCOMPARE(chart->axisRange(VAL_LEFT_YAXIS), zoom);
+        QCOMPARE(chart->traceValues(4).back(), double(frame[2])); // newest Mvalue
+        auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+        QList<Span> drawn;
+        for (int handle : bar->plotHandles()) {
+            const GraphPlot* plot = bar->plot(handle);
+            if (plot->kind == PLOT_RECTANGLE && plot->fill == QColor(0x00FF00))
+                drawn << Span{int(plot->rect.left()), int(plot->rect.right())};
+        }
+        QCOMPARE(drawn, windows);
+    }
+
     // The ways a run ends without Stop: the status line tells the time-out,
     // the commands are enabled again and nothing hangs.
     void runEndsWhenTheSensorFails_data() {
@@ -217,6 +285,54 @@ class TstMeasure : public QObject {
                  qPrintable(seq.join(' ')));
         QCOMPARE(parameter.para0[TeachValue], uint16_t(512));
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
+    }
+
+    // SEND between two requests: both sets go to the sensor's RAM, then the
+    // run asks for its next frame.
+    void sendDuringRunResumesTheLoop() {
+        auto count = std::make_shared<int>(0);
+        onRequest([count](const QByteArray& r) {
+            if (requestWord(r, 2) != 8) return;
+            ++*count;
+            if (*count == 2) button(pPA, PA::BTNSend)->click();
+            if (*count == 4) lnk.stop_flag = 1;
+        });
+        PushRUN();
+        const QStringList seq = sequence(fx.sim->requests());
+        QVERIFY2(seq.indexOf("1/0") > 0 && seq.indexOf("1/1") > seq.indexOf("1/0") &&
+                     seq.lastIndexOf("8/0") > seq.indexOf("1/1"),
+                 qPrintable(seq.join(' ')));
+        QCOMPARE(lnk.stop_flag, 1);
+    }
+
+    // GET from a file stops a run with its first (left) click, and sends no
+    // dummy frame: the sensor is not involved. (The Get button is dimmed
+    // during a run; its callback is called as the button would.)
+    void getFromFileDuringRunStopsIt() {
+        struct Cancel : PopupSeam {
+            void message(const QString&, const QString&) override {}
+            bool confirm(const QString&, const QString&) override { return false; }
+            QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                               FileSelectMode) override {
+                return {};
+            }
+        } cancel;
+        setPopupSeam(&cancel);
+        auto count = std::make_shared<int>(0);
+        onRequest([count](const QByteArray& r) {
+            if (requestWord(r, 2) != 8) return;
+            if (++*count > 10) lnk.stop_flag = 2; // the GET did not stop it
+            if (*count != 2) return;
+            button(pPA, PA::RBTFile)->click();
+            CallCtrlCallback(Ctrl(pPA, PA::BTNGet), EVENT_LEFT_CLICK);
+            CallCtrlCallback(Ctrl(pPA, PA::BTNGet), EVENT_COMMIT);
+        });
+        PushRUN();
+        setPopupSeam(nullptr);
+        const QStringList seq = sequence(fx.sim->requests());
+        QCOMPARE(seq.count("8/0"), seq.size());
+        QVERIFY(seq.size() <= 3);
+        QCOMPARE(lnk.stop_flag, 1);
     }
 
     // One VIDEO cycle: a measurement request, then the four blocks of the
