@@ -91,6 +91,8 @@ void showRecorderDefaults() {
 void prepareVideoBarGraph() {
     auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
     const auto& p0 = parameter.para0;
+    // Shadow, windows and cursors stand in fixed bands of 0 ... 1.
+    bar->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);
     bar->DeleteGraphPlot(-1);
     bar->SetGraphCursor(1, p0[TeachValue], 1.0);
     bar->SetGraphCursor(2, p0[EvalBegin], 1.0);
