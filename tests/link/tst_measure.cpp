@@ -17,6 +17,7 @@
 #include "views/viewmodel.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QTimer>
 
 #include <functional>
@@ -333,6 +334,32 @@ class TstMeasure : public QObject {
         QCOMPARE(seq.count("8/0"), seq.size());
         QVERIFY(seq.size() <= 3);
         QCOMPARE(lnk.stop_flag, 1);
+    }
+
+    // Closing the main window during a run or a video loop ends it at once:
+    // the settings are written, the port closes and nothing more is sent.
+    void closingTheWindowEndsTheTransfer_data() {
+        QTest::addColumn<bool>("videoMode");
+        QTest::newRow("RUN") << false;
+        QTest::newRow("VIDEO") << true;
+    }
+    void closingTheWindowEndsTheTransfer() {
+        QFETCH(bool, videoMode);
+        shell.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        auto count = std::make_shared<int>(0);
+        onRequest([count](const QByteArray& r) {
+            if (requestWord(r, 2) != 8) return;
+            if (++*count == 2) CC_PANEL(pPA, EVENT_CLOSE);
+            if (*count > 5) lnk.stop_flag = 2; // the close did not end it
+        });
+        if (videoMode)
+            PushVIDEO();
+        else
+            PushRUN();
+        shell.closing = false;
+        QVERIFY(*count <= 3);
+        QVERIFY(portClosed(1));
+        QVERIFY(QFile::exists(shell.appini_pathname));
     }
 
     // One VIDEO cycle: a measurement request, then the four blocks of the
