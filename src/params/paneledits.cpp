@@ -10,6 +10,7 @@
 #include "platform/events.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
+#include "platform/valueslider.h"
 #include "ui/ids.h"
 #include "views/geometry.h"
 #include "views/videoview.h"
@@ -94,6 +95,11 @@ void readFreshProfile() {
     ProcessSystemEvents();
     profileReading = false;
     if (std::exchange(commitWaiting, false)) commitThreshold();
+}
+
+void showSliderValue(const char* slider, const char* label) {
+    static_cast<ValueSlider*>(Ctrl(pPara2, slider))
+        ->setValueLabel(static_cast<QLabel*>(Ctrl(pPara2, label)));
 }
 
 } // namespace
@@ -269,4 +275,6 @@ void installParameterPanelCallbacks() {
     };
     for (const auto& c : callbacks)
         InstallCtrlCallback(Ctrl(c.panel, c.name), c.callback);
+    showSliderValue(PARA2::SLIDEpower, PARA2::POWERVALUE);
+    showSliderValue(PARA2::SLIDEVideoThreshold, PARA2::THRESHOLDVALUE);
 }

@@ -13,4 +13,5 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/stripchart.h ${CMAKE_CURRENT_LIST_DIR}/stripchart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrays.h ${CMAKE_CURRENT_LIST_DIR}/arrays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrayfile.h ${CMAKE_CURRENT_LIST_DIR}/arrayfile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/repaint.h ${CMAKE_CURRENT_LIST_DIR}/repaint.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/repaint.h ${CMAKE_CURRENT_LIST_DIR}/repaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/valueslider.h ${CMAKE_CURRENT_LIST_DIR}/valueslider.cpp)

@@ -113,11 +113,15 @@ inline constexpr char DROP_TrigMode[] = "DROP_TrigMode";
 inline constexpr char DROP_FilterType[] = "DROP_FilterType";
 inline constexpr char NEDITTeach[] = "NEDITTeach";
 inline constexpr char ButtonTeach[] = "ButtonTeach";
+// the numbers beside the two sliders
+inline constexpr char POWERVALUE[] = "POWERVALUE";
+inline constexpr char THRESHOLDVALUE[] = "THRESHOLDVALUE";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
-    SLIDEpower,    DROPvthdmode,    SLIDEVideoThreshold, THDSOURCE,   CBTNSaveThreshold,
-    DROP_TrigMode, DROP_FilterType, NEDITTeach,          ButtonTeach,
+    SLIDEpower,        DROPvthdmode,  SLIDEVideoThreshold, THDSOURCE,
+    CBTNSaveThreshold, DROP_TrigMode, DROP_FilterType,     NEDITTeach,
+    ButtonTeach,       POWERVALUE,    THRESHOLDVALUE,
 };
 } // namespace PARA2
 

@@ -183,11 +183,13 @@ class TstPanelValues : public QObject {
         video.thdArray.fill(0);
         SetPanelValues();
         QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), shown);
+        QCOMPARE(GetCtrlText(pPara2, PARA2::THRESHOLDVALUE), QString::number(shown));
         QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
         QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
                             [](uint16_t v) { return v == 409; }));
 
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 60);
+        QCOMPARE(GetCtrlText(pPara2, PARA2::THRESHOLDVALUE), QStringLiteral("60"));
         GetPanelValues();
         QCOMPARE(int(parameter.para1[VideoThdFix]), fixAfter);
         QCOMPARE(int(parameter.para1[VideoThdAuto]), autoAfter);
