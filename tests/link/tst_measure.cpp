@@ -183,21 +183,18 @@ class TstMeasure : public QObject {
         QTest::addColumn<QList<Span>>("windows");
         const QColor green(0x008000), red(0xFF0000);
         // um-Slope 2048: 100 pixels are 0.2 mm, 50 pixels 0.1 mm.
-        QTest::newRow("inside the band")
-            << frameWords(300, 740, 520, 2048, 512) << 0 << 0 << green << AxisRange{312, 712}
-            << 0.2 << QList<Span>{{412, 612}};
-        QTest::newRow("above the band")
-            << frameWords(300, 740, 800, 2048, 512) << 0 << 0 << red << AxisRange{312, 900} << 0.2
-            << QList<Span>{{412, 612}};
+        QTest::newRow("inside the band") << frameWords(300, 740, 520, 2048, 512) << 0 << 0 << green
+                                         << AxisRange{312, 712} << 0.2 << QList<Span>{{412, 612}};
+        QTest::newRow("above the band") << frameWords(300, 740, 800, 2048, 512) << 0 << 0 << red
+                                        << AxisRange{312, 900} << 0.2 << QList<Span>{{412, 612}};
         Words potentiometer = frameWords(300, 740, 520, 2048, 512);
         potentiometer[6] = 50; // tol, used by Hardware-Mode 3
         QTest::newRow("band from the sensor")
             << potentiometer << 3 << 0 << green << AxisRange{412, 612} << 0.1
             << QList<Span>{{462, 562}};
         Words width = frameWords(300, 700, 500, 2048, 400);
-        QTest::newRow("width windows")
-            << width << 0 << 2 << green << AxisRange{200, 600} << 0.2
-            << QList<Span>{{250, 350}, {650, 750}};
+        QTest::newRow("width windows") << width << 0 << 2 << green << AxisRange{200, 600} << 0.2
+                                       << QList<Span>{{250, 350}, {650, 750}};
     }
     void runShowsKnownFramesOnThePanel() {
         QFETCH(Words, frame);
@@ -409,13 +406,45 @@ class TstMeasure : public QObject {
         disconnect(sim, &SensorSim::requestReceived, this, nullptr);
     }
 
-    // A silent sensor ends VIDEO mode with the time-out text.
-    void videoEndsOnASilentLine() {
-        fx.sim->setSilent(true);
+    // The ways VIDEO mode ends without Stop: a measurement request that gets
+    // no measurement frame ends it with the time-out text.
+    void videoEndsWhenTheSensorFails_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("silent from the start") << "silent";
+        QTest::newRow("stops answering mid-cycle") << "silent-after";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("hangs up mid-cycle") << "hang-up";
+    }
+    void videoEndsWhenTheSensorFails() {
+        QFETCH(QString, fault);
+        SensorSim* sim = fx.sim.get();
+        if (fault == "silent") sim->setSilent(true);
+        if (fault == "silent-after") sim->setSilentAfter(7);
+        if (fault == "garbage") sim->setGarbageReplies(true);
+        auto count = std::make_shared<int>(0);
+        onRequest([=](const QByteArray&) {
+            if (++*count == 7 && fault == "hang-up") sim->hangUp();
+            if (*count > 30) lnk.stop_flag = 2; // it did not end
+        });
         PushVIDEO();
         QCOMPARE(lnk.stop_flag, -1);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
-        QCOMPARE(sequence(fx.sim->requests()), QStringList{"8/0"});
+        QVERIFY(!CtrlDimmed(pPA, PA::BTNVideo));
+    }
+
+    // Blocks longer than 64 words are not taken: the cycle draws nothing,
+    // the profile stays as it was, and the loop goes on.
+    void videoRefusesOverlongBlocks() {
+        fx.sim->setExtraBytes(2);
+        video.adcbuf.fill(7);
+        auto graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
+        graph->DeleteGraphPlot(-1);
+        stopAfterMeasurements(2);
+        PushVIDEO();
+        QCOMPARE(sequence(fx.sim->requests()).mid(0, 3), (QStringList{"8/0", "9/0", "8/0"}));
+        QCOMPARE(video.adcbuf[0], uint16_t(7));
+        QCOMPARE(graph->plotCount(), 0);
+        QCOMPARE(lnk.stop_flag, 1);
     }
 };
 
