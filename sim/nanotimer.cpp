@@ -26,10 +26,10 @@ void NanoTimer::startIn(qint64 ns) {
     if (fd < 0) return;
     // A zero it_value would disarm the timer: the earliest is 1 ns.
     const qint64 wait = ns > 0 ? ns : 1;
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(wait / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(wait % 1'000'000'000);
-    timerfd_settime(fd, 0, &spec, nullptr);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = static_cast<time_t>(wait / 1'000'000'000);
+    expiry.it_value.tv_nsec = static_cast<long>(wait % 1'000'000'000);
+    timerfd_settime(fd, 0, &expiry, nullptr);
 }
 
 void NanoTimer::stop() {
