@@ -2,6 +2,7 @@
 // The roll graph: limits, zoom range, colour and analogue envelopes as plain
 // functions, the sample history, and the strip chart and displays on the real panels.
 #include "app/shell.h"
+#include "helptoggle.h"
 #include "params/parameters.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -260,17 +261,7 @@ class TstRollgraph : public QObject {
         QFETCH(QString, boxName);
         QFETCH(QPoint, at);
         QFETCH(QString, text);
-        const QByteArray box = boxName.toLatin1();
-        QWidget* ctrl = Ctrl(pPA, control.toLatin1().constData());
-        SetCtrlVisible(pPA, box.constData(), false);
-        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
-        QVERIFY(CtrlVisible(pPA, box.constData()));
-        QCOMPARE(Ctrl(pPA, box.constData())->pos(), at);
-        QCOMPARE(GetCtrlText(pPA, box.constData()), text);
-        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
-        QVERIFY(!CtrlVisible(pPA, box.constData()));
-        CallCtrlCallback(ctrl, EVENT_COMMIT);
-        QVERIFY(!CtrlVisible(pPA, box.constData()));
+        checkHelpToggle(control, boxName, at, text);
     }
 };
 

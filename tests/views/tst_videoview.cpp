@@ -3,6 +3,7 @@
 // evaluation window clamps and binarisation as plain functions; then the bar
 // graph, the value displays, the video graph and the callbacks on the real panels.
 #include "app/shell.h"
+#include "helptoggle.h"
 #include "params/parameters.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -468,19 +469,9 @@ class TstVideoview : public QObject {
     void help() {
         QFETCH(QString, control);
         QFETCH(QString, boxName);
-        const QByteArray box = boxName.toLatin1();
-        QWidget* ctrl = Ctrl(pPA, control.toLatin1().constData());
-        SetCtrlVisible(pPA, box.constData(), false);
-        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
-        QVERIFY(CtrlVisible(pPA, box.constData()));
         QFETCH(QPoint, at);
-        QCOMPARE(Ctrl(pPA, box.constData())->pos(), at);
         QFETCH(QString, text);
-        QCOMPARE(GetCtrlText(pPA, box.constData()), text);
-        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
-        QVERIFY(!CtrlVisible(pPA, box.constData()));
-        CallCtrlCallback(ctrl, EVENT_COMMIT);
-        QVERIFY(!CtrlVisible(pPA, box.constData()));
+        checkHelpToggle(control, boxName, at, text);
     }
 };
 

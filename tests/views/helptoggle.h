@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A right click on a main-panel control shows its help box at the expected
+// place with its text; a second right click hides it; other events leave it.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/panels.h"
+
+#include <QTest>
+
+inline void checkHelpToggle(const QString& control, const QString& boxName, QPoint at,
+                            const QString& text) {
+    const QByteArray box = boxName.toLatin1();
+    QWidget* ctrl = Ctrl(pPA, control.toLatin1().constData());
+    SetCtrlVisible(pPA, box.constData(), false);
+    CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
+    QVERIFY(CtrlVisible(pPA, box.constData()));
+    QCOMPARE(Ctrl(pPA, box.constData())->pos(), at);
+    QCOMPARE(GetCtrlText(pPA, box.constData()), text);
+    CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
+    QVERIFY(!CtrlVisible(pPA, box.constData()));
+    CallCtrlCallback(ctrl, EVENT_COMMIT);
+    QVERIFY(!CtrlVisible(pPA, box.constData()));
+}
