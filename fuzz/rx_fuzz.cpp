@@ -3,7 +3,7 @@
 // way the receive path takes them: 36 bytes at a time, out of step or not;
 // and the first frame's words through the sensor type table, as a hardware
 // description would be read.
-#include "link/codec.h"
+#include "core/codec.h"
 #include "views/sensortype.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // bytes, read with the callback removed.
 #pragma once
 
-#include "codec.h"
+#include "core/codec.h"
 
 constexpr int kBufferSize = 4096;
 constexpr double TIMEOUT = 1.5;   // link time-out in seconds

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/hardware.h"
 
-#include "link/codec.h"
+#include "core/codec.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "platform/controls.h"
