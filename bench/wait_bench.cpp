@@ -4,7 +4,7 @@
 // at once. Prints figures; passes or fails nothing.
 #include "link/frames.h"
 #include "link/port.h"
-#include "params/parameters.h"
+#include "link/words.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/serial.h"

@@ -2,7 +2,7 @@
 // Feeds arbitrary bytes to the INI reader and looks up every item it found as
 // an integer and as a string. Each string found must survive being written
 // and read again.
-#include "params/ini.h"
+#include "core/ini.h"
 
 #include <cstddef>
 #include <cstdint>

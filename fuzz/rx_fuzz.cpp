@@ -4,7 +4,7 @@
 // and the first frame's words through the sensor type table, as a hardware
 // description would be read.
 #include "core/codec.h"
-#include "views/sensortype.h"
+#include "core/sensortype.h"
 
 #include <cstddef>
 #include <cstdint>

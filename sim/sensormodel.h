@@ -9,6 +9,8 @@
 // The state is plain data on purpose: tests and the program set it directly.
 #pragma once
 
+#include "core/protocol.h"
+
 #include <QByteArray>
 
 #include <array>
@@ -17,7 +19,7 @@
 
 namespace qmsim {
 
-constexpr int kFrameSize = 36;
+using ::kFrameSize;
 constexpr int kIdentitySize = 72;
 constexpr int kBlockWords = 64;
 constexpr int kProfilePoints = 256;
@@ -28,27 +30,8 @@ using ParamSet = std::array<uint16_t, 15>;
 using Curve = std::array<uint16_t, kProfilePoints>;
 
 // Command codes the console sends.
-enum Command : uint16_t {
-    CmdDummy = 0,
-    CmdWriteRam = 1,
-    CmdReadRam = 2,
-    CmdWriteEeprom = 3,
-    CmdReadEeprom = 4,
-    CmdEcho = 5,
-    CmdTeach = 6,
-    CmdIdentity = 7,
-    CmdMeasure = 8,
-    CmdBlock = 9,
-    CmdHardware = 10,
-    CmdResetAnalog = 11,
-    CmdDiameterCal = 12,
-    CmdSaveThreshold = 13,
-    CmdDistanceCal = 14,
-    CmdRecorder = 18,
-    CmdClearXFlash = 101,
-    CmdWriteXFlash = 102,
-    CmdBaudRate = 190,
-};
+using enum ::Command;
+using ::Command;
 
 // Where the echo answer carries 0x00AA: in its type word (bytes 2-3), in its
 // sync word (bytes 0-1), or nowhere (a line fault).

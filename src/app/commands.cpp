@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commands.h"
 
-#include "app/help.h"
 #include "app/shell.h"
+#include "core/parameters.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/measure.h"
+#include "link/paramxfer.h"
 #include "link/startup.h"
 #include "link/status.h"
 #include "link/transfer.h"
-#include "params/parameters.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "ui/ids.h"
@@ -31,10 +32,8 @@ void buttonHelp(const char* button, const QString& text) {
     ContextHelp(pPA, button, text, kHelpGap, kHelpRise);
 }
 
-constexpr uint16_t kCmdResetAnalog = 11;
-
 void resetAnalogExtremes() {
-    writeRequest(conn.rs232port, kCmdResetAnalog, 0);
+    writeRequest(conn.rs232port, CmdResetAnalog, 0);
     ProcessSystemEvents();
     showStatus(QStringLiteral("Reset Max/Min values..."));
     if (waitReply(RX_ANSWER, Timer()))
@@ -113,13 +112,6 @@ void colourBanner() {
     banner->setAutoFillBackground(true);
 }
 } // namespace
-
-void DimmButtons(int dim) {
-    const bool dimmed = dim != 0; // any value above 1 counts as 1
-    for (const char* button : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
-        SetCtrlDimmed(pPA, button, dimmed);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
-}
 
 QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
                      int top, int size) {

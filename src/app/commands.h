@@ -9,9 +9,6 @@
 class QLabel;
 class QWidget;
 
-// 1 (or more) dims the sensor command buttons (Send, Get, Video, Run, Reset
-// and Teach), 0 enables them.
-void DimmButtons(int dim);
 // Draws the start banner: banner colour, the logo "zq.bmp" (from the program's
 // directory, else the built-in one) and the five banner texts.
 void ShowLogo();

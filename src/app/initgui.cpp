@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Control states derived from the loaded values, and the displays that the
 // start-up prepares.
+#include "platform/appdir.h"
 #include "shell.h"
 
 #include "calibration/threshold.h"
+#include "link/sensorstate.h"
 #include "link/startup.h"
 #include "link/status.h"
-#include "params/parameters.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -84,7 +85,7 @@ void InitGUI() {
 }
 
 void showRecorderDefaults() {
-    SetCtrlVal(pRec, REC::RECFILE, shell.rec_fname);
+    SetCtrlVal(pRec, REC::RECFILE, paths.rec_fname);
     SetCtrlVal(pRec, REC::RECDATE, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
 }
 

@@ -3,6 +3,7 @@
 #include "shell.h"
 
 #include "platform/controls.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/repaint.h"
 #include "ui/ids.h"
@@ -14,13 +15,6 @@
 #include "ui_recorderpanel.h"
 
 #include <QWidget>
-
-QWidget* pPA = nullptr;
-QWidget* pPara1 = nullptr;
-QWidget* pPara2 = nullptr;
-QWidget* pRec = nullptr;
-QWidget* pCalib = nullptr;
-QWidget* pConn = nullptr;
 
 namespace {
 template <class Form> QWidget* LoadPanel(QWidget* parent) {
@@ -46,6 +40,9 @@ bool LoadPanels() {
     pCalib = LoadPanel<Ui::CalibPanel>(pPA);
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
     capRepaintRate(pPA, kFramesPerSecond);
+    registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
+    registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);
+    registerHelpBox(HelpBox::Connection, pConn, CONN::HelpText3);
     installCallbacks();
     return true;
 }

@@ -6,8 +6,9 @@
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/port.h"
+#include "link/sensorstate.h"
 #include "link/startup.h"
-#include "params/parameters.h"
+#include "link/words.h"
 #include "params/settings.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -15,7 +16,6 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "signals.h"
-#include "views/geometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,7 +60,7 @@ int WinMain() {
 int CC_PANEL(QWidget*, int event) {
     if (event != EVENT_CLOSE || shell.closing) return 0;
     shell.closing = true;
-    WriteAppVarToIniFile(parameter, shell.appini_pathname);
+    WriteAppVarToIniFile(parameter, paths.appini_pathname);
     lnk.stop_flag = 1; // a running transfer ends at its next check
     Delay(0.2);
     CloseCom(conn.rs232port);
@@ -74,11 +74,11 @@ void InitVars() {
     resetConnection();
     resetGeometry();
     shell = ShellState{};
-    shell.dir_name = shell.proj_dir = GetProjectDir();
+    paths.dir_name = paths.proj_dir = GetProjectDir();
     ShowLogo();
-    shell.appini_pathname = MakePathname(shell.dir_name, QStringLiteral("VA-Zaror.ini"));
-    ReadAppVarFromIniFile(parameter, shell.appini_pathname);
-    shell.rec_fname = MakePathname(shell.dir_name, QStringLiteral("RECORD.DAT"));
+    paths.appini_pathname = MakePathname(paths.dir_name, QStringLiteral("VA-Zaror.ini"));
+    ReadAppVarFromIniFile(parameter, paths.appini_pathname);
+    paths.rec_fname = MakePathname(paths.dir_name, QStringLiteral("RECORD.DAT"));
     showRecorderDefaults();
     resetVideoArrays(parameter.para1[VideoThdFix]);
     prepareVideoBarGraph();

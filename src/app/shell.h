@@ -7,19 +7,11 @@
 
 class QWidget;
 
-// Transfer targets of Send and Get.
-enum Target { RAM = 1, EEPROM = 2, DATFILE = 3 };
-
 struct ShellState {
-    int target = RAM;
     int dccal_flag = 0;
     QString szSoftName = QStringLiteral("ORVAN-VA-Zaror");
     QString szSoftVersion = QStringLiteral("Version 3.13");
-    QString dir_name;        // the program's directory
-    QString proj_dir;        // start directory of every file dialog
-    QString appini_pathname; // the settings file
-    QString rec_fname;       // default record file
-    bool closing = false;    // the close of the main panel has begun
+    bool closing = false; // the close of the main panel has begun
 };
 extern ShellState shell;
 

@@ -7,5 +7,4 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/banner.qrc
   ${CMAKE_CURRENT_LIST_DIR}/callbacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.h ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help.h ${CMAKE_CURRENT_LIST_DIR}/help.cpp
 )

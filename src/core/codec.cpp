@@ -13,7 +13,7 @@ void putWord(uint8_t* bytes, int offset, uint16_t value) {
 } // namespace
 
 void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16_t* words) {
-    putWord(out, 0, 0x0055);
+    putWord(out, 0, kSyncWord);
     putWord(out, 2, command);
     putWord(out, 4, argument);
     for (int i = 0; i < 15; ++i)
@@ -22,10 +22,10 @@ void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16
 
 int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words) {
     const auto type = static_cast<int16_t>(wordAt(frame, 2));
-    if (type == 8 || type == 18 || type == 19) {
+    if (type == CmdMeasure || type == CmdRecorder || type == kTriggeredRecorderType) {
         for (int i = 0; i < 16; ++i)
             words[i] = wordAt(frame, 4 + 2 * i);
-        return type == 8 ? RX_MEASUREMENT : RX_RECORDER;
+        return type == CmdMeasure ? RX_MEASUREMENT : RX_RECORDER;
     }
     // Answer frames carry 15 words from byte 6; word 15 keeps its value.
     for (int i = 0; i < 15; ++i)

@@ -7,13 +7,10 @@
 // other (answer) frame, whose word 15 keeps its value.
 #pragma once
 
+#include "core/protocol.h"
+
 #include <array>
 #include <cstdint>
-
-constexpr int kFrameSize = 36;
-
-// Kinds of received frame, as held in rx_flag.
-enum RxKind { RX_NONE = 0, RX_ANSWER = 1, RX_MEASUREMENT = 8, RX_RECORDER = 18 };
 
 uint16_t wordAt(const uint8_t* bytes, int offset);
 void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16_t* words);

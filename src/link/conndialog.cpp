@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/conndialog.h"
 
-#include "app/help.h"
-#include "app/shell.h"
 #include "connection.h"
+#include "core/parameters.h"
 #include "frames.h"
-#include "params/parameters.h"
-#include "params/settings.h"
+#include "hooks.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "port.h"
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr int kTypeRS232 = 0;
-constexpr uint16_t kChangeBaudCommand = 190;
 
 QComboBox* addressCombo() {
     return qobject_cast<QComboBox*>(Ctrl(pConn, CONN::EDITIpAdress));
@@ -113,7 +111,7 @@ void tryToConnect() {
     // Without an echo the start-up itself dims Accept and takes new fall-backs.
     if (InitRS232DataExchange(conn.rs232port) == 1) {
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
-        InitGUI();
+        callHook(linkHooks.sensorAccepted);
     }
 }
 
@@ -139,7 +137,7 @@ void changeBaudRate() {
     conn.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
     const int port = conn.rs232port;
     // The argument carries the new baud-rate index; the data words are all zero.
-    writeFrame(port, kChangeBaudCommand, conn.rs232baudrate, {});
+    writeFrame(port, CmdBaudRate, conn.rs232baudrate, {});
     lnk.rx_flag = 0;
     const double start = Timer();
     showLinkStatus(QStringLiteral("Try to change baudrate..."));
@@ -158,7 +156,7 @@ void acceptSettings() {
     conn.rs232portOld = conn.rs232port;
     conn.szIPadressOld = conn.szIPadress;
     conn.szIPportnumOld = conn.szIPportnum;
-    WriteAppVarToIniFile(parameter, shell.appini_pathname);
+    callHook(linkHooks.saveSettings);
     closeConnectionPanel();
 }
 

@@ -2,7 +2,7 @@
 #include "frames.h"
 
 #include "connection.h"
-#include "params/parameters.h"
+#include "link/words.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "status.h"
@@ -17,12 +17,12 @@ void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 1
     encodeFrame(lnk.szWriteBuf.data(), command, argument, words.data());
 }
 
-int writeFrame(int port, uint16_t command, uint16_t argument,
-               const std::array<uint16_t, 16>& words) {
+int writeFrame(int port, uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words,
+               Flush flush) {
     parameter.command = command;
     parameter.argument = argument;
     FillTxBuf(command, argument, words);
-    FlushOutQ(port);
+    if (flush == Flush::Both) FlushOutQ(port);
     FlushInQ(port);
     return ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
 }

@@ -23,11 +23,14 @@ void resetLinkState();
 
 // Builds the request in lnk.szWriteBuf from command, argument and words[0..14].
 void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words);
+// Which queues a request empties before it is written.
+enum class Flush { Both, InputOnly };
 // Stores command and argument in the parameter block's header words, builds
 // the request from them and words[0..14], empties the output and the input
-// queue and writes the 36 bytes; returns the bytes written.
-int writeFrame(int port, uint16_t command, uint16_t argument,
-               const std::array<uint16_t, 16>& words);
+// queue (or the input queue only) and writes the 36 bytes; returns the bytes
+// written. Every request of the console goes out through here.
+int writeFrame(int port, uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words,
+               Flush flush = Flush::Both);
 // As writeFrame with the frame words pp, and clears rx_flag, so that only the answer to this
 // request can end the wait that follows (the receive callback runs only while events are
 // processed).

@@ -3,8 +3,10 @@
 
 #include "connection.h"
 #include "frames.h"
-#include "params/parameters.h"
-#include "params/targets.h"
+#include "hooks.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
+#include "paramxfer.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
@@ -12,13 +14,8 @@
 #include "status.h"
 #include "transfer.h"
 #include "ui/ids.h"
-#include "views/live.h"
-#include "views/rollgraph.h"
-#include "views/videoview.h"
 
 namespace {
-constexpr uint16_t kMeasure = 8;
-
 void emptyQueues(int port) {
     FlushInQ(port);
     FlushOutQ(port);
@@ -47,11 +44,6 @@ bool frameToShow() {
     return lnk.graph_flag == 1 && lnk.frame_kind == RX_MEASUREMENT;
 }
 
-void plotLatestFrame() {
-    PlotVIDEOBarGraph();
-    PlotRAWGraph();
-}
-
 // Sleeps until a frame waits to be shown, the line is handed back, the run
 // is stopped, the port is gone or the request times out.
 void waitForRunEvent(int port, double t0) {
@@ -73,11 +65,11 @@ void runLoop(int port, double t0) {
         }
         if (lnk.rx_flag == RX_MEASUREMENT) {
             CopyVarsToPP(0); // with the teach value the frame just brought
-            writeRequest(port, kMeasure, 0);
+            writeRequest(port, CmdMeasure, 0);
             t0 = Timer();
         }
         // Drawn while the next frame is on the line.
-        if (show) plotLatestFrame();
+        if (show) callHook(linkHooks.measurementReceived);
         if (Timer() - t0 > TIMEOUT || portClosed(port)) {
             showStatus(QStringLiteral("Timeout RS232-Line!"));
             lnk.stop_flag = -1;
@@ -119,7 +111,7 @@ void CopyPPtoRAW18() {
 int PushGETRAW() {
     const int port = conn.rs232port;
     lnk.graph_flag = 0;
-    if (writeRequest(port, kMeasure, 0) == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
+    if (writeRequest(port, CmdMeasure, 0) == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
     if (waitRx(RX_MEASUREMENT, Timer()) == RX_MEASUREMENT) return RX_MEASUREMENT;
     showStatus(QStringLiteral("Timeout RS232-Line!"));
     lnk.stop_flag = 1;
@@ -154,7 +146,7 @@ void PushVIDEO() {
             CopyPPtoRAW36();
             // A block that fails skips this cycle's drawing; the next cycle
             // starts with a new measurement request.
-            if (readVideoBlocks(src_flag)) updateVideoView();
+            if (readVideoBlocks(src_flag)) callHook(linkHooks.profileReceived);
         } else {
             lnk.stop_flag = -1;
         }

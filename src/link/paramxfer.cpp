@@ -1,27 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paramxfer.h"
 
-#include "app/shell.h"
-#include "calibration/threshold.h"
 #include "connection.h"
 #include "frames.h"
-#include "params/panelvalues.h"
-#include "params/parameters.h"
+#include "hooks.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "status.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
+
+int target = RAM;
 
 namespace {
+// The toggle of each target, in target order.
+constexpr const char* kToggles[] = {PA::RBTRam, PA::RBTEeprom, PA::RBTFile};
+
 // Reads one set from the sensor; true when its answer frame arrived.
 bool readSet(uint16_t target, uint16_t set) {
     const int port = conn.rs232port;
     CopyVarsToPP(set);
     // Queues emptied before the request, as for every exchange.
-    if (writeRequest(port, target == EEPROM ? 4 : 2, set) == kFrameSize)
+    if (writeRequest(port, target == EEPROM ? CmdReadEeprom : CmdReadRam, set) == kFrameSize)
         showStatus(QStringLiteral("Waiting for parameter-frame ..."));
     if (waitReply(RX_ANSWER, Timer()) != RX_ANSWER) return false;
     CopyPPtoVars(set);
@@ -34,10 +37,24 @@ void reloadStoredThreshold() {
     SetCtrlVisible(pPA, PA::GRAPHVideo, true);
     SetCtrlVisible(pPA, PA::GRAPHData, false);
     SetCtrlVisible(pPA, PA::GRAPHRaw, false);
-    GetEEThreshold();
+    callHook(linkHooks.readStoredThreshold);
     video.thdArrayDYN = video.thdArrayEE;
 }
 } // namespace
+
+const char* targetToggleName(int t) {
+    return kToggles[t - 1];
+}
+
+void selectTarget(int chosen) {
+    target = chosen;
+    for (int t = RAM; t <= DATFILE; ++t)
+        SetCtrlVal(pPA, kToggles[t - 1], t == chosen ? 1 : 0);
+}
+
+void selectRamTarget() {
+    selectTarget(RAM);
+}
 
 void PushGET(uint16_t target, uint16_t set) {
     const bool fromFile = target == DATFILE;
@@ -45,21 +62,19 @@ void PushGET(uint16_t target, uint16_t set) {
     if (set == 1 && received && parameter.para0[VideoThdMode] == 1) reloadStoredThreshold();
     // The panels show both sets once the second has arrived; a parameter
     // file has already been read into the block.
-    if (fromFile || (set == 1 && received)) SetPanelValues();
+    if (fromFile || (set == 1 && received)) callHook(linkHooks.parametersReceived);
     showStatus(szStatus);
 }
 
 void PushSEND(uint16_t target, uint16_t set) {
     const int port = conn.rs232port;
-    parameter.sync = 0x0055;
+    parameter.sync = kSyncWord;
     CopyVarsToPP(set);
-    parameter.command = target == EEPROM ? 3 : 1;
-    parameter.argument = set;
-    FillTxBuf(parameter.command, set, pp);
-    FlushInQ(port); // the output queue is left alone
+    // The output queue is left alone.
+    const int written = writeFrame(port, target == EEPROM ? CmdWriteEeprom : CmdWriteRam, set, pp,
+                                   Flush::InputOnly);
     lnk.rx_flag = 0;
-    if (ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize) ==
-        kFrameSize)
+    if (written == kFrameSize)
         showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
                             : QStringLiteral("Transmit para1 - Line Ok!"));
     if (waitReply(RX_ANSWER, Timer()) == RX_ANSWER)

@@ -3,7 +3,19 @@
 // sensor's RAM or EEPROM; one request and one answer frame each.
 #pragma once
 
+#include "core/protocol.h"
+
 #include <cstdint>
+
+// The transfer target of Send and Get: RAM, EEPROM or DATFILE.
+extern int target;
+
+// Makes target the transfer target: exactly its toggle on the main panel is on.
+void selectTarget(int target);
+// Switches the RAM toggle on, the others off, and makes RAM the target.
+void selectRamTarget();
+// The main panel's toggle of a target.
+const char* targetToggleName(int target);
 
 // target RAM, EEPROM or DATFILE (no frame: the panels are refreshed).
 void PushGET(uint16_t target, uint16_t set);

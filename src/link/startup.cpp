@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
-#include "app/commands.h"
-#include "app/shell.h"
-#include "calibration/threshold.h"
 #include "conndialog.h"
 #include "connection.h"
 #include "frames.h"
-#include "params/parameters.h"
+#include "hardware.h"
+#include "hooks.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "paramxfer.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -16,8 +16,6 @@
 #include "platform/serial.h"
 #include "status.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
-#include "views/hardware.h"
 
 #include <QWidget>
 
@@ -27,7 +25,6 @@ QString szVersion;
 
 namespace {
 constexpr double kStepPause = 0.05; // the sensor needs a moment between the start-up steps
-constexpr uint16_t kEchoMark = 0x00AA;
 const QString kAttention = QStringLiteral("Attention !!!");
 
 // Identity prefixes of the sibling series, each with the program to use instead.
@@ -69,7 +66,7 @@ void fetchSensorState() {
     PushGET(RAM, 0);
     Delay(kStepPause);
     PushGET(RAM, 1);
-    GetEEThreshold();
+    callHook(linkHooks.readStoredThreshold);
     video.thdArrayDYN = video.thdArrayEE;
     // The block reads report as they go; the start-up ends on the identity.
     szStatus = szVersion.left(kStatusMax);
@@ -115,7 +112,7 @@ void offerConnectionPanel() {
 int WriteDummyFrame(int port) {
     pp.fill(0);
     lnk.szWriteBuf.fill(0);
-    const int written = writeFrame(port, 0, 0, pp);
+    const int written = writeFrame(port, CmdDummy, 0, pp);
     ProcessSystemEvents();
     showStatus(written == kFrameSize ? QStringLiteral("Writing RS-232 dummy frame ok!")
                                      : QStringLiteral("Error transmit dummy frame!"));
@@ -124,7 +121,7 @@ int WriteDummyFrame(int port) {
 
 int CheckComLine(int port) {
     CopyVarsToPP(0);
-    writeRequest(port, 5, 0);
+    writeRequest(port, CmdEcho, 0);
     int result = 0;
     const int kind = waitReply(0, Timer());
     if (kind == 0) {
@@ -144,7 +141,7 @@ int CheckComLine(int port) {
 int GetVERSIONInfo() {
     const int port = conn.rs232port;
     removeReceiveCallback(port);
-    writeRequest(port, 7, 0);
+    writeRequest(port, CmdIdentity, 0);
     showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
     const int n = waitRawBytes(port, kVersionSize, Timer());
     const int got = std::max(

@@ -16,3 +16,10 @@ void showLinkStatus(const QString& text) {
     showStatus(text);
     if (pConn) SetCtrlVal(pConn, CONN::CONNSTATUS, szStatus);
 }
+
+void DimmButtons(int dim) {
+    const bool dimmed = dim != 0; // any value above 1 counts as 1
+    for (const char* button : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
+        SetCtrlDimmed(pPA, button, dimmed);
+    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
+}

@@ -12,3 +12,7 @@ void showStatus(const QString& text);
 // As showStatus, and also in the connection panel's status box (even when that
 // panel is hidden): the link routines report this way.
 void showLinkStatus(const QString& text);
+
+// 1 (or more) dims the sensor command buttons (Send, Get, Video, Run, Reset
+// and Teach), 0 enables them.
+void DimmButtons(int dim);

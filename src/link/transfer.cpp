@@ -3,13 +3,13 @@
 
 #include "connection.h"
 #include "frames.h"
+#include "link/sensorstate.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "status.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ QString blockWaitingText(uint16_t offset) {
 int writeBlockRequest(int port, uint16_t offset, uint16_t source) {
     std::array<uint16_t, 16> words{};
     words[0] = source;
-    return writeFrame(port, 9, offset, words);
+    return writeFrame(port, CmdBlock, offset, words);
 }
 
 void storeBlock(uint16_t offset, uint16_t source) {

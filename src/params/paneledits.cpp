@@ -2,17 +2,17 @@
 // The callbacks of the parameter panels' controls and their help texts.
 #include "panelvalues.h"
 
-#include "app/help.h"
 #include "link/frames.h"
+#include "link/sensorstate.h"
 #include "link/transfer.h"
-#include "params/parameters.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/graph.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/valueslider.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 #include "views/videoview.h"
 
 #include <QColor>

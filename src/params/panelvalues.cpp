@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panelvalues.h"
 
-#include "params/parameters.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 #include "views/videoview.h"
 
 #include <QAbstractButton>

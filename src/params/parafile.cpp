@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parafile.h"
+#include "link/words.h"
 
-#include "app/shell.h"
-#include "params/ini.h"
+#include "core/ini.h"
+#include "link/sensorstate.h"
 #include "params/panelvalues.h"
 #include "params/settings.h"
+#include "platform/appdir.h"
 #include "platform/arrayfile.h"
 #include "platform/popups.h"
-#include "views/geometry.h"
 
 #include <QFileInfo>
 
@@ -67,7 +68,7 @@ int SendParaToFile(const QString& path) {
 
 int ReadParaFromFile() {
     QString path;
-    if (FileSelectPopup(shell.proj_dir, QStringLiteral("ORVANpara.cfg"), QStringLiteral("*.cfg"),
+    if (FileSelectPopup(paths.proj_dir, QStringLiteral("ORVANpara.cfg"), QStringLiteral("*.cfg"),
                         QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) == 0)
         return 0;
     // Values above 16 bits are taken as their low 16 bits; only numbers beyond

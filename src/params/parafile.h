@@ -3,7 +3,7 @@
 // the FILE target, and the column-format file of the 30 frame words.
 #pragma once
 
-#include "parameters.h"
+#include "core/parameters.h"
 
 #include <QString>
 

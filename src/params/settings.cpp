@@ -2,11 +2,11 @@
 #include "params/settings.h"
 
 #include "link/connection.h"
+#include "link/sensorstate.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <QComboBox>
 #include <QWidget>

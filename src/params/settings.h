@@ -4,8 +4,8 @@
 // of both parameter sets, kept between runs.
 #pragma once
 
-#include "params/ini.h"
-#include "params/parameters.h"
+#include "core/ini.h"
+#include "core/parameters.h"
 
 #include <QString>
 #include <QStringList>

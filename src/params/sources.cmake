@@ -1,14 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(vazaror PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/parameters.h ${CMAKE_CURRENT_LIST_DIR}/parameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/targets.h ${CMAKE_CURRENT_LIST_DIR}/targets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panelvalues.h ${CMAKE_CURRENT_LIST_DIR}/panelvalues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parafile.h ${CMAKE_CURRENT_LIST_DIR}/parafile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paneledits.cpp
-)
-target_sources(vazaror PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ini.h
-  ${CMAKE_CURRENT_LIST_DIR}/ini.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings.h
-  ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings.h ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
 )

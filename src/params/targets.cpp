@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "targets.h"
 
-#include "app/help.h"
-#include "app/shell.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/paramxfer.h"
 #include "link/startup.h"
 #include "link/status.h"
+#include "link/words.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
+#include "platform/appdir.h"
 #include "platform/arrayfile.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/popups.h"
 #include "ui/ids.h"
@@ -22,21 +23,11 @@ QString para_pathname;
 namespace {
 constexpr double kSetPause = 0.1; // between the two sets of a pair
 
-// The toggle of each target, in target order.
-constexpr const char* kToggles[] = {PA::RBTRam, PA::RBTEeprom, PA::RBTFile};
-
-// Exactly one toggle is on, and it matches the target.
-void selectTarget(int target) {
-    shell.target = target;
-    for (int t = RAM; t <= DATFILE; ++t)
-        SetCtrlVal(pPA, kToggles[t - 1], t == target ? 1 : 0);
-}
-
 // A toggle switched on selects its target; switched off, RAM takes over.
 // A click changes the value and commits it; either event selects.
 int targetToggle(int event, int target) {
     if (event != EVENT_VAL_CHANGED && event != EVENT_COMMIT) return 0;
-    const char* name = kToggles[target - 1];
+    const char* name = targetToggleName(target);
     selectTarget(GetCtrlInt(pPA, name) ? target : RAM);
     return 0;
 }
@@ -47,7 +38,7 @@ enum class SaveChoice { Cancelled, Refused, Chosen };
 // existing file is replaced.
 SaveChoice chooseSavePath(const QString& defaultName, const QString& mask, QString* path) {
     const int found =
-        FileSelectPopup(shell.proj_dir, defaultName, mask,
+        FileSelectPopup(paths.proj_dir, defaultName, mask,
                         QStringLiteral("ORVAN-QM-Series Parameter File"), VAL_SAVE_BUTTON, path);
     if (found == 0) return SaveChoice::Cancelled;
     if (found == 1 && !ConfirmPopup(QStringLiteral("ATTENTION!"),
@@ -80,7 +71,7 @@ void saveParameterFile() {
 // waits in szStatus until the panel refresh of the following transfer shows it.
 bool loadParameterFile() {
     QString path;
-    if (FileSelectPopup(shell.proj_dir, QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"),
+    if (FileSelectPopup(paths.proj_dir, QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"),
                         QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) != 0) {
         para_pathname = path;
         // An unreadable file, or one without a single parameter, is no read.
@@ -94,20 +85,20 @@ bool loadParameterFile() {
 }
 
 void getBothSets() {
-    const auto target = static_cast<uint16_t>(shell.target);
-    PushGET(target, 0);
+    const auto chosen = static_cast<uint16_t>(target);
+    PushGET(chosen, 0);
     Delay(kSetPause);
-    PushGET(target, 1);
+    PushGET(chosen, 1);
     Delay(kSetPause);
 }
 
 void sendBothSets() {
-    const auto target = static_cast<uint16_t>(shell.target);
-    PushSEND(target, 0);
+    const auto chosen = static_cast<uint16_t>(target);
+    PushSEND(chosen, 0);
     Delay(kSetPause);
-    PushSEND(target, 1);
+    PushSEND(chosen, 1);
     // A measurement run lost its answer to these exchanges: let it ask again.
-    if (lnk.stop_flag == 0) lnk.rx_flag = 8;
+    if (lnk.stop_flag == STOP_RUNNING) lnk.rx_flag = RX_MEASUREMENT;
 }
 
 QString importFailure(int error) {
@@ -127,10 +118,6 @@ QString importFailure(int error) {
     }
 }
 } // namespace
-
-void selectRamTarget() {
-    selectTarget(RAM);
-}
 
 int CC_RBTRam(QWidget*, int event) {
     return targetToggle(event, RAM);
@@ -153,7 +140,7 @@ int CC_BTNSend(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
     showStatus(QStringLiteral("Transmit..."));
     GetPanelValues();
-    if (shell.target == DATFILE)
+    if (target == DATFILE)
         saveParameterFile();
     else
         sendBothSets();
@@ -164,13 +151,13 @@ int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
         lnk.stop_flag = 1; // a running transfer ends first
-        if (shell.target != DATFILE) {
+        if (target != DATFILE) {
             WriteDummyFrame(conn.rs232port);
             Delay(0.05);
         }
         break;
     case EVENT_COMMIT:
-        if (shell.target == DATFILE && !loadParameterFile()) break;
+        if (target == DATFILE && !loadParameterFile()) break;
         // From the file, each transfer only refreshes the panels.
         getBothSets();
         break;

@@ -11,8 +11,6 @@ class QWidget;
 // The parameter file last chosen in the SEND or GET dialog of the FILE target.
 extern QString para_pathname;
 
-// Switches the RAM toggle on, the others off, and makes RAM the target.
-void selectRamTarget();
 void installTargetCallbacks();
 
 int CC_RBTRam(QWidget* control, int event);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appdir.h"
 
+ProgramPaths paths;
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

@@ -10,3 +10,13 @@ QString GetProjectDir();
 // Tests point the program at a folder of their own.
 void setProjectDir(const QString& dir);
 QString MakePathname(const QString& dir, const QString& fileName);
+
+// The program's files: its directory, the start folder of every file dialog,
+// the settings file and the default record file.
+struct ProgramPaths {
+    QString dir_name;
+    QString proj_dir;
+    QString appini_pathname;
+    QString rec_fname;
+};
+extern ProgramPaths paths;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rollgraph.h"
+#include "link/words.h"
 
-#include "app/help.h"
-#include "params/parameters.h"
+#include "core/parameters.h"
+#include "link/sensorstate.h"
 #include "platform/controls.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/stripchart.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
-#include "views/live.h"
 #include "views/videoview.h"
 
 #include <QColor>

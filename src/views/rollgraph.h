@@ -3,7 +3,7 @@
 // tolerance limits, teach value and analogue envelopes, newest at the left.
 #pragma once
 
-#include "views/viewmodel.h"
+#include "core/viewmodel.h"
 
 class QWidget;
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "videoview.h"
 
-#include "app/help.h"
-#include "params/parameters.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
+#include "platform/help.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
-#include "views/live.h"
 
 #include <QColor>
 #include <QPalette>

@@ -4,7 +4,7 @@
 // value displays, with the evaluation window fields and the RAW toggle.
 #pragma once
 
-#include "views/viewmodel.h"
+#include "core/viewmodel.h"
 
 #include <array>
 

@@ -2,12 +2,13 @@
 // Main panel commands, the context help and the start banner, driven through
 // the real widgets against the simulated sensor.
 #include "app/commands.h"
-#include "app/help.h"
 #include "link/port.h"
 #include "link/simfixture.h"
 #include "link/status.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/help.h"
 #include "ui/ids.h"
 
 #include <QApplication>

@@ -6,12 +6,12 @@
 #include "app/shell.h"
 #include "link/connection.h"
 #include "link/frames.h"
-#include "params/parameters.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
-#include "views/geometry.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,11 +2,12 @@
 // The connection panel against the simulated sensor: field visibility, Try to
 // connect, the baud-rate change, Accept and Discard, and the port devices.
 #include "app/shell.h"
+#include "core/ini.h"
 #include "link/conndialog.h"
 #include "link/port.h"
 #include "link/startup.h"
 #include "link/status.h"
-#include "params/ini.h"
+#include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "simfixture.h"
@@ -56,7 +57,7 @@ class TstConndialog : public QObject {
 
     void init() {
         fx.start();
-        shell.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         pConn->hide();
         SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
         SetCtrlVal(pConn, CONN::DROPCommType, 0);
@@ -214,7 +215,7 @@ class TstConndialog : public QObject {
         QVERIFY(!panelOpen());
 
         IniTextPtr ini = Ini_New();
-        QVERIFY(Ini_ReadFromFile(*ini, shell.appini_pathname) >= 0);
+        QVERIFY(Ini_ReadFromFile(*ini, paths.appini_pathname) >= 0);
         int port = 0;
         QCOMPARE(Ini_GetInt(*ini, "CONNECTION", "COM Port", port), 1);
         QCOMPARE(port, 5);

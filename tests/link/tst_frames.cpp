@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame building and classification, over plain buffers.
 #include "link/frames.h"
-#include "params/parameters.h"
+#include "link/words.h"
 
 #include <QTest>
 

@@ -2,19 +2,22 @@
 // RUN and VIDEO modes against the simulated sensor: the request stream, what
 // a known frame leaves in the live values and on the panels, and how a run
 // ends (Stop, silent line, hang-up, garbage, a block that never comes).
+#include "core/viewmodel.h"
 #include "link/measure.h"
+#include "link/paramxfer.h"
 #include "link/port.h"
+#include "link/sensorstate.h"
 #include "link/simfixture.h"
 #include "link/status.h"
 #include "link/transfer.h"
+#include "link/words.h"
 #include "params/targets.h"
+#include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/popups.h"
 #include "platform/stripchart.h"
 #include "ui/ids.h"
-#include "views/live.h"
-#include "views/viewmodel.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -149,7 +152,7 @@ class TstMeasure : public QObject {
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
         for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
             QVERIFY(!CtrlDimmed(pPA, name));
-        QCOMPARE(shell.target, int(RAM));
+        QCOMPARE(target, int(RAM));
         QCOMPARE(GetCtrlInt(pPA, PA::RBTRam), 1);
         QVERIFY(CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(CtrlVisible(pPA, PA::TOGGButtonZoom));
@@ -342,7 +345,7 @@ class TstMeasure : public QObject {
     }
     void closingTheWindowEndsTheTransfer() {
         QFETCH(bool, videoMode);
-        shell.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
@@ -356,7 +359,7 @@ class TstMeasure : public QObject {
         shell.closing = false;
         QVERIFY(*count <= 3);
         QVERIFY(portClosed(1));
-        QVERIFY(QFile::exists(shell.appini_pathname));
+        QVERIFY(QFile::exists(paths.appini_pathname));
     }
 
     // One VIDEO cycle: a measurement request, then the four blocks of the

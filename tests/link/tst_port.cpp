@@ -4,6 +4,7 @@
 #include "fileutil.h"
 #include "link/port.h"
 #include "link/status.h"
+#include "link/words.h"
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/events.h"

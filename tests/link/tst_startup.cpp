@@ -7,6 +7,8 @@
 #include "link/startup.h"
 #include "link/status.h"
 #include "link/transfer.h"
+#include "link/words.h"
+#include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "simfixture.h"
@@ -358,12 +360,12 @@ class TstStartup : public QObject {
     // settings are written, the port closes and the start-up sends nothing more.
     void closingDuringTheStartUp() {
         fx.sim->setReplyDelay(1000);
-        shell.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         QTimer::singleShot(100, [] { CC_PANEL(pPA, EVENT_CLOSE); });
         QCOMPARE(startUp(), -1);
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
         QCOMPARE(lnk.stop_flag, 1);
-        QVERIFY(QFile::exists(shell.appini_pathname));
+        QVERIFY(QFile::exists(paths.appini_pathname));
         QCOMPARE(GetInQLen(1), -3);
         shell.closing = false;
     }

@@ -2,7 +2,7 @@
 // The 28 values of a parameter block in table order, for comparing blocks.
 #pragma once
 
-#include "params/parameters.h"
+#include "core/parameters.h"
 
 #include <QList>
 

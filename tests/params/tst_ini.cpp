@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI text format: reader and writer, escapes, long values, the integer
 // rule, hostile input, and replacing a file without losing the old one.
+#include "core/ini.h"
 #include "fileutil.h"
-#include "params/ini.h"
 
 #include <QElapsedTimer>
 #include <QFile>

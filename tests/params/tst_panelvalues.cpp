@@ -4,12 +4,13 @@
 // follow the values, and the profile read of the slider's click against the
 // simulated sensor.
 #include "link/port.h"
+#include "link/sensorstate.h"
 #include "link/simfixture.h"
+#include "link/words.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

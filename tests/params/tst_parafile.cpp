@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI-format parameter file, the column-format parameter file and the
 // column reader and writer beneath it.
-#include "blockvalues.h"
 #include "app/shell.h"
+#include "blockvalues.h"
 #include "fileutil.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
 #include "platform/arrayfile.h"
 #include "platform/panels.h"
 #include "platform/popups.h"
-#include "views/geometry.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -55,7 +56,7 @@ class TstParafile : public QObject {
     void initTestCase() {
         QVERIFY(dir.isValid());
         setProjectDir(dir.path());
-        shell.proj_dir = dir.path();
+        paths.proj_dir = dir.path();
         QVERIFY(LoadPanels());
         setPopupSeam(&dialog);
     }

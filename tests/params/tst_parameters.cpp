@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Packing the parameter block into frame words and back.
 #include "link/frames.h"
-#include "params/parameters.h"
+#include "link/words.h"
 
 #include <QTest>
 

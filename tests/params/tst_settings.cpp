@@ -4,11 +4,12 @@
 #include "app/shell.h"
 #include "fileutil.h"
 #include "link/connection.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <QComboBox>
 #include <QFile>

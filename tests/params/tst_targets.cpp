@@ -4,15 +4,18 @@
 // against the simulated sensor.
 #include "blockvalues.h"
 #include "fileutil.h"
+#include "link/paramxfer.h"
 #include "link/port.h"
+#include "link/sensorstate.h"
 #include "link/simfixture.h"
 #include "link/status.h"
+#include "link/words.h"
 #include "params/panelvalues.h"
 #include "params/targets.h"
+#include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <QAbstractButton>
 
@@ -80,11 +83,11 @@ class TstTargets : public QObject {
 
     QString file(const QString& name) const { return fx.dir.filePath(name); }
     QString saveDialog(const QString& name, const QString& mask) const {
-        return QStringList{shell.proj_dir, name, mask, "ORVAN-QM-Series Parameter File", "1"}.join(
+        return QStringList{paths.proj_dir, name, mask, "ORVAN-QM-Series Parameter File", "1"}.join(
             '|');
     }
     QString loadDialog(const QString& name, const QString& mask) const {
-        return QStringList{shell.proj_dir, name, mask, "ORVAN-QM-Series-Parameter-File", "0"}.join(
+        return QStringList{paths.proj_dir, name, mask, "ORVAN-QM-Series-Parameter-File", "0"}.join(
             '|');
     }
 
@@ -93,7 +96,7 @@ class TstTargets : public QObject {
     void cleanupTestCase() { setPopupSeam(nullptr); }
     void init() {
         fx.start();
-        shell.proj_dir = fx.dir.path();
+        paths.proj_dir = fx.dir.path();
         dialogs = ScriptedDialogs{};
         SetPanelValues(); // the panels show the defaults, as after start-up
         selectRamTarget();
@@ -123,7 +126,7 @@ class TstTargets : public QObject {
         QFETCH(QList<int>, shown);
         for (const QString& name : clicks)
             button(qPrintable(name))->click();
-        QCOMPARE(shell.target, target);
+        QCOMPARE(target, target);
         QCOMPARE(::toggles(), shown);
     }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The graph and strip-chart controls: retained plots and their handles,
 // cursors, axis scaling, scroll order, painting, and the array shift.
-#include "platform/arrays.h"
+#include "core/arrays.h"
 #include "platform/graph.h"
 #include "platform/stripchart.h"
 

@@ -2,18 +2,17 @@
 // The roll graph: limits, zoom range, colour and analogue envelopes as plain
 // functions, the sample history, and the strip chart and displays on the real panels.
 #include "app/shell.h"
+#include "core/viewmodel.h"
 #include "helptoggle.h"
-#include "params/parameters.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "platform/stripchart.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
-#include "views/live.h"
 #include "views/rollgraph.h"
 #include "views/videoview.h"
-#include "views/viewmodel.h"
 
 #include <QPalette>
 #include <QTemporaryDir>

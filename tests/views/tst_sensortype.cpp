@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor type table, the rules per type code and the position table as
 // plain functions; the hardware identification against the simulated sensor.
+#include "core/sensortype.h"
+#include "link/hardware.h"
 #include "link/port.h"
 #include "link/simfixture.h"
 #include "link/status.h"
+#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
+#include "platform/modeswitch.h"
 #include "ui/ids.h"
-#include "views/hardware.h"
-#include "views/sensortype.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -3,17 +3,16 @@
 // evaluation window clamps and binarisation as plain functions; then the bar
 // graph, the value displays, the video graph and the callbacks on the real panels.
 #include "app/shell.h"
+#include "core/viewmodel.h"
 #include "helptoggle.h"
-#include "params/parameters.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
-#include "views/live.h"
 #include "views/videoview.h"
-#include "views/viewmodel.h"
 
 #include <QPalette>
 #include <QTemporaryDir>

@@ -6,9 +6,8 @@
 // functions over plain data; the widget code only draws what they return.
 #pragma once
 
-#include "params/parameters.h"
-#include "views/geometry.h"
-#include "views/live.h"
+#include "core/parameters.h"
+#include "core/sensordata.h"
 
 #include <array>
 #include <cstdint>

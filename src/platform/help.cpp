@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/help.h"
+#include "platform/help.h"
 
-#include "platform/controls.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "controls.h"
+#include "panels.h"
 
 #include <QRect>
 #include <QWidget>
@@ -14,16 +13,10 @@ struct BoxRef {
     const char* name;
 };
 
+BoxRef boxes[3] = {};
+
 BoxRef helpBox(HelpBox box) {
-    switch (box) {
-    case HelpBox::Graph:
-        return {pPA, PA::HelpText2};
-    case HelpBox::Connection:
-        return {pConn, CONN::HelpText3};
-    case HelpBox::Main:
-        break;
-    }
-    return {pPA, PA::HelpText1};
+    return boxes[int(box)];
 }
 
 // Controls on the four child panels are placed in main-panel coordinates,
@@ -34,6 +27,10 @@ QPoint childPanelOffset(QWidget* panel) {
     return {};
 }
 } // namespace
+
+void registerHelpBox(HelpBox box, QWidget* panel, const char* name) {
+    boxes[int(box)] = {panel, name};
+}
 
 void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
                  bool addWidth, HelpBox box) {
@@ -52,9 +49,9 @@ void ContextHelp(QWidget* panel, const char* control, const QString& text, int d
 
 void hideHelpBoxes(HelpBox box) {
     if (box == HelpBox::Connection) {
-        SetCtrlVisible(pConn, CONN::HelpText3, false);
+        SetCtrlVisible(helpBox(box).panel, helpBox(box).name, false);
         return;
     }
-    SetCtrlVisible(pPA, PA::HelpText1, false);
-    SetCtrlVisible(pPA, PA::HelpText2, false);
+    for (HelpBox main : {HelpBox::Main, HelpBox::Graph})
+        SetCtrlVisible(helpBox(main).panel, helpBox(main).name, false);
 }

@@ -56,9 +56,6 @@ const std::array<ParamWord, 28> paramTable{{
 }};
 // clang-format on
 
-ParameterBlock parameter = defaultParameters();
-std::array<uint16_t, 16> pp{};
-
 uint32_t paramValue(const ParameterBlock& block, const ParamWord& entry) {
     if (entry.set == 0) return block.para0[entry.word];
     if (entry.word < 11) return block.para1[entry.word];
@@ -87,26 +84,26 @@ void applyParamLimits(ParameterBlock& block, uint16_t ccdvirtpixel) {
             setParamValue(block, entry, entry.limit(paramValue(block, entry), ccdvirtpixel));
 }
 
-void CopyVarsToPP(int set) {
+void packSet(const ParameterBlock& block, int set, FrameWords& words) {
     if (set == 0) {
-        std::copy(parameter.para0.begin(), parameter.para0.end(), pp.begin());
+        std::copy(block.para0.begin(), block.para0.end(), words.begin());
         return;
     }
-    std::copy(parameter.para1.begin(), parameter.para1.end(), pp.begin());
-    pp[11] = static_cast<uint16_t>(parameter.umSlope);
-    pp[12] = static_cast<uint16_t>(parameter.umSlope >> 16);
-    pp[13] = static_cast<uint16_t>(parameter.umOffset);
-    pp[14] = static_cast<uint16_t>(parameter.umOffset >> 16);
+    std::copy(block.para1.begin(), block.para1.end(), words.begin());
+    words[11] = static_cast<uint16_t>(block.umSlope);
+    words[12] = static_cast<uint16_t>(block.umSlope >> 16);
+    words[13] = static_cast<uint16_t>(block.umOffset);
+    words[14] = static_cast<uint16_t>(block.umOffset >> 16);
 }
 
-void CopyPPtoVars(int set) {
+void unpackSet(ParameterBlock& block, int set, const FrameWords& words) {
     if (set == 0) {
-        std::copy(pp.begin(), pp.begin() + 15, parameter.para0.begin());
+        std::copy(words.begin(), words.begin() + 15, block.para0.begin());
         return;
     }
-    std::copy(pp.begin(), pp.begin() + 11, parameter.para1.begin());
-    parameter.umSlope = (uint32_t(pp[12]) << 16) + pp[11];
-    parameter.umOffset = (uint32_t(pp[14]) << 16) + pp[13];
+    std::copy(words.begin(), words.begin() + 11, block.para1.begin());
+    block.umSlope = (uint32_t(words[12]) << 16) + words[11];
+    block.umOffset = (uint32_t(words[14]) << 16) + words[13];
 }
 
 double umPerPixel(const ParameterBlock& block) {

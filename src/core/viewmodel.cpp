@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "viewmodel.h"
 
-#include "platform/arrays.h"
+#include "core/arrays.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "live.h"
+#include "hooks.h"
 
-LiveValues live;
+LinkHooks linkHooks;

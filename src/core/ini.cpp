@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "params/ini.h"
+#include "core/ini.h"
 
 #include <QByteArrayView>
 #include <QFile>

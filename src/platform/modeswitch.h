@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hardware identification: asks the sensor for its hardware description
-// (command 10) and configures geometry and type-dependent controls from the
-// sensor type table.
 #pragma once
 
 #include <QCheckBox>
-
-// 1 when a reply to command 10 was received and taken over, 0 otherwise.
-int GetHARDWAREInfo();
 
 // The CCD-CALIBRATION-MODE switch: a check box whose caption names the state
 // it is in, however that state was set (a click or a value written by the

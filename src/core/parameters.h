@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sensor's two parameter sets, para0 and para1 (15 words each), mirrored
-// in one parameter block, and their packing into the frame words pp.
+// in one parameter block, the table of its 30 words and their packing into
+// the data words of a frame.
 #pragma once
 
 #include <array>
@@ -64,11 +65,6 @@ struct ParamWord {
 
 extern const std::array<ParamWord, 28> paramTable;
 
-extern ParameterBlock parameter;
-// Frame words: the data words of the next request and the words decoded from
-// the last received frame. Word 15 belongs to measurement frames only.
-extern std::array<uint16_t, 16> pp;
-
 // The parameter block at its defaults.
 ParameterBlock defaultParameters();
 
@@ -77,10 +73,11 @@ void setParamValue(ParameterBlock& block, const ParamWord& entry, uint32_t value
 // Applies every limit of the table to the block (before the panels show it).
 void applyParamLimits(ParameterBlock& block, uint16_t ccdvirtpixel);
 
+using FrameWords = std::array<uint16_t, 16>;
 // Set 0 packs para0; any other set packs para1 with um-Slope and um-Offset
-// split low word first. pp[15] is never touched.
-void CopyVarsToPP(int set);
-void CopyPPtoVars(int set);
+// split low word first. Word 15 is never touched.
+void packSet(const ParameterBlock& block, int set, FrameWords& words);
+void unpackSet(ParameterBlock& block, int set, const FrameWords& words);
 
 // Conversions of the micrometre scale; both values are taken as unsigned.
 double umPerPixel(const ParameterBlock& block);

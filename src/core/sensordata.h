@@ -1,10 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The geometry of the connected sensor, set by the hardware identification,
-// and the video and threshold arrays drawn by the video view.
+// What the sensor reports about itself and what it measures, as plain data:
+// its geometry, the video and threshold arrays, and the live values of the
+// latest measurement or recorder frame. The program computes none of the
+// live values itself.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+struct LiveValues {
+    uint16_t Ledge = 0;    // left edge, pixels
+    uint16_t Redge = 0;    // right edge, pixels
+    uint16_t Mvalue = 0;   // measured value, pixels
+    uint32_t umValue = 0;  // measured value, micrometres
+    uint16_t tol = 0;      // tolerance the sensor uses, pixels
+    uint16_t edcnt = 0;    // number of edges found
+    uint16_t mvstart = 0;  // with mvend, places the shadow of a single edge
+    uint16_t mvend = 0;    //
+    uint16_t slopeL = 0;   // left edge slope
+    uint16_t anaMax = 0;   // maximum of the analogue output
+    uint16_t anaMin = 0;   // minimum of the analogue output
+    uint16_t instate = 0;  // decoded, not used
+    uint16_t videoMax = 0; // decoded, not used
+    uint16_t slopeR = 0;   // right edge slope
+    uint16_t helpvar = 0;  // last word of a recorder frame, not used
+};
 
 struct SensorGeometry {
     uint16_t pixB = 1;            // first valid pixel position
@@ -25,7 +45,6 @@ struct SensorGeometry {
     uint16_t adcmax = 0;              // video full scale as reported
     std::array<double, 256> xArray{}; // x positions of the 256 video samples
 };
-extern SensorGeometry geo;
 
 struct VideoArrays {
     std::array<uint16_t, 256> adcbuf{};      // intensity profile
@@ -33,8 +52,3 @@ struct VideoArrays {
     std::array<uint16_t, 256> thdArrayEE{};  // threshold curve stored in the sensor
     std::array<uint16_t, 256> thdArrayDYN{}; // dynamic threshold curve
 };
-extern VideoArrays video;
-
-// Defaults; the threshold lines follow Video-Thd-Fix percent of ADCMAX.
-void resetGeometry();
-void resetVideoArrays(uint16_t videoThdFix);

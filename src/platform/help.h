@@ -8,6 +8,10 @@ class QWidget;
 
 enum class HelpBox { Main, Graph, Connection };
 
+// Names the text control that serves as a help box; the shell registers the
+// three boxes once the panels are loaded.
+void registerHelpBox(HelpBox box, QWidget* panel, const char* name);
+
 // Moves the help box next to the control and toggles its visibility, then
 // sets its text. The box goes to left = L + dx (+ W when addWidth),
 // top = T + dy, where L, T, W are the control's left, top and width; for a

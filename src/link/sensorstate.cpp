@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geometry.h"
+#include "sensorstate.h"
 
 SensorGeometry geo;
 VideoArrays video;
+LiveValues live;
 
 void resetGeometry() {
     geo = SensorGeometry{};
@@ -15,4 +16,8 @@ void resetVideoArrays(uint16_t videoThdFix) {
     const auto level = static_cast<uint16_t>(geo.ADCMAX * videoThdFix / 100);
     video.thdArray.fill(level);
     video.thdArrayEE.fill(level);
+}
+
+void resetLiveValues() {
+    live = LiveValues{};
 }

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/hardware.h"
+#include "sensorcontrols.h"
 
-#include "core/codec.h"
-#include "link/connection.h"
-#include "link/frames.h"
+#include "core/sensortype.h"
+#include "link/sensorstate.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
+#include "platform/modeswitch.h"
 #include "platform/panels.h"
-#include "sensortype.h"
 #include "ui/ids.h"
-#include "views/geometry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -18,40 +16,14 @@
 
 namespace {
 
-constexpr uint16_t kHardwareCommand = 10;
 constexpr int kSamples = 256;
 constexpr int kTriggerEntry4 = 3;
 
-// The eleven words at bytes 4 to 25 of the reply, in reply order.
-void takeHardwareDescription(const uint8_t* frame) {
-    uint16_t* const fields[] = {&geo.ccdtype, &geo.ccdmaxpixel,  &geo.ccdresolution,
-                                &geo.pcbtype, &geo.ccdvirtpixel, &geo.ccdsubpixel,
-                                &geo.ccdpixB, &geo.ccdpixE,      &geo.softversion,
-                                &geo.hwtype,  &geo.adcmax};
-    int offset = 4;
-    for (uint16_t* field : fields) {
-        *field = wordAt(frame, offset);
-        offset += 2;
-    }
-}
-
-void setVideoAxes() {
+void setVideoAxes(uint16_t pixels) {
     static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo))
-        ->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, geo.ccdvirtpixel);
+        ->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, pixels);
     static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHData))
         ->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, kSamples);
-}
-
-// An unknown pixel count is drawn as a line of 1024 pixels; the video graph's
-// axis keeps the reported count until the video view sets it again.
-void setSamplePositions() {
-    int step = positionStep(geo.ccdvirtpixel);
-    if (step == 0) {
-        step = kFallbackStep;
-        geo.ccdvirtpixel = kFallbackPixels;
-    }
-    for (int i = 0; i < kSamples; ++i)
-        geo.xArray[i] = double(i) * step;
 }
 
 void setDimming(QWidget* panel, const char* name, Dimming dimming) {
@@ -94,9 +66,6 @@ void applyRow(const SensorTypeRow& row) {
     if (row.triggerEntry4)
         static_cast<QComboBox*>(Ctrl(pPara2, PARA2::DROP_TrigMode))
             ->setItemText(kTriggerEntry4, QString::fromUtf8(row.triggerEntry4));
-    geo.pixB = 1;
-    geo.pixE = geo.ccdvirtpixel;
-    geo.HWTYPE = row.HWTYPE;
 }
 
 void setDecimals(const char* name, int decimals) {
@@ -108,51 +77,15 @@ void applyTypeRules() {
     setDecimals(PA::MMVALUE, rules.valueDecimals);
     setDecimals(PA::TOLHIGH, rules.toleranceDecimals);
     setDecimals(PA::TOLLOW, rules.toleranceDecimals);
-    geo.ADCMAX = rules.ADCMAX;
 }
 
 } // namespace
 
-int GetHARDWAREInfo() {
-    writeRequest(conn.rs232port, kHardwareCommand, 0);
-    // A failed write is not reported separately: the wait runs into the time-out.
-    if (WaitRxFull() != RX_ANSWER) return 0;
-    const uint8_t* frame = lnk.szReadBuf.data();
-    // The fields are stored before the echo is checked: a reply with another
-    // echo fails the identification but leaves them as received.
-    takeHardwareDescription(frame);
-    if (wordAt(frame, 2) != kHardwareCommand) return 0;
-    setVideoAxes();
-    setSamplePositions();
+void applySensorType(uint16_t reportedPixels) {
+    setVideoAxes(reportedPixels);
     // A listed type code with an unknown hardware code keeps the previous
-    // sensor's texts, controls and window; only the type rules apply.
+    // sensor's texts and controls; only the type rules apply.
     if (const SensorTypeRow* row = sensorTypeRow(geo.ccdtype, geo.hwtype, geo.softversion))
         applyRow(*row);
     applyTypeRules();
-    return 1;
-}
-
-ModeSwitch::ModeSwitch(QWidget* parent) : QCheckBox(parent) {
-    showState();
-}
-
-void ModeSwitch::setStateTexts(const QString& on, const QString& off) {
-    m_on = on;
-    m_off = off;
-    showState();
-}
-
-void ModeSwitch::checkStateSet() {
-    QCheckBox::checkStateSet();
-    showState();
-}
-
-void ModeSwitch::nextCheckState() {
-    QCheckBox::nextCheckState();
-    showState();
-}
-
-void ModeSwitch::showState() {
-    setText(isChecked() ? m_on : m_off);
-    setAccessibleDescription(tr("%1 when on, %2 when off").arg(m_on, m_off));
 }
