@@ -1,4 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(vazaror_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/codec.h ${CMAKE_CURRENT_LIST_DIR}/codec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recstats.h ${CMAKE_CURRENT_LIST_DIR}/recstats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recordfile.h ${CMAKE_CURRENT_LIST_DIR}/recordfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linefit.h ${CMAKE_CURRENT_LIST_DIR}/linefit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lintable.h ${CMAKE_CURRENT_LIST_DIR}/lintable.cpp
 )
