@@ -21,6 +21,7 @@ cmake --build "$here/build-fuzz" --target ini_fuzz rx_fuzz column_fuzz
 "$here/build-fuzz/fuzz/ini_fuzz" -runs=20000 -max_len=4096 2>&1 | tail -n 1
 "$here/build-fuzz/fuzz/rx_fuzz" -runs=200000 -max_len=512 2>&1 | tail -n 1
 "$here/build-fuzz/fuzz/column_fuzz" -runs=200000 -max_len=1024 2>&1 | tail -n 1
+cmake --build "$here/build-fuzz" --target lintable_fuzz && "$here/build-fuzz/fuzz/lintable_fuzz" -runs=100000 -max_len=4096 2>&1 | tail -n 1
 
 echo "== tests"
 ctest --test-dir "$here/build" --output-on-failure

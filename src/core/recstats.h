@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Live statistics of one measured quantity of a recording: count, mean,
+// sample standard deviation, minimum, maximum, range, and the process
+// capability Cp and Cpk against a tolerance band. One pass over the samples
+// in constant memory (Welford's update), so a recording of any length costs
+// the same and a large mean does not swamp a small spread. A figure that is
+// not defined (too few samples, no spread, no band) is std::nullopt, for the
+// panel to show as a dash.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+struct ToleranceBand {
+    double lower;
+    double upper;
+};
+
+class RecStats {
+  public:
+    void add(double value);
+
+    int64_t count() const { return n; }
+    std::optional<double> mean() const;
+    // Sample standard deviation (divisor n - 1); needs two samples.
+    std::optional<double> standardDeviation() const;
+    std::optional<double> minimum() const;
+    std::optional<double> maximum() const;
+    std::optional<double> range() const;
+    // (upper - lower) / 6 s. Undefined without a band, with a band whose upper
+    // limit lies below its lower one, or without spread.
+    std::optional<double> cp(const std::optional<ToleranceBand>& band) const;
+    // min(upper - mean, mean - lower) / 3 s; negative when the mean lies
+    // outside the band. Undefined in the same cases as cp().
+    std::optional<double> cpk(const std::optional<ToleranceBand>& band) const;
+
+  private:
+    std::optional<double> spreadFor(const std::optional<ToleranceBand>& band) const;
+
+    int64_t n = 0;
+    double runningMean = 0.0;
+    double sumSquares = 0.0; // sum of squared deviations from the running mean
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+// The tolerance band in pixels: Teach-Value - Lower-Tolerance up to
+// Teach-Value + Upper-Tolerance, not clipped to the CCD line.
+ToleranceBand pixelBand(uint16_t teachValue, uint16_t upperTolerance, uint16_t lowerTolerance);
+// Micrometres per pixel, um-Slope / 1024, the word taken as unsigned.
+double micrometresPerPixel(uint32_t umSlope);
+// Offset in micrometres, um-Offset - 32767, the word taken as unsigned.
+int64_t offsetMicrometres(uint32_t umOffset);
+// A band in pixels on the sensor's micrometre scale.
+ToleranceBand micrometreBand(const ToleranceBand& pixels, uint32_t umSlope, uint32_t umOffset);
