@@ -22,6 +22,10 @@ bool LoadPanels();
 void DiscardPanels();
 // Connects every control of the panels to its callback.
 void installCallbacks();
+// Every group of program-wide state at its start-up value, in one call.
+void resetConsoleState();
+// The start-up's variables: the reset, the program's files, the banner, the
+// settings file and the displays that follow from them.
 void InitVars();
 void InitGUI();
 // Places the child panels, shows the main panel and parameter panel 1 and

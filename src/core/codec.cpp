@@ -32,3 +32,8 @@ int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words) {
         words[i] = wordAt(frame, 6 + 2 * i);
     return RX_ANSWER;
 }
+
+RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words) {
+    if (count < kFrameSize) return {};
+    return {count, 0, decodeFrame(waiting, words)};
+}

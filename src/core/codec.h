@@ -16,3 +16,16 @@ uint16_t wordAt(const uint8_t* bytes, int offset);
 void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16_t* words);
 // Classifies a received frame by its type word and decodes it into words.
 int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words);
+
+// What the receive path takes from the bytes waiting in the input queue.
+struct RxTake {
+    int consumed = 0;   // bytes to remove from the front of the queue
+    int frameAt = 0;    // where the frame taken begins among the bytes waiting
+    int kind = RX_NONE; // kind of the frame taken; RX_NONE when none
+};
+// The receive rule. With fewer than 36 bytes waiting nothing is taken.
+// Otherwise the first 36 bytes are one frame, classified by whatever lies in
+// its bytes 2-3 and decoded into words; everything after it is discarded
+// with it (a second frame or noise: every request starts from an empty
+// queue anyway).
+RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words);

@@ -7,6 +7,9 @@
 #include "platform/serial.h"
 #include "status.h"
 
+#include <algorithm>
+#include <cstring>
+
 LinkState lnk;
 
 void resetLinkState() {
@@ -29,7 +32,7 @@ int writeFrame(int port, uint16_t command, uint16_t argument, const std::array<u
 
 int writeRequest(int port, uint16_t command, uint16_t argument) {
     const int written = writeFrame(port, command, argument, pp);
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     return written;
 }
 
@@ -37,16 +40,31 @@ int GetRxBuf36() {
     return decodeFrame(lnk.szReadBuf.data(), pp);
 }
 
+namespace {
+// Removes count bytes from the front of the input queue.
+void dropBytes(int port, int count) {
+    std::array<char, kBufferSize> scratch;
+    ComRd(port, scratch.data(), std::min(count, kBufferSize));
+}
+} // namespace
+
 void RX_Receive_Function(int port, int events, void*) {
     if (!(events & eventMask)) return;
-    if (ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), kFrameSize) != kFrameSize)
-        return;
-    lnk.frame_kind = GetRxBuf36();
+    char* const buffer = reinterpret_cast<char*>(lnk.szReadBuf.data());
+    const int waiting = std::max(0, ComPeek(port, buffer, kBufferSize));
+    const RxTake take = takeFrame(lnk.szReadBuf.data(), waiting, pp);
+    // Taking everything also drops whatever lies beyond the buffer.
+    if (take.consumed == waiting)
+        FlushInQ(port);
+    else
+        dropBytes(port, take.consumed);
+    if (take.kind == RX_NONE) return;
+    // The frame's raw bytes stay at the front of szReadBuf for the readers
+    // that look at them (the echo check, the hardware description).
+    if (take.frameAt > 0) std::memmove(buffer, buffer + take.frameAt, kFrameSize);
+    lnk.frame_kind = take.kind;
     lnk.rx_flag = lnk.frame_kind;
     lnk.graph_flag = 1;
-    // Whatever follows the frame is a second frame or noise; the next request
-    // starts from an empty queue anyway.
-    FlushInQ(port);
 }
 
 bool portClosed(int port) {
@@ -54,9 +72,11 @@ bool portClosed(int port) {
 }
 
 int waitRx(int kind, double start) {
-    auto received = [kind] { return kind == 0 ? lnk.rx_flag != 0 : lnk.rx_flag == kind; };
+    auto received = [kind] {
+        return kind == RX_NONE ? lnk.rx_flag != RX_NONE : lnk.rx_flag == kind;
+    };
     sleepUntil([&] { return received() || portClosed(conn.rs232port); }, start + TIMEOUT);
-    return received() ? lnk.rx_flag : 0;
+    return received() ? lnk.rx_flag : RX_NONE;
 }
 
 void installReceiveCallback(int port) {
@@ -85,8 +105,8 @@ int waitRawBytes(int port, int n, double start) {
 }
 
 int WaitRxFull() {
-    lnk.rx_flag = 0;
-    const int kind = waitReply(0, Timer());
-    if (kind == 0) lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
+    const int kind = waitReply(RX_NONE, Timer());
+    if (kind == RX_NONE) lnk.rx_flag = RX_NONE;
     return kind;
 }

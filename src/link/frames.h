@@ -13,10 +13,10 @@ constexpr int eventMask = 0x8000; // the serial event "notify count reached"
 struct LinkState {
     std::array<uint8_t, kBufferSize> szWriteBuf{};
     std::array<uint8_t, kBufferSize> szReadBuf{};
-    int rx_flag = 0;    // kind of the last received frame since it was cleared
-    int graph_flag = 0; // a received frame waits to be shown
-    int frame_kind = 0; // kind of the frame the receive callback last decoded into pp
-    int stop_flag = 1;  // 0 a transfer loop runs, 1 stopped, -1 timed out, 2/3 recorder ends
+    int rx_flag = RX_NONE;        // kind of the last received frame since it was cleared
+    int graph_flag = 0;           // a received frame waits to be shown
+    int frame_kind = 0;           // kind of the frame the receive callback last decoded into pp
+    int stop_flag = STOP_STOPPED; // a StopFlag: the one stop signal of every long loop
 };
 extern LinkState lnk;
 void resetLinkState();
@@ -45,7 +45,7 @@ void removeReceiveCallback(int port);
 
 // The three waits of the command routines, all timed from start (the moment
 // the request was written) and sleeping in the event loop:
-//   kind 0: any frame ends the wait; kind k: only rx_flag == k ends it.
+//   RX_NONE: any frame ends the wait; kind k: only rx_flag == k ends it.
 // Returns the kind received, or 0 after more than TIMEOUT. A wait also ends,
 // as a time-out, as soon as the sensor's port is closed (the console is
 // closing, or the device vanished): nothing can arrive any more.

@@ -49,8 +49,8 @@ bool frameToShow() {
 void waitForRunEvent(int port, double t0) {
     sleepUntil(
         [port] {
-            return lnk.graph_flag == 1 || lnk.rx_flag == RX_MEASUREMENT || lnk.stop_flag != 0 ||
-                   portClosed(port);
+            return lnk.graph_flag == 1 || lnk.rx_flag == RX_MEASUREMENT ||
+                   lnk.stop_flag != STOP_RUNNING || portClosed(port);
         },
         t0 + TIMEOUT);
 }
@@ -72,11 +72,11 @@ void runLoop(int port, double t0) {
         if (show) callHook(linkHooks.measurementReceived);
         if (Timer() - t0 > TIMEOUT || portClosed(port)) {
             showStatus(QStringLiteral("Timeout RS232-Line!"));
-            lnk.stop_flag = -1;
+            lnk.stop_flag = STOP_TIMEOUT;
             return;
         }
         waitForRunEvent(port, t0);
-        if (lnk.stop_flag != 0) return;
+        if (lnk.stop_flag != STOP_RUNNING) return;
     }
 }
 } // namespace
@@ -114,8 +114,8 @@ int PushGETRAW() {
     if (writeRequest(port, CmdMeasure, 0) == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
     if (waitRx(RX_MEASUREMENT, Timer()) == RX_MEASUREMENT) return RX_MEASUREMENT;
     showStatus(QStringLiteral("Timeout RS232-Line!"));
-    lnk.stop_flag = 1;
-    return 0;
+    lnk.stop_flag = STOP_STOPPED;
+    return RX_NONE;
 }
 
 void PushRUN() {
@@ -123,14 +123,14 @@ void PushRUN() {
     showGraphsFor(true);
     dimTransferCommands();
     selectRamTarget();
-    lnk.stop_flag = 0;
+    lnk.stop_flag = STOP_RUNNING;
     lnk.graph_flag = 0;
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     const double t0 = Timer();
     PushGETRAW(); // the loop below sees its frame, or its time-out
     runLoop(port, t0);
     PushSTOP();
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     lnk.graph_flag = 0;
     emptyQueues(port);
 }
@@ -140,7 +140,7 @@ void PushVIDEO() {
     showGraphsFor(false);
     dimTransferCommands();
     SetCtrlDimmed(pPara2, PARA2::ButtonTeach, true);
-    lnk.stop_flag = 0;
+    lnk.stop_flag = STOP_RUNNING;
     do {
         if (PushGETRAW() == RX_MEASUREMENT) {
             CopyPPtoRAW36();
@@ -148,10 +148,10 @@ void PushVIDEO() {
             // starts with a new measurement request.
             if (readVideoBlocks(src_flag)) callHook(linkHooks.profileReceived);
         } else {
-            lnk.stop_flag = -1;
+            lnk.stop_flag = STOP_TIMEOUT;
         }
         ProcessSystemEvents();
-    } while (lnk.stop_flag == 0);
+    } while (lnk.stop_flag == STOP_RUNNING);
     PushSTOP();
     installReceiveCallback(port);
     FlushOutQ(port);

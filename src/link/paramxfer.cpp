@@ -15,6 +15,10 @@
 
 int target = RAM;
 
+void resetTarget() {
+    target = RAM;
+}
+
 namespace {
 // The toggle of each target, in target order.
 constexpr const char* kToggles[] = {PA::RBTRam, PA::RBTEeprom, PA::RBTFile};
@@ -73,7 +77,7 @@ void PushSEND(uint16_t target, uint16_t set) {
     // The output queue is left alone.
     const int written = writeFrame(port, target == EEPROM ? CmdWriteEeprom : CmdWriteRam, set, pp,
                                    Flush::InputOnly);
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     if (written == kFrameSize)
         showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
                             : QStringLiteral("Transmit para1 - Line Ok!"));

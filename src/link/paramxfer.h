@@ -9,6 +9,8 @@
 
 // The transfer target of Send and Get: RAM, EEPROM or DATFILE.
 extern int target;
+// RAM as the target, as at start.
+void resetTarget();
 
 // Makes target the transfer target: exactly its toggle on the main panel is on.
 void selectTarget(int target);

@@ -7,6 +7,10 @@
 
 QString szStatus;
 
+void resetStatus() {
+    szStatus.clear();
+}
+
 void showStatus(const QString& text) {
     szStatus = text.left(kStatusMax);
     if (pPA) SetCtrlVal(pPA, PA::STATUSLINE, szStatus);

@@ -9,6 +9,7 @@ extern QString szStatus;
 
 // Puts text into szStatus (cut to 72 characters) and shows it in the status line.
 void showStatus(const QString& text);
+void resetStatus();
 // As showStatus, and also in the connection panel's status box (even when that
 // panel is hidden): the link routines report this way.
 void showLinkStatus(const QString& text);

@@ -15,6 +15,10 @@
 
 uint16_t src_flag = 0;
 
+void resetBlockSource() {
+    src_flag = 0;
+}
+
 namespace {
 constexpr int kBlockWords = 64;
 constexpr int kBlockBytes = 2 * kBlockWords;
@@ -89,10 +93,10 @@ void PushSTOP() {
     for (const char* name : {PA::BTNVideo, PA::BTNRun, PA::BTNGet})
         SetCtrlDimmed(pPA, name, false);
     SetCtrlDimmed(pPara2, PARA2::ButtonTeach, false);
-    if (lnk.stop_flag == 0 || lnk.stop_flag == 1)
+    if (lnk.stop_flag == STOP_RUNNING || lnk.stop_flag == STOP_STOPPED)
         showStatus(QStringLiteral("Data-Transfer Stopped!"));
-    else if (lnk.stop_flag == -1)
+    else if (lnk.stop_flag == STOP_TIMEOUT)
         showStatus(QStringLiteral("Timeout RS232 Line!"));
     SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0);
-    if (lnk.stop_flag == 0) lnk.stop_flag = 1;
+    if (lnk.stop_flag == STOP_RUNNING) lnk.stop_flag = STOP_STOPPED;
 }

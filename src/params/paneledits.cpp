@@ -91,7 +91,7 @@ bool commitWaiting = false;
 void readFreshProfile() {
     profileReading = true;
     readVideoBlocks(0);
-    lnk.stop_flag = 1; // a running measurement or video loop ends
+    lnk.stop_flag = STOP_STOPPED; // a running measurement or video loop ends
     ProcessSystemEvents();
     profileReading = false;
     if (std::exchange(commitWaiting, false)) commitThreshold();

@@ -20,6 +20,10 @@
 
 QString para_pathname;
 
+void resetParameterFileName() {
+    para_pathname.clear();
+}
+
 namespace {
 constexpr double kSetPause = 0.1; // between the two sets of a pair
 
@@ -150,7 +154,7 @@ int CC_BTNSend(QWidget*, int event) {
 int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = 1; // a running transfer ends first
+        lnk.stop_flag = STOP_STOPPED; // a running transfer ends first
         if (target != DATFILE) {
             WriteDummyFrame(conn.rs232port);
             Delay(0.05);

@@ -198,6 +198,13 @@ int ComRd(int port, char* buffer, int count) {
     return got < 0 ? -4 : static_cast<int>(got);
 }
 
+int ComPeek(int port, char* buffer, int count) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    const qint64 got = serial->peek(buffer, count);
+    return got < 0 ? -4 : static_cast<int>(got);
+}
+
 int GetInQLen(int port) {
     QSerialPort* serial = openPort(port);
     if (!serial) return -3;

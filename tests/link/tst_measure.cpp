@@ -85,7 +85,6 @@ class TstMeasure : public QObject {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
         fx.sim->clearRequests();
-        live = LiveValues{};
     }
     void cleanup() {
         disconnect(watcher);

@@ -62,8 +62,7 @@ class TstParafile : public QObject {
     }
     void cleanupTestCase() { setPopupSeam(nullptr); }
     void init() {
-        parameter = defaultParameters();
-        resetGeometry();
+        resetConsoleState();
         dialog.path.clear();
     }
 

@@ -62,12 +62,9 @@ class TstVideoview : public QObject {
     void init() {
         setProjectDir(dir.path());
         if (!pPA) QVERIFY(LoadPanels());
-        parameter = defaultParameters();
-        resetGeometry();
+        resetConsoleState();
         geo.pixE = geo.ccdvirtpixel;
         parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
-        live = LiveValues{};
-        resetVideoArrays(parameter.para1[VideoThdFix]);
     }
 
     void marker_data() {
