@@ -71,12 +71,12 @@ void commitThreshold() {
     showVideoGraph();
     const int p = GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold);
     if (!thresholdAuto()) {
-        video.thdArray.fill(static_cast<uint16_t>(geo.ADCMAX * p / 100));
+        video.thdArray.fill(thresholdLevel(geo.ADCMAX, p));
         PlotVIDEOCurve(video.adcbuf, video.thdArray, geo.xArray);
         return;
     }
     for (size_t i = 0; i < video.adcbuf.size(); ++i)
-        video.thdArrayDYN[i] = static_cast<uint16_t>(video.adcbuf[i] * p / 100);
+        video.thdArrayDYN[i] = thresholdLevel(video.adcbuf[i], p);
     PlotVIDEOCurve(video.adcbuf, video.thdArrayEE, geo.xArray);
     static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo))
         ->PlotXY(geo.xArray.data(), video.thdArrayDYN.data(), int(video.thdArrayDYN.size()),
