@@ -254,9 +254,9 @@ class TstTargets : public QObject {
         QCOMPARE(para_pathname, file("ORVAN-PARA.ini"));
     }
 
-    // GET with FILE: without an identified sensor the file changes nothing
-    // yet counts as read; without a file, or from a file with no parameter,
-    // nothing is read and the operator is told.
+    // GET with FILE: without an identified sensor, without a file, or from a
+    // file with no parameter, nothing is read and the operator is told, so
+    // that a following SEND is not taken for the file's values.
     void getFromFile_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QByteArray>("content");
@@ -265,7 +265,8 @@ class TstTargets : public QObject {
         QTest::addColumn<QString>("shown");
         const QByteArray para = "[PARA0]\nPower = 900\n";
         QTest::newRow("identified") << "p.ini" << para << 3 << 900u << "Parameter read from file!";
-        QTest::newRow("no sensor") << "p.ini" << para << 0 << 500u << "Parameter read from file!";
+        QTest::newRow("no sensor")
+            << "p.ini" << para << 0 << 500u << "Parameter not read from file!";
         QTest::newRow("cancelled") << "" << para << 1 << 500u << "Parameter not read from file!";
         QTest::newRow("empty file")
             << "p.ini" << QByteArray() << 1 << 500u << "Parameter not read from file!";
