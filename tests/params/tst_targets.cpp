@@ -227,6 +227,24 @@ class TstTargets : public QObject {
         QVERIFY(fx.sim->requests().isEmpty());
     }
 
+    // A name typed without extension is saved under the mask's, where the
+    // load dialog of the same kind lists it.
+    void typedNameGetsTheMasksExtension_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("SEND to FILE") << QString(PA::BTNSend) << "mine.ini";
+        QTest::newRow("export") << QString(PA::BTNExportCfg) << "mine.cfg";
+    }
+    void typedNameGetsTheMasksExtension() {
+        QFETCH(QString, control);
+        QFETCH(QString, saved);
+        dialogs.path = file("mine");
+        button(PA::RBTFile)->click();
+        button(qPrintable(control))->click();
+        QVERIFY(QFile::exists(file(saved)));
+        QVERIFY(!QFile::exists(file("mine")));
+    }
+
     // SEND and GET with FILE restore every word, CCD-Operation-Mode and the
     // negative um-Slope included. GET stops a running transfer but sends no
     // frame.
