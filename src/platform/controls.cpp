@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRect>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -20,6 +21,10 @@ namespace {
 
 // Lives as a child of the control and forwards its signals and events to the
 // control's callback with the console's event kinds.
+//
+// A control's commit runs after its own left-click handler has returned: a
+// handler that processes events (the dummy frame of Get) may see the mouse
+// release, and the commit it brings waits until the handler is done.
 class CtrlAdapter : public QObject {
     Q_OBJECT
   public:
@@ -30,7 +35,14 @@ class CtrlAdapter : public QObject {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
             area->viewport()->installEventFilter(this);
     }
-    int raise(int event) { return callback_(control_, event); }
+    int raise(int event) {
+        if (event == EVENT_LEFT_CLICK) return raiseLeftClick();
+        if (event == EVENT_COMMIT && inLeftClick_) {
+            ++pendingCommits_;
+            return 0;
+        }
+        return callback_(control_, event);
+    }
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -57,11 +69,47 @@ class CtrlAdapter : public QObject {
     }
 
   private:
+    int raiseLeftClick() {
+        const QPointer<CtrlAdapter> alive(this);
+        const bool outermost = !inLeftClick_;
+        inLeftClick_ = true;
+        const int result = callback_(control_, EVENT_LEFT_CLICK);
+        if (!alive || !outermost) return result;
+        inLeftClick_ = false;
+        while (pendingCommits_ > 0) {
+            --pendingCommits_;
+            callback_(control_, EVENT_COMMIT);
+            if (!alive) break;
+        }
+        return result;
+    }
+
+    // A toggle changes by a click (mouse, Space key, the accessible Press
+    // action: between pressed() and released()) or by the accessible Toggle
+    // action, which presses nothing and so gets the left click a click has.
+    // SetCtrlVal blocks the signals: the program's own settings raise nothing.
+    void toggledByUser() {
+        const QPointer<CtrlAdapter> alive(this);
+        if (!pressed_) raise(EVENT_LEFT_CLICK);
+        if (alive) raise(EVENT_COMMIT);
+    }
+
+    void connectButton(QAbstractButton* b) {
+        connect(b, &QAbstractButton::pressed, this, [this] {
+            pressed_ = true;
+            raise(EVENT_LEFT_CLICK);
+        });
+        connect(b, &QAbstractButton::released, this, [this] { pressed_ = false; });
+        if (b->isCheckable())
+            connect(b, &QAbstractButton::toggled, this, [this] { toggledByUser(); });
+        else
+            connect(b, &QAbstractButton::clicked, this, [this] { raise(EVENT_COMMIT); });
+    }
+
     void connectSignals() {
         auto commit = [this] { raise(EVENT_COMMIT); };
         if (auto* b = qobject_cast<QAbstractButton*>(control_)) {
-            connect(b, &QAbstractButton::pressed, this, [this] { raise(EVENT_LEFT_CLICK); });
-            connect(b, &QAbstractButton::clicked, this, commit);
+            connectButton(b);
         } else if (auto* c = qobject_cast<QComboBox*>(control_)) {
             connect(c, &QComboBox::activated, this, commit);
         } else if (auto* s = qobject_cast<QSpinBox*>(control_)) {
@@ -81,6 +129,9 @@ class CtrlAdapter : public QObject {
 
     QWidget* control_;
     CtrlCallback callback_;
+    bool inLeftClick_ = false; // the left-click handler is running
+    int pendingCommits_ = 0;   // commits that arrived meanwhile
+    bool pressed_ = false;     // between the button's pressed() and released()
 };
 
 CtrlAdapter* adapterOf(QWidget* control) {

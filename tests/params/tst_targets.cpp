@@ -18,6 +18,8 @@
 #include "ui/ids.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QTimer>
 
 namespace {
 QStringList sequence(const QList<QByteArray>& requests) {
@@ -107,26 +109,42 @@ class TstTargets : public QObject {
 
     // Exactly one toggle is on and it matches the target; switching the one
     // that is on off selects RAM.
+    // A screen reader's Toggle action selects as a click does.
     void toggles_data() {
         QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("accessible"); // Toggle action instead of clicks
         QTest::addColumn<int>("target");
         QTest::addColumn<QList<int>>("shown");
-        QTest::newRow("EEPROM") << QStringList{PA::RBTEeprom} << int(EEPROM) << QList<int>{0, 1, 0};
-        QTest::newRow("FILE") << QStringList{PA::RBTFile} << int(DATFILE) << QList<int>{0, 0, 1};
-        QTest::newRow("EEPROM off again")
-            << QStringList{PA::RBTEeprom, PA::RBTEeprom} << int(RAM) << QList<int>{1, 0, 0};
+        QTest::newRow("EEPROM") << QStringList{PA::RBTEeprom} << false << int(EEPROM)
+                                << QList<int>{0, 1, 0};
+        QTest::newRow("FILE") << QStringList{PA::RBTFile} << false << int(DATFILE)
+                              << QList<int>{0, 0, 1};
+        QTest::newRow("EEPROM off again") << QStringList{PA::RBTEeprom, PA::RBTEeprom} << false
+                                          << int(RAM) << QList<int>{1, 0, 0};
         QTest::newRow("RAM off stays RAM")
-            << QStringList{PA::RBTRam} << int(RAM) << QList<int>{1, 0, 0};
-        QTest::newRow("FILE after EEPROM")
-            << QStringList{PA::RBTEeprom, PA::RBTFile} << int(DATFILE) << QList<int>{0, 0, 1};
+            << QStringList{PA::RBTRam} << false << int(RAM) << QList<int>{1, 0, 0};
+        QTest::newRow("FILE after EEPROM") << QStringList{PA::RBTEeprom, PA::RBTFile} << false
+                                           << int(DATFILE) << QList<int>{0, 0, 1};
+        QTest::newRow("accessible FILE after EEPROM")
+            << QStringList{PA::RBTEeprom, PA::RBTFile} << true << int(DATFILE)
+            << QList<int>{0, 0, 1};
+        QTest::newRow("accessible EEPROM off again")
+            << QStringList{PA::RBTEeprom, PA::RBTEeprom} << true << int(RAM) << QList<int>{1, 0, 0};
     }
     void toggles() {
         QFETCH(QStringList, clicks);
+        QFETCH(bool, accessible);
         QFETCH(int, target);
         QFETCH(QList<int>, shown);
-        for (const QString& name : clicks)
-            button(qPrintable(name))->click();
-        QCOMPARE(target, target);
+        for (const QString& name : clicks) {
+            QAbstractButton* toggle = button(qPrintable(name));
+            if (accessible)
+                QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
+                    QAccessibleActionInterface::toggleAction());
+            else
+                toggle->click();
+        }
+        QCOMPARE(::target, target);
         QCOMPARE(::toggles(), shown);
     }
 
@@ -150,6 +168,17 @@ class TstTargets : public QObject {
         QCOMPARE(sequence(fx.sim->requests()), requests);
         QCOMPARE(parameter.para0[Power], target == EEPROM ? 777 : 555);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+    }
+
+    // A press and release so close together that the release is processed
+    // by the dummy frame's event processing: the read still follows the left
+    // click, and the status line ends with its outcome.
+    void fastClickOnGetReadsAfterTheLeftClick() {
+        QWidget* get = button(PA::BTNGet);
+        QTimer::singleShot(0, get, [get] { QTest::mouseRelease(get, Qt::LeftButton); });
+        QTest::mousePress(get, Qt::LeftButton);
+        QTRY_COMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
+        QCOMPARE(status(), QString("Parameter-frame received! - Line Ok!"));
     }
 
     // In AUTO threshold mode the curve stored in the sensor comes with the

@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -17,6 +18,26 @@ int record(QWidget*, int event) {
     seen << event;
     return 0;
 }
+
+// Marks the return of a left-click handler in seen.
+constexpr int kLeftClickReturned = -1;
+// A left-click handler that waits in the event loop, as one that writes a
+// frame does, so that a release that follows soon is processed inside it.
+int waitOnLeftClick(QWidget*, int event) {
+    seen << event;
+    if (event != EVENT_LEFT_CLICK) return 0;
+    sleepUntil([] { return false; }, Timer() + 0.05);
+    seen << kLeftClickReturned;
+    return 0;
+}
+
+void doAccessibleAction(QWidget* w, const QString& action) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(face && face->actionInterface());
+    QVERIFY(face->actionInterface()->actionNames().contains(action) ||
+            action == QAccessibleActionInterface::pressAction());
+    face->actionInterface()->doAction(action);
+}
 } // namespace
 
 class TstControls : public QObject {
@@ -26,6 +47,7 @@ class TstControls : public QObject {
     QSpinBox* spin = new QSpinBox(&panel);
     QComboBox* ring = new QComboBox(&panel);
     QLineEdit* text = new QLineEdit(&panel);
+    QPushButton* toggle = new QPushButton("Connect", &panel);
 
   private slots:
     void initTestCase() {
@@ -34,12 +56,21 @@ class TstControls : public QObject {
         ring->setObjectName("RING");
         ring->addItems({"a", "b", "c"});
         text->setObjectName("TEXT");
+        toggle->setObjectName("TOGGLE");
+        toggle->setCheckable(true);
+        toggle->move(0, 40);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
-                           static_cast<QWidget*>(ring), static_cast<QWidget*>(text)})
+                           static_cast<QWidget*>(ring), static_cast<QWidget*>(text),
+                           static_cast<QWidget*>(toggle)})
             InstallCtrlCallback(w, record);
         panel.show();
     }
-    void init() { seen.clear(); }
+    void init() {
+        seen.clear();
+        InstallCtrlCallback(button, record);
+        InstallCtrlCallback(toggle, record);
+        SetCtrlVal(&panel, "TOGGLE", 0);
+    }
 
     void buttonReportsLeftClickBeforeCommit() {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -50,6 +81,71 @@ class TstControls : public QObject {
         QVERIFY(seen.contains(EVENT_LEFT_CLICK) && seen.contains(EVENT_COMMIT));
         QVERIFY(seen.indexOf(EVENT_LEFT_CLICK) < seen.indexOf(EVENT_COMMIT));
         QVERIFY(seen.contains(EVENT_KEYPRESS));
+    }
+
+    // Press and release a few milliseconds apart, Space pressed and let go:
+    // the release comes while the left-click handler waits, and the commit
+    // still follows the handler's return.
+    void commitFollowsTheLeftClickHandler_data() {
+        QTest::addColumn<bool>("checkable");
+        QTest::addColumn<bool>("key"); // Space instead of the mouse
+        QTest::addColumn<int>("gap");  // milliseconds from press to release
+        QTest::newRow("button, mouse, release queued") << false << false << 0;
+        QTest::newRow("button, mouse, 5 ms") << false << false << 5;
+        QTest::newRow("button, Space, 5 ms") << false << true << 5;
+        QTest::newRow("toggle, mouse, 5 ms") << true << false << 5;
+        QTest::newRow("toggle, Space, release queued") << true << true << 0;
+    }
+    void commitFollowsTheLeftClickHandler() {
+        QFETCH(bool, checkable);
+        QFETCH(bool, key);
+        QFETCH(int, gap);
+        QPushButton* w = checkable ? toggle : button;
+        InstallCtrlCallback(w, waitOnLeftClick);
+        w->setFocus();
+        QTimer::singleShot(gap, w, [=] {
+            if (key)
+                QTest::keyRelease(w, Qt::Key_Space);
+            else
+                QTest::mouseRelease(w, Qt::LeftButton);
+        });
+        if (key)
+            QTest::keyPress(w, Qt::Key_Space);
+        else
+            QTest::mousePress(w, Qt::LeftButton);
+        QTRY_VERIFY(seen.contains(EVENT_COMMIT));
+        seen.removeAll(EVENT_KEYPRESS);
+        QCOMPARE(seen, (QList<int>{EVENT_LEFT_CLICK, kLeftClickReturned, EVENT_COMMIT}));
+    }
+
+    // Every way the user has to switch a toggle commits once, after its left
+    // click; the program's own setting raises nothing.
+    void toggleCommitsOncePerUserChange_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space key") << "space";
+        QTest::newRow("accessible Toggle") << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("accessible Press") << QAccessibleActionInterface::pressAction();
+        QTest::newRow("SetCtrlVal") << "program";
+    }
+    void toggleCommitsOncePerUserChange() {
+        QFETCH(QString, source);
+        toggle->setFocus();
+        if (source == "mouse") {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        } else if (source == "space") {
+            QTest::keyClick(toggle, Qt::Key_Space);
+            seen.removeAll(EVENT_KEYPRESS);
+        } else if (source == "program") {
+            SetCtrlVal(&panel, "TOGGLE", 1);
+        } else {
+            doAccessibleAction(toggle, source);
+        }
+        QTRY_COMPARE(GetCtrlInt(&panel, "TOGGLE"), 1);
+        const QList<int> expected =
+            source == "program" ? QList<int>{} : QList<int>{EVENT_LEFT_CLICK, EVENT_COMMIT};
+        QTest::qWait(20);
+        QCOMPARE(seen, expected);
     }
 
     void contextMenuIsARightClick_data() {
