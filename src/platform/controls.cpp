@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
@@ -87,8 +88,13 @@ class CtrlAdapter : public QObject {
     // A toggle changes by a click (mouse, Space key, the accessible Press
     // action: between pressed() and released()) or by the accessible Toggle
     // action, which presses nothing and so gets the left click a click has.
-    // SetCtrlVal blocks the signals: the program's own settings raise nothing.
-    void toggledByUser() {
+    // SetCtrlVal blocks the signals: the program's own settings raise nothing,
+    // and neither does a radio button that goes off because another of its
+    // exclusive group was switched on: that one commits.
+    void toggled(bool on) {
+        auto* b = static_cast<QAbstractButton*>(control_);
+        const bool exclusive = b->autoExclusive() || (b->group() && b->group()->exclusive());
+        if (!on && !pressed_ && exclusive) return;
         const QPointer<CtrlAdapter> alive(this);
         if (!pressed_) raise(EVENT_LEFT_CLICK);
         if (alive) raise(EVENT_COMMIT);
@@ -101,7 +107,7 @@ class CtrlAdapter : public QObject {
         });
         connect(b, &QAbstractButton::released, this, [this] { pressed_ = false; });
         if (b->isCheckable())
-            connect(b, &QAbstractButton::toggled, this, [this] { toggledByUser(); });
+            connect(b, &QAbstractButton::toggled, this, &CtrlAdapter::toggled);
         else
             connect(b, &QAbstractButton::clicked, this, [this] { raise(EVENT_COMMIT); });
     }

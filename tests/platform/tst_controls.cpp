@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,13 @@ namespace {
 QList<int> seen;
 int record(QWidget*, int event) {
     seen << event;
+    return 0;
+}
+
+// Events of a second control, apart from seen.
+QList<int> seenOther;
+int recordOther(QWidget*, int event) {
+    seenOther << event;
     return 0;
 }
 
@@ -48,6 +56,8 @@ class TstControls : public QObject {
     QComboBox* ring = new QComboBox(&panel);
     QLineEdit* text = new QLineEdit(&panel);
     QPushButton* toggle = new QPushButton("Connect", &panel);
+    QRadioButton* radioOn = new QRadioButton("A", &panel);
+    QRadioButton* radioOff = new QRadioButton("B", &panel);
 
   private slots:
     void initTestCase() {
@@ -59,6 +69,8 @@ class TstControls : public QObject {
         toggle->setObjectName("TOGGLE");
         toggle->setCheckable(true);
         toggle->move(0, 40);
+        radioOn->move(0, 80);
+        radioOff->move(0, 110);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
                            static_cast<QWidget*>(ring), static_cast<QWidget*>(text),
                            static_cast<QWidget*>(toggle)})
@@ -146,6 +158,28 @@ class TstControls : public QObject {
             source == "program" ? QList<int>{} : QList<int>{EVENT_LEFT_CLICK, EVENT_COMMIT};
         QTest::qWait(20);
         QCOMPARE(seen, expected);
+    }
+
+    // In an exclusive group only the radio button switched on commits; the
+    // one that goes off with it raises nothing.
+    void exclusiveRadioCommitsOnlyTheOneSwitchedOn_data() {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("accessible Toggle") << true;
+    }
+    void exclusiveRadioCommitsOnlyTheOneSwitchedOn() {
+        QFETCH(bool, accessible);
+        radioOn->setChecked(true);
+        InstallCtrlCallback(radioOn, recordOther);
+        InstallCtrlCallback(radioOff, record);
+        seenOther.clear();
+        if (accessible)
+            doAccessibleAction(radioOff, QAccessibleActionInterface::toggleAction());
+        else
+            QTest::mouseClick(radioOff, Qt::LeftButton);
+        QVERIFY(radioOff->isChecked() && !radioOn->isChecked());
+        QCOMPARE(seen, (QList<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+        QCOMPARE(seenOther, QList<int>{});
     }
 
     void contextMenuIsARightClick_data() {
