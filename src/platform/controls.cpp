@@ -91,7 +91,7 @@ class CtrlAdapter : public QObject {
     // SetCtrlVal blocks the signals: the program's own settings raise nothing,
     // and neither does a radio button that goes off because another of its
     // exclusive group was switched on: that one commits.
-    void toggled(bool on) {
+    void commitToggle(bool on) {
         auto* b = static_cast<QAbstractButton*>(control_);
         const bool exclusive = b->autoExclusive() || (b->group() && b->group()->exclusive());
         if (!on && !pressed_ && exclusive) return;
@@ -107,7 +107,7 @@ class CtrlAdapter : public QObject {
         });
         connect(b, &QAbstractButton::released, this, [this] { pressed_ = false; });
         if (b->isCheckable())
-            connect(b, &QAbstractButton::toggled, this, &CtrlAdapter::toggled);
+            connect(b, &QAbstractButton::toggled, this, &CtrlAdapter::commitToggle);
         else
             connect(b, &QAbstractButton::clicked, this, [this] { raise(EVENT_COMMIT); });
     }

@@ -108,8 +108,8 @@ class TstTargets : public QObject {
     void cleanup() { fx.stop(); }
 
     // Exactly one toggle is on and it matches the target; switching the one
-    // that is on off selects RAM.
-    // A screen reader's Toggle action selects as a click does.
+    // that is on off selects RAM. A screen reader's Toggle action selects as
+    // a click does.
     void toggles_data() {
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<bool>("accessible"); // Toggle action instead of clicks
