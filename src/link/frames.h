@@ -17,6 +17,9 @@ struct LinkState {
     int graph_flag = 0;           // a received frame waits to be shown
     int frame_kind = 0;           // kind of the frame the receive callback last decoded into pp
     int stop_flag = STOP_STOPPED; // a StopFlag: the one stop signal of every long loop
+    // The link start-up accepted the sensor: series, hardware description and
+    // firmware; only then may the sensor commands be enabled.
+    bool accepted = false;
 };
 extern LinkState lnk;
 void resetLinkState();

@@ -153,16 +153,28 @@ class TstTargets : public QObject {
     }
 
     // In AUTO threshold mode the curve stored in the sensor comes with the
-    // parameters, and the video graph shows it.
+    // parameters, and the video graph shows it. The Get ends on its own
+    // outcome, whatever the block reads showed meanwhile.
+    void getInAutoModeReloadsTheStoredCurve_data() {
+        QTest::addColumn<bool>("blocksArrive");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("blocks arrive")
+            << true << QStringList{"0/0", "2/0", "2/1", "9/0", "9/64", "9/128", "9/192"};
+        QTest::newRow("first block times out") << false << QStringList{"0/0", "2/0", "2/1", "9/0"};
+    }
     void getInAutoModeReloadsTheStoredCurve() {
+        QFETCH(bool, blocksArrive);
+        QFETCH(QStringList, requests);
         fx.sim->model().ram[0][VideoThdMode] = 1;
+        if (!blocksArrive) fx.sim->setSilentAfter(2);
         SetCtrlVisible(pPA, PA::GRAPHRaw, true);
         button(PA::BTNGet)->click();
-        QCOMPARE(sequence(fx.sim->requests()),
-                 (QStringList{"0/0", "2/0", "2/1", "9/0", "9/64", "9/128", "9/192"}));
-        QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
+        QCOMPARE(sequence(fx.sim->requests()), requests);
+        if (blocksArrive) QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+        QCOMPARE(szStatus, QString("Parameter-frame received! - Line Ok!"));
     }
 
     // SEND during a measurement run hands the line back to the run.
