@@ -35,6 +35,7 @@ const Option kOptions[] = {
     {"garbage", "Fault: answer with bytes that mean nothing.", nullptr},
     {"truncate", "Fault: leave the last N bytes off every reply.", "N"},
     {"extra", "Fault: send N more bytes after every reply.", "N"},
+    {"stray", "Fault: send N stray bytes before every reply.", "N"},
     {"echo", "Where the echo carries 0x00AA: type (default), sync or wrong.", "MODE"},
     {"identity", "Identity text (e.g. \"ORVAN-PX ...\" for another series).", "TEXT"},
     {"identity-length", "Length of the identity reply in bytes (default 72).", "N"},
@@ -97,6 +98,7 @@ void configureLine(SensorSim& sim, const QCommandLineParser& parser) {
     sim.setGarbageReplies(isSet(parser, "garbage"));
     sim.setTruncatedReplies(number(parser, "truncate", 0));
     sim.setExtraBytes(number(parser, "extra", 0));
+    sim.setStrayBytes(number(parser, "stray", 0));
 }
 
 void armHangUp(SensorSim& sim, const QCommandLineParser& parser) {

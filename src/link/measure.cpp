@@ -72,6 +72,7 @@ void runLoop(int port, double t0) {
         if (show) callHook(linkHooks.measurementReceived);
         if (Timer() - t0 > TIMEOUT || portClosed(port)) {
             showStatus(QStringLiteral("Timeout RS232-Line!"));
+            noteTimeOut();
             lnk.stop_flag = STOP_TIMEOUT;
             return;
         }

@@ -160,13 +160,23 @@ class TstMeasure : public QObject {
     }
 
     // Each frame reaches the live values; its teach value the parameter block.
+    // Stray bytes before each reply are noise: the run finds every frame at
+    // its sync word and goes on.
+    void runShowsEveryFrame_data() {
+        QTest::addColumn<int>("stray");
+        QTest::newRow("clean line") << 0;
+        QTest::newRow("three stray bytes before each reply") << 3;
+    }
     void runShowsEveryFrame() {
+        QFETCH(int, stray);
+        fx.sim->setStrayBytes(stray);
         // The run may show the third frame before it sees the stop.
         fx.sim->model().scriptedMeasurements = {frameWords(300, 700, 520, 2048, 512),
                                                 frameWords(310, 720, 530, 70000, 515),
                                                 frameWords(310, 720, 530, 70000, 515)};
         stopAfterMeasurements(3);
         PushRUN();
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
         QCOMPARE(live.Ledge, uint16_t(310));
         QCOMPARE(live.Mvalue, uint16_t(530));
         QCOMPARE(live.umValue, 70000u);
