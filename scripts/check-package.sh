@@ -7,7 +7,9 @@
 # (--version, then a start with the window icon and a screenshot) and under a
 # headless Wayland compositor (a start and a screenshot).
 # Usage: scripts/check-package.sh PACKAGE.deb BUILD-DIR
-# The screenshots go to BUILD-DIR/package-x11.png and package-wayland.png.
+# BUILD-DIR is the configured build tree: its screen grabber takes the X11
+# picture. The screenshots go to BUILD-DIR/package-x11.png and
+# BUILD-DIR/package-wayland.png.
 set -euo pipefail
 deb=$(realpath "$1")
 build=$(realpath "$2")
@@ -32,6 +34,8 @@ bin=$root/usr/bin
 share=$root/usr/share
 dpkg-deb -x "$deb" "$root"
 version=$(dpkg-deb -f "$deb" Version)
+grab=$build/tests/va-grab-screen
+cmake --build "$build" --target va-grab-screen >/dev/null
 
 echo "== desktop entry and AppStream metainfo"
 desktop-file-validate "$share/applications/$id.desktop"
@@ -100,16 +104,20 @@ echo "== the packaged console under a virtual X server"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$tmp/display")
 said=$(QT_QPA_PLATFORM=xcb "$bin/orvan-va-zaror" --version)
 [ "$said" = "orvan-va-zaror $version" ] || fail "--version says '$said'"
 echo "$said"
 start_console QT_QPA_PLATFORM=xcb
-window=$(xwininfo -root -tree | awk '/"ORVAN-VA-Zaror": \("orvan-va-zaror" "orvan-va-zaror"\)/ { print $1; exit }')
-[ -n "$window" ] || fail "no main window with the class the desktop entry names"
+# The desktop ties the window to its entry by this class on X11.
+class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/$id.desktop")
+window=$(xwininfo -root -tree |
+  awk -v want="\"ORVAN-VA-Zaror\": (\"$class\" \"$class\")" 'index($0, want) { print $1; exit }')
+[ -n "$window" ] || fail "no main window of the class $class that the desktop entry names"
 icon=$(xprop -id "$window" _NET_WM_ICON)
 [[ $icon == *"Icon ("* ]] || fail "the window has no icon"
-"$build/tests/va-grab-screen" "$build/package-x11.png"
+"$grab" "$build/package-x11.png"
 stop_console
 echo "window $window with its icon; screenshot $build/package-x11.png"
 unset DISPLAY
@@ -120,6 +128,7 @@ weston --backend=headless-backend.so --use-pixman --width=1280 --height=900 --id
   --socket=va-check --debug --log="$tmp/weston.log" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/va-check" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/va-check" ] || fail "weston did not start: $(cat "$tmp/weston.log")"
 export WAYLAND_DISPLAY=va-check
 # Only the Wayland platform: without it the console cannot start at all.
 start_console QT_QPA_PLATFORM=wayland

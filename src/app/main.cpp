@@ -44,7 +44,7 @@ QStringList rawArguments(int argc, char* argv[]) {
 // terminal without a display as well.
 void choosePlatformToPrint(CommandLine& line, int argc, char* argv[]) {
     line.parser.parse(rawArguments(argc, argv));
-    if (line.onlyPrints() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (line.onlyPrints() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
