@@ -117,7 +117,7 @@ window=$(xwininfo -root -tree |
 [ -n "$window" ] || fail "no main window of the class $class that the desktop entry names"
 icon=$(xprop -id "$window" _NET_WM_ICON)
 [[ $icon == *"Icon ("* ]] || fail "the window has no icon"
-"$grab" "$build/package-x11.png"
+QT_QPA_PLATFORM=xcb "$grab" "$build/package-x11.png"
 stop_console
 echo "window $window with its icon; screenshot $build/package-x11.png"
 unset DISPLAY
