@@ -44,9 +44,9 @@ grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "the desktop entry
 grep -q "<id>$id</id>" "$share/metainfo/$id.metainfo.xml" || fail "the metainfo has another id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
   "$share/metainfo/$id.metainfo.xml" || fail "the metainfo launches another desktop entry"
-release=$(grep -o '<release version="[^"]*"' "$share/metainfo/$id.metainfo.xml" | head -n 1 | cut -d'"' -f2)
+release=$(grep -o -m 1 '<release version="[^"]*"' "$share/metainfo/$id.metainfo.xml" | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the newest release in the metainfo is $release, the package $version"
-logged=$(zcat "$share/doc/orvan-va-zaror/changelog.gz" | head -n 1 | sed 's/^[^(]*(\([^)]*\)).*/\1/')
+logged=$(zcat "$share/doc/orvan-va-zaror/changelog.gz" | sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p')
 [ "$logged" = "$version" ] || fail "the changelog's newest version is $logged, the package $version"
 
 echo "== files and dependencies of $(basename "$deb")"
