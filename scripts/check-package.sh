@@ -58,16 +58,18 @@ expected=(
   usr/share/doc/orvan-va-zaror/copyright usr/share/doc/orvan-va-zaror/changelog.gz
 )
 for size in "${sizes[@]}"; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) \
+  <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub("^\\./", "", $6); print $6 }' | sort) ||
+  fail "the package holds other files than these (< expected, > found)"
+for size in "${sizes[@]}"; do
   png=usr/share/icons/hicolor/${size}x${size}/apps/$id.png
-  expected+=("$png")
   # Width and height stand big-endian at bytes 16 to 23 of a PNG.
   read -r w h < <(od -An -tu1 -j16 -N8 "$root/$png" |
     awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
   [ "$w $h" = "$size $size" ] || fail "$png is $w x $h pixels"
 done
-diff <(printf '%s\n' "${expected[@]}" | sort) \
-  <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub("^\\./", "", $6); print $6 }' | sort) ||
-  fail "the package holds other files than these (< expected, > found)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-wayland hicolor-icon-theme; do
   [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "Depends lacks $p: $depends"
