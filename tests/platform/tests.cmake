@@ -2,3 +2,4 @@
 va_add_test(tst_graph platform/tst_graph.cpp)
 va_add_test(tst_controls platform/tst_controls.cpp)
 va_add_test(tst_repaint platform/tst_repaint.cpp)
+va_add_test(tst_appdir platform/tst_appdir.cpp)
