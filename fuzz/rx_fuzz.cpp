@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             queue.insert(queue.end(), data + at, data + std::min(size, at + chunk));
             while (queue.size() >= size_t(kFrameSize)) {
                 const RxTake take = takeFrame(queue.data(), int(queue.size()), words);
+                // Every call makes progress; a frame taken lies inside what it consumed.
                 const bool known = take.kind == RX_ANSWER || take.kind == RX_MEASUREMENT ||
                                    take.kind == RX_RECORDER;
-                if (!known || take.consumed <= 0 || take.consumed > int(queue.size()) ||
-                    take.frameAt < 0 || take.frameAt + kFrameSize > take.consumed)
+                if (take.consumed <= 0 || take.consumed > int(queue.size())) __builtin_trap();
+                if (take.kind != RX_NONE &&
+                    (!known || take.frameAt < 0 || take.frameAt + kFrameSize > take.consumed))
                     __builtin_trap();
                 queue.erase(queue.begin(), queue.begin() + take.consumed);
             }

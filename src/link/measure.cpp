@@ -72,6 +72,7 @@ void runLoop(int port, double t0) {
         if (show) callHook(linkHooks.measurementReceived);
         if (Timer() - t0 > TIMEOUT || portClosed(port)) {
             showStatus(QStringLiteral("Timeout RS232-Line!"));
+            noteTimeOut();
             lnk.stop_flag = STOP_TIMEOUT;
             return;
         }
@@ -139,11 +140,14 @@ void PushVIDEO() {
     const int port = conn.rs232port;
     showGraphsFor(false);
     dimTransferCommands();
+    // Their requests would land in the middle of a block reply.
+    for (const char* name : {PA::BTNSend, PA::ButtonReset})
+        SetCtrlDimmed(pPA, name, true);
     SetCtrlDimmed(pPara2, PARA2::ButtonTeach, true);
     lnk.stop_flag = STOP_RUNNING;
     do {
         if (PushGETRAW() == RX_MEASUREMENT) {
-            CopyPPtoRAW36();
+            if (lnk.frame_kind == RX_MEASUREMENT) CopyPPtoRAW36();
             // A block that fails skips this cycle's drawing; the next cycle
             // starts with a new measurement request.
             if (readVideoBlocks(src_flag)) callHook(linkHooks.profileReceived);

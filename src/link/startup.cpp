@@ -66,14 +66,14 @@ bool acceptIdentity() {
 // Both parameter sets from the sensor's RAM, then the stored threshold curve
 // as the starting point of the automatic one.
 void fetchSensorState() {
+    lnk.accepted = true;
     Delay(kStepPause);
     PushGET(RAM, 0);
     Delay(kStepPause);
     PushGET(RAM, 1);
+    szStatus = szVersion.left(kStatusMax);
     callHook(linkHooks.readStoredThreshold);
     video.thdArrayDYN = video.thdArrayEE;
-    // The block reads report as they go; the start-up ends on the identity.
-    szStatus = szVersion.left(kStatusMax);
 }
 
 // Identity, hardware description and firmware check; the result of the
@@ -160,6 +160,7 @@ int GetVERSIONInfo() {
 }
 
 int InitRS232DataExchange(int port) {
+    lnk.accepted = false;
     WriteDummyFrame(port);
     Delay(kStepPause);
     int r = CheckComLine(port);

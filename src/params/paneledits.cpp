@@ -89,7 +89,6 @@ bool profileReading = false;
 bool commitWaiting = false;
 
 void readFreshProfile() {
-    profileReading = true;
     readVideoBlocks(0);
     lnk.stop_flag = STOP_STOPPED; // a running measurement or video loop ends
     ProcessSystemEvents();
@@ -224,7 +223,11 @@ int CC_SLIDEVideoThreshold(QWidget* control, int event) {
     case EVENT_LEFT_CLICK:
         // The read waits on the line: let the slider take its press first, so
         // that a release during the read finds it pressed.
-        if (thresholdAuto() && !profileReading) QTimer::singleShot(0, control, readFreshProfile);
+        // A commit that comes before the read has started waits for it too.
+        if (thresholdAuto() && !profileReading) {
+            profileReading = true;
+            QTimer::singleShot(0, control, readFreshProfile);
+        }
         break;
     case EVENT_COMMIT:
         if (profileReading)

@@ -6,3 +6,8 @@ target_compile_definitions(tst_smoke PRIVATE VA_CONSOLE_PATH="$<TARGET_FILE:orva
 add_dependencies(tst_smoke orvan-va-zaror)
 va_add_test(tst_commands app/tst_commands.cpp)
 va_add_test(tst_keyboard app/tst_keyboard.cpp)
+va_add_test(tst_cmdline app/tst_cmdline.cpp)
+target_compile_definitions(tst_cmdline PRIVATE VA_VERSION="${PROJECT_VERSION}"
+  VA_CONSOLE_PATH="$<TARGET_FILE:orvan-va-zaror>" VA_SIM_PATH="$<TARGET_FILE:orvan-qm-sim>")
+add_dependencies(tst_cmdline orvan-va-zaror orvan-qm-sim)
+va_add_test(tst_serialaccess app/tst_serialaccess.cpp)

@@ -77,6 +77,7 @@ class TstCommands : public QObject {
     void init() {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
         fx.sim->clearRequests();
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));

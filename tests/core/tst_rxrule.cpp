@@ -8,8 +8,8 @@
 
 namespace {
 // A frame of the given type whose data bytes count up from seed.
-QByteArray frame(uint16_t type, uint8_t seed) {
-    QByteArray f = QByteArray::fromHex("0055");
+QByteArray frame(uint16_t type, uint8_t seed, const char* sync = "0055") {
+    QByteArray f = QByteArray::fromHex(sync);
     f.append(char(type >> 8)).append(char(type));
     for (int i = 4; i < kFrameSize; ++i)
         f.append(char(seed + i));
@@ -65,10 +65,28 @@ class TstRxRule : public QObject {
             << m + a << 72 << QList<int>{8} << 0;
         QTest::newRow("72 bytes byte by byte: two frames") << m + a << 1 << QList<int>{8, 1} << 0;
         QTest::newRow("recorder frame 19") << r << 4 << QList<int>{18} << 0;
-        // Out of step: two stray bytes put the sync word where the type word
-        // belongs; the frame is classified by what lands there.
-        QTest::newRow("out of step by two")
-            << QByteArray("\x01\x02", 2) + m << 38 << QList<int>{1} << 0;
+        // Noise on the line: the frame is found at its sync word.
+        const QByteArray noise("\x01\x02\x03\x04\x05", 5);
+        QTest::newRow("stray bytes before") << noise + m << 41 << QList<int>{8} << 0;
+        QTest::newRow("stray bytes before, byte by byte") << noise + m << 1 << QList<int>{8} << 0;
+        QTest::newRow("stray bytes before, frame in pieces")
+            << noise + a << 7 << QList<int>{1} << 0;
+        QTest::newRow("stray bytes between frames") << m + noise + a << 1 << QList<int>{8, 1} << 0;
+        // Bytes inside a frame cannot be told from its data: the frame is
+        // taken as it stands and the next one is found at its sync word.
+        QTest::newRow("stray bytes inside a frame")
+            << m.left(10) + noise.left(2) + m.mid(10) + a << 1 << QList<int>{8, 1} << 0;
+        QByteArray syncInData = m;
+        syncInData[10] = 0x00;
+        syncInData[11] = 0x55;
+        QTest::newRow("00 55 inside a frame's data")
+            << noise + syncInData << 1 << QList<int>{8} << 0;
+        QTest::newRow("stray bytes, then 35 of a frame")
+            << noise + m.left(35) << 40 << QList<int>{} << 35;
+        // A sensor with another sync word: the first 36 bytes are the frame.
+        QTest::newRow("another sync word") << frame(8, 0, "abcd") + "x" << 37 << QList<int>{8} << 0;
+        QTest::newRow("echo mark as sync word")
+            << noise + frame(5, 0, "00aa") << 41 << QList<int>{1} << 0;
     }
     void takesWhatTheLineHolds() {
         QFETCH(QByteArray, line);
@@ -86,6 +104,8 @@ class TstRxRule : public QObject {
         QCOMPARE(measured.firstWords, QList<uint16_t>{0x0405});
         const Taken answered = feed(frame(2, 0), 7);
         QCOMPARE(answered.firstWords, QList<uint16_t>{0x0607});
+        const Taken afterNoise = feed(QByteArray("\x07\x08\x09") + frame(2, 0), 39);
+        QCOMPARE(afterNoise.firstWords, QList<uint16_t>{0x0607});
     }
 };
 
