@@ -9,6 +9,8 @@
 #include "link/sensorstate.h"
 #include "link/words.h"
 
+#include <QPlainTextEdit>
+
 using namespace calfx;
 
 namespace {
@@ -27,8 +29,10 @@ QString steps() {
     return s;
 }
 
+// With the mouse, as the operator does it.
 void doubleClickActionText() {
-    CallCtrlCallback(Ctrl(pCalib, CALIB::TBOXcalibaction), EVENT_RIGHT_DOUBLE_CLICK);
+    auto* box = static_cast<QPlainTextEdit*>(Ctrl(pCalib, CALIB::TBOXcalibaction));
+    QTest::mouseDClick(box->viewport(), Qt::RightButton);
 }
 
 // The service controls shown and the distance toggle switched on.

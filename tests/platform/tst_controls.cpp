@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -26,6 +27,7 @@ class TstControls : public QObject {
     QSpinBox* spin = new QSpinBox(&panel);
     QComboBox* ring = new QComboBox(&panel);
     QLineEdit* text = new QLineEdit(&panel);
+    QPlainTextEdit* box = new QPlainTextEdit("read only", &panel);
 
   private slots:
     void initTestCase() {
@@ -34,8 +36,11 @@ class TstControls : public QObject {
         ring->setObjectName("RING");
         ring->addItems({"a", "b", "c"});
         text->setObjectName("TEXT");
-        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
-                           static_cast<QWidget*>(ring), static_cast<QWidget*>(text)})
+        box->setObjectName("TBOX");
+        box->setReadOnly(true);
+        for (QWidget* w :
+             {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
+              static_cast<QWidget*>(ring), static_cast<QWidget*>(text), static_cast<QWidget*>(box)})
             InstallCtrlCallback(w, record);
         panel.show();
     }
@@ -63,6 +68,16 @@ class TstControls : public QObject {
                                button->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(button, &menu);
         QCOMPARE(seen, QList<int>{EVENT_RIGHT_CLICK});
+    }
+
+    // A text box passes the clicks its viewport ignores on to itself: each
+    // still counts once (a right double-click toggles something).
+    void textBoxClicksCountOnce() {
+        QTest::mouseDClick(box->viewport(), Qt::RightButton);
+        QCOMPARE(seen.count(EVENT_RIGHT_DOUBLE_CLICK), 1);
+        seen.clear();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        QCOMPARE(seen.count(EVENT_LEFT_CLICK), 1);
     }
 
     void settingValuesRaisesNoCallback() {
