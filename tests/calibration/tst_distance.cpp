@@ -8,14 +8,13 @@
 #include "calibration/distance.h"
 #include "link/sensorstate.h"
 #include "link/words.h"
+#include "params/panelvalues.h"
 
 #include <QPlainTextEdit>
 
 using namespace calfx;
 
 namespace {
-constexpr uint16_t kDistanceFirmware = 313;
-
 // The step controls in one line: each check box "on"/"off" and "+"/"-"
 // for enabled/dimmed, then the buttons' "+"/"-".
 QString steps() {
