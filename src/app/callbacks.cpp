@@ -2,6 +2,7 @@
 // Wires every control to its callback once the panels are loaded.
 #include "app/shell.h"
 
+#include "calibration/calpanel.h"
 #include "calibration/threshold.h"
 #include "commands.h"
 #include "link/conndialog.h"
@@ -39,4 +40,5 @@ void installCallbacks() {
     installParameterPanelCallbacks();
     installVideoViewCallbacks();
     installRollGraphCallbacks();
+    installCalibrationCallbacks();
 }

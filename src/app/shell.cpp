@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell.h"
 
-#include "calibration/lintable.h"
+#include "calibration/calstate.h"
+#include "calibration/xflash.h"
 #include "commands.h"
 #include "link/connection.h"
 #include "link/frames.h"
@@ -93,7 +94,8 @@ void resetConsoleState() {
     resetLiveValues();
     resetRollGraph();
     resetParameterFileName();
-    linArray.fill(0);
+    resetCalibrationState();
+    resetXFlashState();
     shell = ShellState{};
 }
 

@@ -8,7 +8,6 @@
 class QWidget;
 
 struct ShellState {
-    int dccal_flag = 0;
     QString szSoftName = QStringLiteral("ORVAN-VA-Zaror");
     QString szSoftVersion = QStringLiteral("Version 3.13");
     bool closing = false; // the close of the main panel has begun

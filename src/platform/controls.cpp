@@ -30,11 +30,13 @@ class CtrlAdapter : public QObject {
     Q_OBJECT
   public:
     CtrlAdapter(QWidget* control, CtrlCallback callback)
-        : QObject(control), control_(control), callback_(callback) {
+        : QObject(control), control_(control), mouseTarget_(control), callback_(callback) {
         connectSignals();
         control->installEventFilter(this);
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
             area->viewport()->installEventFilter(this);
+            mouseTarget_ = area->viewport();
+        }
     }
     int raise(int event) {
         if (event == EVENT_LEFT_CLICK) return raiseLeftClick();
@@ -46,18 +48,22 @@ class CtrlAdapter : public QObject {
     }
 
   protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
         case QEvent::ContextMenu: // right mouse button or the keyboard's menu key
             raise(EVENT_RIGHT_CLICK);
             return true;
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            // A scroll area's viewport passes the clicks it ignores on to the
+            // area: each is taken where it first arrives, once.
+            if (watched == mouseTarget_ &&
+                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
                 raise(EVENT_RIGHT_DOUBLE_CLICK);
             return false;
         case QEvent::MouseButtonPress:
             // Buttons report their left click through pressed().
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+            if (watched == mouseTarget_ &&
+                static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
                 !qobject_cast<QAbstractButton*>(control_))
                 raise(EVENT_LEFT_CLICK);
             return false;
@@ -134,6 +140,7 @@ class CtrlAdapter : public QObject {
     }
 
     QWidget* control_;
+    QObject* mouseTarget_; // where mouse clicks arrive: the control, or its viewport
     CtrlCallback callback_;
     bool inLeftClick_ = false; // the left-click handler is running
     int pendingCommits_ = 0;   // commits that arrived meanwhile

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -58,6 +59,7 @@ class TstControls : public QObject {
     QPushButton* toggle = new QPushButton("Connect", &panel);
     QRadioButton* radioOn = new QRadioButton("A", &panel);
     QRadioButton* radioOff = new QRadioButton("B", &panel);
+    QPlainTextEdit* box = new QPlainTextEdit("read only", &panel);
 
   private slots:
     void initTestCase() {
@@ -71,9 +73,12 @@ class TstControls : public QObject {
         toggle->move(0, 40);
         radioOn->move(0, 80);
         radioOff->move(0, 110);
+        box->setObjectName("TBOX");
+        box->setReadOnly(true);
+        box->move(0, 140);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
                            static_cast<QWidget*>(ring), static_cast<QWidget*>(text),
-                           static_cast<QWidget*>(toggle)})
+                           static_cast<QWidget*>(toggle), static_cast<QWidget*>(box)})
             InstallCtrlCallback(w, record);
         panel.show();
     }
@@ -193,6 +198,16 @@ class TstControls : public QObject {
                                button->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(button, &menu);
         QCOMPARE(seen, QList<int>{EVENT_RIGHT_CLICK});
+    }
+
+    // A text box passes the clicks its viewport ignores on to itself: each
+    // still counts once (a right double-click toggles something).
+    void textBoxClicksCountOnce() {
+        QTest::mouseDClick(box->viewport(), Qt::RightButton);
+        QCOMPARE(seen.count(EVENT_RIGHT_DOUBLE_CLICK), 1);
+        seen.clear();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        QCOMPARE(seen.count(EVENT_LEFT_CLICK), 1);
     }
 
     void settingValuesRaisesNoCallback() {
