@@ -137,9 +137,10 @@ class TstXFlash : public QObject {
     }
 
     // One block not acknowledged (no answer, an answer for another block,
-    // garbage, noise before the answer): the transfer goes on with every
-    // further block and ends saying how many requests went unacknowledged.
-    // A hang-up ends it at once.
+    // garbage): the transfer goes on with every further block and ends
+    // saying how many requests went unacknowledged. Noise before an answer
+    // costs nothing: the answer is found at its sync word. A hang-up ends it
+    // at once.
     void unacknowledgedBlock_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("writes");
@@ -148,7 +149,7 @@ class TstXFlash : public QObject {
         QTest::newRow("answer names another offset") << "offset" << 256 << 1;
         QTest::newRow("answer names another page") << "page" << 256 << 1;
         QTest::newRow("garbage answer") << "garbage" << 256 << 1;
-        QTest::newRow("noise before the answer") << "noise" << 256 << 1;
+        QTest::newRow("noise before the answer") << "noise" << 256 << 0;
         QTest::newRow("hang-up") << "hang-up" << kBadBlock + 1 << 257 - 1 - kBadBlock;
     }
     void unacknowledgedBlock() {
@@ -176,6 +177,10 @@ class TstXFlash : public QObject {
         clickWrite();
         QCOMPARE(writeRequests(sim->requests()).size(), writes);
         if (fault == "silent") QCOMPARE(*statusAfterBadBlock, QString("Timeout-RS-232..."));
+        if (unacknowledged == 0) {
+            QCOMPARE(statusLine(), QString("X-FLASH Data successfully written!"));
+            return;
+        }
         QCOMPARE(statusLine(),
                  QString("X-FLASH write incomplete: %1 of 257 requests not acknowledged!")
                      .arg(unacknowledged));
