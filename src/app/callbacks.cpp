@@ -23,6 +23,7 @@ void installLinkHooks() {
     linkHooks.parametersReceived = SetPanelValues;
     linkHooks.readStoredThreshold = [] { GetEEThreshold(); };
     linkHooks.measurementReceived = [] {
+        noteMeasurement();
         PlotVIDEOBarGraph();
         PlotRAWGraph();
     };

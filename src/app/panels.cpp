@@ -15,7 +15,11 @@
 #include "ui_para2panel.h"
 #include "ui_recorderpanel.h"
 
+#include <QGridLayout>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 template <class Form> QWidget* LoadPanel(QWidget* parent) {
@@ -26,11 +30,41 @@ template <class Form> QWidget* LoadPanel(QWidget* parent) {
     return panel;
 }
 
-// Child panels lie inside the main panel at these positions (top, left).
-constexpr int kChildTop = 105, kChildLeft = 8;
+// The connection panel opens over the child panels at this place (top,
+// left), moved in where the window is too small for it.
 constexpr int kConnTop = 278, kConnLeft = 336;
+// The window's first size: it fits a 1366x768 screen with its title bar and
+// a desktop panel; smaller screens get their available area.
+constexpr QSize kWindowSize(1240, 690);
 // Live views change up to 160 times a second; 25 pictures a second show it all.
 constexpr int kFramesPerSecond = 25;
+// The four child panels share one cell of the main panel's child area; the
+// area keeps the size of the largest, so switching panels moves nothing. A
+// panel without a layout of its own claims the extent of its controls.
+void placeChildPanels() {
+    auto* area = static_cast<QGridLayout*>(Ctrl(pPA, PA::CHILDAREA)->layout());
+    for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) {
+        QSizePolicy policy = child->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        child->setSizePolicy(policy);
+        if (!child->layout())
+            child->setMinimumSize(child->childrenRect().bottomRight() + QPoint(8, 8));
+        area->addWidget(child, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    }
+}
+
+QSize firstWindowSize() {
+    const QScreen* screen = pPA->screen();
+    return screen ? kWindowSize.boundedTo(screen->availableGeometry().size()) : kWindowSize;
+}
+
+void placeConnectionPanel() {
+    pConn->adjustSize();
+    const int left = std::max(0, std::min(kConnLeft, pPA->width() - pConn->width()));
+    const int top = std::max(0, std::min(kConnTop, pPA->height() - pConn->height()));
+    pConn->move(left, top);
+    pConn->raise();
+}
 } // namespace
 
 bool LoadPanels() {
@@ -41,6 +75,7 @@ bool LoadPanels() {
     pRec = LoadPanel<Ui::RecorderPanel>(pPA);
     pCalib = LoadPanel<Ui::CalibPanel>(pPA);
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
+    placeChildPanels();
     capRepaintRate(pPA, kFramesPerSecond);
     registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
     registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);
@@ -50,14 +85,13 @@ bool LoadPanels() {
     chainPanelFocus({pPara1, pPara2, pRec, pCalib, pPA, pConn});
     setEscapeButton(pConn, CONN::CBTNDiscardComSetting);
     installCallbacks();
+    gatherHelpTooltips(pPA);
     return true;
 }
 
 void showPanels() {
-    for (QWidget* child : {pPara1, pPara2, pRec, pCalib})
-        child->move(kChildLeft, kChildTop);
-    pConn->move(kConnLeft, kConnTop);
-    pConn->raise();
+    pPA->resize(firstWindowSize());
+    placeConnectionPanel();
     pPA->show();
     pPara1->show();
     pPA->activateWindow();

@@ -22,6 +22,7 @@
 #include "platform/serial.h"
 #include "signals.h"
 #include "views/rollgraph.h"
+#include "views/videoview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,6 +94,7 @@ void resetConsoleState() {
     resetVideoArrays(parameter.para1[VideoThdFix]);
     resetLiveValues();
     resetRollGraph();
+    resetToleranceState();
     resetParameterFileName();
     resetCalibrationState();
     resetXFlashState();

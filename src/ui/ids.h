@@ -54,6 +54,9 @@ inline constexpr char PIXELVALUE[] = "PIXELVALUE";
 inline constexpr char MMVALUE[] = "MMVALUE";
 inline constexpr char TOLHIGH[] = "TOLHIGH";
 inline constexpr char TOLLOW[] = "TOLLOW";
+// tolerance state beside the value display: "IN", "OUT", or a dash before the
+// first measurement
+inline constexpr char TOLSTATE[] = "TOLSTATE";
 // frame of the analog-output group, with its captions
 inline constexpr char ANAGROUP[] = "ANAGROUP";
 // analog output value, maximum and minimum displays
@@ -68,6 +71,12 @@ inline constexpr char PORTNUM[] = "PORTNUM";
 inline constexpr char HelpText1[] = "HelpText1";
 // graph help box
 inline constexpr char HelpText2[] = "HelpText2";
+// Layout: the area that holds the four child panels on top of each other, the
+// scroll area around everything below the banner, and the horizontal layout
+// beside the status line that is kept for the link indicator.
+inline constexpr char CHILDAREA[] = "CHILDAREA";
+inline constexpr char PANELSCROLL[] = "PANELSCROLL";
+inline constexpr char LINKSTATE[] = "LINKSTATE";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
