@@ -72,21 +72,24 @@ inline constexpr char HelpText1[] = "HelpText1";
 // graph help box
 inline constexpr char HelpText2[] = "HelpText2";
 // Layout: the area that holds the four child panels on top of each other, the
-// scroll area around everything below the banner, and the horizontal layout
-// beside the status line that is kept for the link indicator.
+// scroll area around everything below the banner and the widget it scrolls.
 inline constexpr char CHILDAREA[] = "CHILDAREA";
 inline constexpr char PANELSCROLL[] = "PANELSCROLL";
+inline constexpr char PANELAREA[] = "PANELAREA";
+// Not a control: the empty horizontal layout (QHBoxLayout) beside the status
+// line that takes the link indicator.
 inline constexpr char LINKSTATE[] = "LINKSTATE";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
-    BANNER,     LOGO,     TOGGBTN_Para1, TOGGBTN_Para2,  TOGGBTN_Recorder, TOGGBTN_Calib,
-    BTNRun,     BTNStop,  BTNVideo,      TOGGBTNConnect, RBTRam,           RBTEeprom,
-    RBTFile,    BTNSend,  BTNGet,        BTNExportCfg,   BTNImportCfg,     GRAPHVideo,
-    GRAPHData,  GRAPHRaw, TOGGButtonRaw, TOGGButtonZoom, NEDITEdgeLeft,    NEDITEdgeRight,
-    BARGRAPH,   LEFTEDGE, RIGHTEDGE,     PIXELVALUE,     MMVALUE,          TOLHIGH,
-    TOLLOW,     ANAGROUP, OUTVALUE,      MAXVALUE,       MINVALUE,         ButtonReset,
-    STATUSLINE, PORTNUM,  HelpText1,     HelpText2,
+    BANNER,      LOGO,      TOGGBTN_Para1, TOGGBTN_Para2,  TOGGBTN_Recorder, TOGGBTN_Calib,
+    BTNRun,      BTNStop,   BTNVideo,      TOGGBTNConnect, RBTRam,           RBTEeprom,
+    RBTFile,     BTNSend,   BTNGet,        BTNExportCfg,   BTNImportCfg,     GRAPHVideo,
+    GRAPHData,   GRAPHRaw,  TOGGButtonRaw, TOGGButtonZoom, NEDITEdgeLeft,    NEDITEdgeRight,
+    BARGRAPH,    LEFTEDGE,  RIGHTEDGE,     PIXELVALUE,     MMVALUE,          TOLHIGH,
+    TOLLOW,      ANAGROUP,  OUTVALUE,      MAXVALUE,       MINVALUE,         ButtonReset,
+    STATUSLINE,  PORTNUM,   HelpText1,     HelpText2,      TOLSTATE,         CHILDAREA,
+    PANELSCROLL, PANELAREA,
 };
 } // namespace PA
 

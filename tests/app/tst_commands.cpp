@@ -36,9 +36,11 @@ const QString kResetHelp =
 QWidget* mainHelp() {
     return Ctrl(pPA, PA::HelpText1);
 }
+// Beside the button, moved only as far as the window and the button ask.
 QPoint besideButton(const char* button) {
     const QRect r = GetCtrlBoundingRect(pPA, button);
-    return {r.left() + r.width() + 10, r.top() - 10};
+    const QRect box(QPoint(r.left() + r.width() + 10, r.top() - 10), mainHelp()->size());
+    return keepHelpBoxInside(box, r, pPA->rect());
 }
 // A mouse click as the window system delivers it: a right press also brings
 // the context-menu event, which QTest's direct mouse events leave out.

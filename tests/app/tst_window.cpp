@@ -74,10 +74,14 @@ class TstWindow : public QObject {
         for (int child = 0; child < 4; ++child) {
             selectPanel(child);
             QCoreApplication::processEvents();
-            QWidget* reach = scrolls ? scroll->widget() : pPA;
-            for (QWidget* w : visibleControls())
+            // Scrolled, a control is in reach when it lies inside the scrolled
+            // area; the banner above that area stays in the window.
+            for (QWidget* w : visibleControls()) {
+                QWidget* reach =
+                    scrolls && scroll->widget()->isAncestorOf(w) ? scroll->widget() : pPA;
                 QVERIFY2(reach->rect().contains(rectOn(w, reach)),
                          qPrintable(QString::number(child) + ' ' + w->objectName()));
+            }
         }
         QCOMPARE(scroll->horizontalScrollBar()->isVisible() ||
                      scroll->verticalScrollBar()->isVisible(),
@@ -174,7 +178,9 @@ class TstWindow : public QObject {
         QFETCH(bool, measured);
         QFETCH(int, value);
         resetConsoleState();
+        parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
         parameter.para0[TeachValue] = 512;
+        parameter.para0[UpperTolerance] = parameter.para0[LowerTolerance] = 100;
         live.Mvalue = uint16_t(value);
         if (measured) noteMeasurement();
         PlotVIDEOBarGraph();
