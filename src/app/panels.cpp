@@ -58,6 +58,18 @@ void placeChildPanels() {
     }
 }
 
+// The three graphs take turns in one place of the layout. Hidden ones keep
+// being laid out, so that a help box measured from any of them lands beside
+// the graph that is shown.
+void shareGraphPlace() {
+    for (const char* name : {PA::GRAPHVideo, PA::GRAPHData, PA::GRAPHRaw}) {
+        QWidget* graph = Ctrl(pPA, name);
+        QSizePolicy policy = graph->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        graph->setSizePolicy(policy);
+    }
+}
+
 QSize firstWindowSize() {
     const QScreen* screen = pPA->screen();
     return screen ? kWindowSize.boundedTo(screen->availableGeometry().size()) : kWindowSize;
@@ -81,6 +93,7 @@ bool LoadPanels() {
     pCalib = LoadPanel<Ui::CalibPanel>(pPA);
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
     placeChildPanels();
+    shareGraphPlace();
     capRepaintRate(pPA, kFramesPerSecond);
     registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
     registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);

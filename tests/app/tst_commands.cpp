@@ -187,8 +187,8 @@ class TstCommands : public QObject {
         panel->show();
         const QByteArray name = control.toLatin1();
         const QRect r = GetCtrlBoundingRect(panel, name.constData());
-        const QPoint offset = panel == pConn ? QPoint() : panel->pos();
-        const QPoint expected = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
+        const QPoint offset = panel == pConn ? QPoint() : panel->mapTo(pPA, QPoint());
+        const QPoint meant = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
 
         ContextHelp(panel, name.constData(), QStringLiteral("HELP"), 20, -5, addWidth,
                     HelpBox(box));
@@ -196,7 +196,9 @@ class TstCommands : public QObject {
         QWidget* helpBox = box == int(HelpBox::Connection) ? Ctrl(pConn, CONN::HelpText3)
                            : box == int(HelpBox::Graph)    ? Ctrl(pPA, PA::HelpText2)
                                                            : mainHelp();
-        QCOMPARE(helpBox->pos(), expected);
+        QWidget* area = helpBox->parentWidget();
+        QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(meant, helpBox->size()),
+                                                   r.translated(offset), area->rect()));
         QVERIFY(!helpBox->isHidden());
         QCOMPARE(helpBox->property("plainText").toString(), QStringLiteral("HELP"));
         // Raised: the box is the topmost sibling, in front of child panels and controls.

@@ -19,8 +19,8 @@ inline void checkHelpToggle(const QString& control, const QString& boxName, QPoi
     CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
     QVERIFY(CtrlVisible(pPA, box.constData()));
     QWidget* helpBox = Ctrl(pPA, box.constData());
-    const QRect control(ctrl->mapTo(pPA, QPoint()), ctrl->size());
-    QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(at, helpBox->size()), control, pPA->rect()));
+    const QRect ctrlRect(ctrl->mapTo(pPA, QPoint()), ctrl->size());
+    QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(at, helpBox->size()), ctrlRect, pPA->rect()));
     QCOMPARE(GetCtrlText(pPA, box.constData()), text);
     CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
     QVERIFY(!CtrlVisible(pPA, box.constData()));
