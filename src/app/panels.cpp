@@ -33,6 +33,8 @@ template <class Form> QWidget* LoadPanel(QWidget* parent) {
 // The connection panel opens over the child panels at this place (top,
 // left), moved in where the window is too small for it.
 constexpr int kConnTop = 278, kConnLeft = 336;
+// Its smallest size, so that the status texts it shows have room.
+constexpr QSize kConnSize(520, 300);
 // The window's first size: it fits a 1366x768 screen with its title bar and
 // a desktop panel; smaller screens get their available area.
 constexpr QSize kWindowSize(1240, 690);
@@ -76,7 +78,7 @@ QSize firstWindowSize() {
 }
 
 void placeConnectionPanel() {
-    pConn->adjustSize();
+    pConn->resize(pConn->sizeHint().expandedTo(kConnSize));
     const int left = std::max(0, std::min(kConnLeft, pPA->width() - pConn->width()));
     const int top = std::max(0, std::min(kConnTop, pPA->height() - pConn->height()));
     pConn->move(left, top);
