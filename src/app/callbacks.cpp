@@ -12,6 +12,8 @@
 #include "params/settings.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
+#include "platform/help.h"
+#include "platform/panels.h"
 #include "views/rollgraph.h"
 #include "views/sensorcontrols.h"
 #include "views/videoview.h"
@@ -19,7 +21,11 @@
 namespace {
 // What the panels and views do after an exchange of the link.
 void installLinkHooks() {
-    linkHooks.sensorIdentified = applySensorType;
+    linkHooks.sensorIdentified = [](uint16_t reportedPixels) {
+        applySensorType(reportedPixels);
+        // Some help texts depend on the sensor's firmware: renew the tooltips.
+        gatherHelpTooltips(pPA);
+    };
     linkHooks.parametersReceived = SetPanelValues;
     linkHooks.readStoredThreshold = [] { GetEEThreshold(); };
     linkHooks.measurementReceived = [] {

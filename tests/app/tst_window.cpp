@@ -4,6 +4,7 @@
 // with the same text as tooltip, and the tolerance state as text.
 #include "app/shell.h"
 #include "core/viewmodel.h"
+#include "link/hooks.h"
 #include "link/sensorstate.h"
 #include "link/words.h"
 #include "platform/appdir.h"
@@ -159,6 +160,22 @@ class TstWindow : public QObject {
             QVERIFY2(Ctrl(pPA, name)->toolTip().contains(u':'), name);
         QVERIFY(Ctrl(pConn, CONN::CBTNDiscardComSetting)->toolTip().startsWith(u"DISCARD BUTTON:"));
         QVERIFY(!Ctrl(pPA, PA::HelpText1)->isVisible());
+    }
+
+    // The lower tolerance's help names both limits on firmware before 3.03;
+    // its tooltip follows the sensor that was identified.
+    void tooltipFollowsTheFirmware_data() {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("3.13") << 313 << QStringLiteral("TOLERANCE-LOW:");
+        QTest::newRow("3.02") << 302 << QStringLiteral("TOLERANCE-VALUE:");
+    }
+    void tooltipFollowsTheFirmware() {
+        QFETCH(int, firmware);
+        QFETCH(QString, title);
+        geo.softversion = uint16_t(firmware);
+        linkHooks.sensorIdentified(geo.ccdvirtpixel);
+        QVERIFY(Ctrl(pPara1, PARA1::NEDITTolerance)->toolTip().startsWith(title + '\n'));
     }
 
     // Before the first measurement the value displays are neutral; after it
