@@ -15,6 +15,7 @@
 #include "ui_para2panel.h"
 #include "ui_recorderpanel.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QScreen>
 #include <QWidget>
@@ -78,12 +79,21 @@ QSize firstWindowSize() {
 }
 
 void placeConnectionPanel() {
-    pConn->resize(pConn->sizeHint().expandedTo(kConnSize));
     const int left = std::max(0, std::min(kConnLeft, pPA->width() - pConn->width()));
     const int top = std::max(0, std::min(kConnTop, pPA->height() - pConn->height()));
     pConn->move(left, top);
-    pConn->raise();
 }
+
+// The connection panel floats above the layout: when the window changes its
+// size, the panel moves back inside.
+class ConnectionPanelKeeper : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) placeConnectionPanel();
+        return false;
+    }
+};
 } // namespace
 
 bool LoadPanels() {
@@ -96,6 +106,7 @@ bool LoadPanels() {
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
     placeChildPanels();
     shareGraphPlace();
+    pPA->installEventFilter(new ConnectionPanelKeeper(pPA));
     capRepaintRate(pPA, kFramesPerSecond);
     registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
     registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);
@@ -110,8 +121,10 @@ bool LoadPanels() {
 }
 
 void showPanels() {
+    pConn->resize(pConn->sizeHint().expandedTo(kConnSize));
     pPA->resize(firstWindowSize());
     placeConnectionPanel();
+    pConn->raise();
     pPA->show();
     pPara1->show();
     pPA->activateWindow();

@@ -90,6 +90,18 @@ class TstWindow : public QObject {
         selectPanel(0);
     }
 
+    // The connection panel floats above the layout and follows a shrinking
+    // window back inside.
+    void connectionPanelStaysInside() {
+        pPA->resize(1366, 700);
+        QTRY_COMPARE(pPA->width(), 1366);
+        pConn->show();
+        pPA->resize(700, 500);
+        QTRY_COMPARE(pPA->width(), 700);
+        QVERIFY(pPA->rect().contains(pConn->geometry()));
+        pConn->hide();
+    }
+
     // The graphs take the room the window gets.
     void graphsGrowWithTheWindow() {
         pPA->resize(1024, 700);
