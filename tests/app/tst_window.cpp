@@ -52,7 +52,11 @@ class TstWindow : public QObject {
         setProjectDir(dir.path());
         QVERIFY(LoadPanels());
         resetConsoleState();
-        SetCtrlVisible(pPA, PA::ANAGROUP, true); // the analog-output group at its largest
+        // Every control that can be shown, shown: the analog-output group and
+        // the calibration panel's service controls.
+        SetCtrlVisible(pPA, PA::ANAGROUP, true);
+        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
+        SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, true);
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));
     }
