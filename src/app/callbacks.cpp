@@ -2,7 +2,9 @@
 // Wires every control to its callback once the panels are loaded.
 #include "app/shell.h"
 
+#include "calibration/teach.h"
 #include "calibration/threshold.h"
+#include "calibration/thresholdsave.h"
 #include "commands.h"
 #include "link/conndialog.h"
 #include "link/hooks.h"
@@ -11,6 +13,7 @@
 #include "params/settings.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
+#include "recorder/recorder.h"
 #include "views/rollgraph.h"
 #include "views/sensorcontrols.h"
 #include "views/videoview.h"
@@ -39,4 +42,7 @@ void installCallbacks() {
     installParameterPanelCallbacks();
     installVideoViewCallbacks();
     installRollGraphCallbacks();
+    installRecorderCallbacks();
+    installTeachCallbacks();
+    installThresholdSaveCallbacks();
 }
