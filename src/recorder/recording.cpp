@@ -213,8 +213,9 @@ void runRecording() {
         r.increment =
             r.mode == RecPolled ? GetCtrlVal(pRec, REC::NUMinctime).toDouble() : kSensorSendsTick;
         r.samples = uint16_t(GetCtrlInt(pRec, REC::NUMsample));
-        r.start = r.tick = Timer();
-        r.due = r.start + r.increment; // the first sample one increment after the start
+        r.start = Timer();
+        r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
+        r.due = r.start + r.increment;       // the first sample one increment after the start
         lnk.stop_flag = STOP_RUNNING;
         lnk.graph_flag = 0;
         lnk.rx_flag = RX_NONE;

@@ -12,14 +12,23 @@ bool RecordWriter::failed() {
 
 bool RecordWriter::open(const QString& path) {
     file.setFileName(path);
+    complete = 0;
     unsynced = false;
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) || failed();
+    // Unbuffered: a piece that fails is not kept back to be written later.
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+           failed();
 }
 
 bool RecordWriter::append(const QByteArray& text) {
     if (!file.isOpen()) return false;
     unsynced = true;
-    return (file.write(text) == text.size() && file.flush()) || failed();
+    if (file.write(text) == text.size()) {
+        complete += text.size();
+        return true;
+    }
+    failed();
+    file.resize(complete);
+    return false;
 }
 
 bool RecordWriter::sync() {

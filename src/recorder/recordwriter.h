@@ -15,8 +15,9 @@ class RecordWriter {
     // Creates the file, or empties it; false when it cannot be opened for
     // writing (no such folder, no permission).
     bool open(const QString& path);
-    // Writes the text and flushes it to the system; false when not all of it
-    // could be written.
+    // Writes the text straight to the system; false when not all of it
+    // could be written, and then the file is cut back to what it held before,
+    // so that it never ends in half a row.
     bool append(const QByteArray& text);
     // Puts everything appended so far onto the disk; false on failure.
     bool sync();
@@ -31,5 +32,6 @@ class RecordWriter {
 
     QFile file;
     QString reason;
+    qint64 complete = 0; // bytes of the pieces written whole
     bool unsynced = false;
 };
