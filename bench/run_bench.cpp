@@ -13,62 +13,17 @@
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
-#include "sensorsim.h"
+#include "sensorthread.h"
 
 #include <QApplication>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
-#include <ctime>
-#include <memory>
 
 namespace {
 constexpr double kRunSeconds = 6.0;
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// The simulated sensor in its own thread and event loop.
-class SensorThread {
-  public:
-    explicit SensorThread(const QString& dir) {
-        QSemaphore ready;
-        thread.reset(QThread::create([this, dir, &ready] {
-            SensorSim s;
-            ok = s.start() && s.bind(dir, 1);
-            sim = &s;
-            ready.release();
-            QEventLoop loop;
-            QObject::connect(QThread::currentThread(), &QThread::finished, &loop,
-                             &QEventLoop::quit);
-            loop.exec();
-            sim = nullptr;
-        }));
-        thread->start();
-        ready.acquire();
-    }
-    ~SensorThread() {
-        thread->quit();
-        thread->wait();
-    }
-    // Runs f on the sensor's thread and waits for it.
-    template <typename F> void call(F f) {
-        QMetaObject::invokeMethod(
-            sim, [this, f] { f(*sim); }, Qt::BlockingQueuedConnection);
-    }
-    bool ok = false;
-
-  private:
-    std::unique_ptr<QThread> thread;
-    SensorSim* sim = nullptr;
-};
 
 int measurementRequests(SensorThread& sensor) {
     int n = 0;

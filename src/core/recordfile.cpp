@@ -4,8 +4,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <cmath>
-
 namespace {
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
@@ -69,11 +67,4 @@ uint64_t expectedRecSeconds(uint16_t samples, double increment) {
     // Also false for NaN; the upper bound keeps the conversion defined.
     if (!(seconds > 0.0)) return 0;
     return seconds < 1e18 ? uint64_t(seconds) : uint64_t(1e18);
-}
-
-double nextSampleDue(double due, double sent, double increment) {
-    if (!(increment > 0.0)) return due;
-    const double next = due + increment;
-    if (sent < next) return next;
-    return next + (std::floor((sent - next) / increment) + 1.0) * increment;
 }

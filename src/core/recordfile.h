@@ -57,12 +57,3 @@ RecTime CalcRecTime(uint64_t seconds);
 // The expected length of a recording, samples x increment truncated to whole
 // seconds; 0 for an increment that is not a positive number.
 uint64_t expectedRecSeconds(uint16_t samples, double increment);
-
-// When the next polled sample is due, given when the previous one was due and
-// when its request actually went out (all in seconds of one clock): one
-// increment after the previous one was due, so the period holds over a
-// recording of any length however late the loop notices a due time. A
-// request that went out a whole increment or more late (its predecessor's
-// reply was late) moves on to the first due time after it, so the samples
-// after it keep their times and no burst of catching-up requests follows.
-double nextSampleDue(double due, double sent, double increment);

@@ -25,7 +25,6 @@ struct RecorderState {
     RecStats pixels;
     std::optional<ToleranceBand> pixelBand;
     std::optional<ToleranceBand> micrometreBand;
-    double statsShownAt = -1.0; // Timer() of the last refresh of the statistics
 };
 extern RecorderState rec;
 void resetRecorderState();

@@ -27,10 +27,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 // Modes 1 to 3 look at the line every 0.1 s for the status box.
 constexpr double kSensorSendsTick = 0.1;
-// Longest sleep of the loop, so that the elapsed time keeps running.
+// The progress on the panels (state text, sample counter, status line, live
+// displays, elapsed time, statistics) is shown at most four times a second:
+// painting each of 20 samples a second would cost more than the recording.
+// It is also the longest sleep of the loop, so the elapsed time keeps running.
 constexpr double kDisplayRefresh = 0.25;
 
 struct Recording {
@@ -44,6 +49,9 @@ struct Recording {
     uint32_t count = 0;
     bool fileFailed = false;
     RecordWriter file;
+    QString state;          // the status box's text, as last set
+    double shownAt = -1.0;  // Timer() when the progress was last shown
+    bool newSample = false; // a sample has come since then
 };
 
 const char* const kDisplays[] = {REC::RECDATE,  REC::RECTIME,    REC::RECCOUNT,  REC::RECDAYS,
@@ -70,7 +78,6 @@ void startStatistics() {
         rec.pixelBand = pixelBand(p0[TeachValue], p0[UpperTolerance], p0[LowerTolerance]);
         rec.micrometreBand = micrometreBand(*rec.pixelBand, parameter.umSlope, parameter.umOffset);
     }
-    rec.statsShownAt = -1.0;
     showRecorderStatistics();
 }
 
@@ -97,6 +104,26 @@ bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
     return file.open(paths.rec_fname) && file.append(recordHeader(header)) && file.sync();
 }
 
+void showProgress(Recording& r) {
+    r.shownAt = Timer();
+    SetCtrlVal(pRec, REC::RECSTATUS, r.state);
+    showRecTime(uint64_t(r.shownAt - r.start));
+    showRecorderStatistics();
+    if (!std::exchange(r.newSample, false)) return;
+    PlotVIDEOBarGraph();
+    SetCtrlVal(pRec, REC::RECCOUNT, int(r.count));
+    showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
+}
+
+void refreshProgress(Recording& r) {
+    if (Timer() - r.shownAt >= kDisplayRefresh) showProgress(r);
+}
+
+void setState(Recording& r, const QString& text) {
+    r.state = text;
+    refreshProgress(r);
+}
+
 void fail(Recording& r) {
     r.fileFailed = true;
 }
@@ -107,16 +134,14 @@ void takeSample(Recording& r) {
     lnk.rx_flag = RX_NONE;
     if (GetRxBuf36() != RX_RECORDER) return;
     CopyPPtoRAW18();
-    PlotVIDEOBarGraph();
-    SetCtrlVal(pRec, REC::RECSTATUS, QStringLiteral("APPEND TO DATA-FILE..."));
     const RecordSample sample = recorderSample(pp);
     if (!r.file.append(recordRow(sample))) return fail(r);
     ++r.count;
-    SetCtrlVal(pRec, REC::RECCOUNT, int(r.count));
-    showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
+    r.newSample = true;
+    addToStatistics(sample);
     lnk.graph_flag = 0;
     FlushOutQ(r.port);
-    addToStatistics(sample);
+    setState(r, QStringLiteral("APPEND TO DATA-FILE..."));
 }
 
 // No frame can come any more, or none came in time. A stop the operator
@@ -140,11 +165,14 @@ void pollPass(Recording& r) {
         sleepUntil(stopAsked, std::min(r.due, Timer() + kDisplayRefresh));
         return;
     }
-    SetCtrlVal(pRec, REC::RECSTATUS, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
+    setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
     CopyVarsToPP(0);
     const double sent = Timer();
     writeRequest(r.port, CmdRecorder, 0);
-    r.due = nextSampleDue(r.due, sent, r.increment);
+    // Due one increment after this one was due, not after it went out: the
+    // sampling keeps its period over any length of recording, and a sample
+    // delayed by a late reply delays no other.
+    r.due += r.increment;
     if (!r.file.sync()) return fail(r);
     const int kind = waitRx(RX_NONE, sent);
     if (kind == RX_NONE) return linkFailed();
@@ -155,8 +183,7 @@ void pollPass(Recording& r) {
 void sensorPass(Recording& r) {
     if (Timer() - r.tick >= kSensorSendsTick) {
         r.tick = Timer();
-        if (r.mode == RecExtTrigger)
-            SetCtrlVal(pRec, REC::RECSTATUS, QStringLiteral("WAITING FOR EXT.-TRIGGER ..."));
+        if (r.mode == RecExtTrigger) setState(r, QStringLiteral("WAITING FOR EXT.-TRIGGER ..."));
     }
     if (lnk.rx_flag != RX_RECORDER) {
         if (!r.file.sync()) return fail(r);
@@ -177,11 +204,12 @@ void recordLoop(Recording& r) {
             pollPass(r);
         else
             sensorPass(r);
-        showRecTime(uint64_t(Timer() - r.start));
+        refreshProgress(r);
     }
 }
 
 void endRecording(Recording& r) {
+    showProgress(r);
     if (!r.file.close()) r.fileFailed = true;
     lnk.rx_flag = RX_NONE;
     lnk.graph_flag = 0;
@@ -190,7 +218,6 @@ void endRecording(Recording& r) {
     installReceiveCallback(r.port);
     ProcessSystemEvents();
     dimCompetingCommands(false);
-    showRecorderStatistics();
 }
 
 RecEnd endOf(const Recording& r) {
@@ -202,6 +229,7 @@ RecEnd endOf(const Recording& r) {
 
 void runRecording() {
     Recording r;
+    r.start = Timer();
     r.port = conn.rs232port;
     r.mode = GetCtrlInt(pRec, REC::DROPrs232mode);
     const QDateTime start = QDateTime::currentDateTime();

@@ -19,6 +19,5 @@ void colourRecStatus(const QColor& back, const QColor& text, bool bold);
 // The end state in the status box and the status line; fileError is the
 // system's reason when the record file could not be written.
 void showRecordingEnd(RecEnd end, const QString& fileError);
-// Adds a sample to both statistics and refreshes the panel a few times a
-// second at most.
+// Adds a sample to both statistics; showRecorderStatistics() shows them.
 void addToStatistics(const RecordSample& sample);

@@ -6,14 +6,10 @@
 #include "recording.h"
 
 #include "platform/controls.h"
-#include "platform/events.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
 
 namespace {
-// At most four refreshes a second, however fast the rows come.
-constexpr double kStatsRefresh = 0.25;
-
 struct StatFields {
     const char* count;
     const char* mean;
@@ -51,11 +47,9 @@ void addToStatistics(const RecordSample& sample) {
     // The record file writes the micrometres as a signed number; so do these.
     rec.micrometres.add(double(int32_t(sample.umValue)));
     rec.pixels.add(double(sample.Mvalue));
-    if (Timer() - rec.statsShownAt >= kStatsRefresh) showRecorderStatistics();
 }
 
 void showRecorderStatistics() {
     showStatistics(rec.micrometres, rec.micrometreBand, kMicrometreFields);
     showStatistics(rec.pixels, rec.pixelBand, kPixelFields);
-    rec.statsShownAt = Timer();
 }

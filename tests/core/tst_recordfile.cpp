@@ -36,8 +36,6 @@ class TstRecordFile : public QObject {
     void recTime();
     void expectedTime_data();
     void expectedTime();
-    void sampleSchedule_data();
-    void sampleSchedule();
 };
 
 void TstRecordFile::header_data() {
@@ -163,30 +161,6 @@ void TstRecordFile::expectedTime() {
     QFETCH(double, increment);
     QFETCH(qulonglong, seconds);
     QCOMPARE(expectedRecSeconds(uint16_t(samples), increment), seconds);
-}
-
-// Polled samples keep to a grid of the increment: a late noticed due time
-// does not move the next one, a late reply moves only its successor, and a
-// request sent several increments late skips the times already past.
-void TstRecordFile::sampleSchedule_data() {
-    QTest::addColumn<double>("due");
-    QTest::addColumn<double>("sent");
-    QTest::addColumn<double>("increment");
-    QTest::addColumn<double>("next");
-    QTest::newRow("sent on time") << 10.0 << 10.0 << 0.5 << 10.5;
-    QTest::newRow("noticed late: no drift") << 10.0 << 10.004 << 0.5 << 10.5;
-    QTest::newRow("sent late, next still ahead") << 10.0 << 10.3 << 0.5 << 10.5;
-    QTest::newRow("sent exactly one increment late") << 10.0 << 10.5 << 0.5 << 11.0;
-    QTest::newRow("sent 2.2 increments late") << 10.0 << 11.1 << 0.5 << 11.5;
-    QTest::newRow("increment 0: always due") << 10.0 << 12.0 << 0.0 << 10.0;
-}
-
-void TstRecordFile::sampleSchedule() {
-    QFETCH(double, due);
-    QFETCH(double, sent);
-    QFETCH(double, increment);
-    QFETCH(double, next);
-    QCOMPARE(nextSampleDue(due, sent, increment), next);
 }
 
 QTEST_APPLESS_MAIN(TstRecordFile)

@@ -90,15 +90,16 @@ class TstRecorder : public QObject {
 
     std::unique_ptr<QTimer> rowWatch;
 
-    // Calls act(n) once the console has written its n-th row and gone back to
-    // its loop (the watch looks every millisecond while a recording runs).
+    // Calls act(n) once the n-th row is in the record file and the console
+    // has gone back to its loop (the watch looks every millisecond while a
+    // recording runs).
     void afterRows(std::function<void(int)> act) {
         rowWatch = std::make_unique<QTimer>();
         auto seen = std::make_shared<int>(0);
-        connect(rowWatch.get(), &QTimer::timeout, this, [seen, act] {
+        connect(rowWatch.get(), &QTimer::timeout, this, [this, seen, act] {
             if (!rec.recording) return;
-            const int rows = GetCtrlInt(pRec, REC::RECCOUNT);
-            while (*seen < rows)
+            const int written = int(rows().size());
+            while (*seen < written)
                 act(++*seen);
         });
         rowWatch->start(1);
@@ -278,6 +279,25 @@ class TstRecorder : public QObject {
                      qPrintable(QString::number(k)));
         const double period = (requestTimes.last() - requestTimes.first()) / (samples - 1);
         QVERIFY2(qAbs(period - increment) < 0.2 * increment, qPrintable(QString::number(period)));
+    }
+
+    // Sampling keeps to its grid: a reply that comes six increments late
+    // delays its successor, which then goes out at once, and the samples
+    // after it are back on their times; the recording does not take longer.
+    void aLateReplyDelaysOnlyItsSample() {
+        const double increment = 0.05;
+        const int samples = 12;
+        setUpRecording(RecPolled, samples, increment);
+        SensorSim* sim = fx.sim.get();
+        connect(sim, &SensorSim::requestReceived, this,
+                [sim] { sim->setReplyDelay(sim->requests().size() == 3 ? 300 : 0); });
+        const double start = Timer();
+        record();
+        QCOMPARE(requestTimes.size(), samples);
+        QVERIFY(requestTimes[3] - requestTimes[2] >= 0.3);
+        const double last = requestTimes.last() - start;
+        QVERIFY2(last >= samples * increment && last < samples * increment + 0.1,
+                 qPrintable(QString::number(last)));
     }
 
     // Mode 1: the sensor sends a recorder frame (type 19) on each trigger; the

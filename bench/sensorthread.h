@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The simulated sensor in a thread and event loop of its own, so that the CPU
+// time of the console's (main) thread is the console's alone.
+#pragma once
+
+#include "sensorsim.h"
+
+#include <QEventLoop>
+#include <QSemaphore>
+#include <QThread>
+
+#include <ctime>
+#include <memory>
+
+class SensorThread {
+  public:
+    explicit SensorThread(const QString& dir) {
+        QSemaphore ready;
+        thread.reset(QThread::create([this, dir, &ready] {
+            SensorSim s;
+            ok = s.start() && s.bind(dir, 1);
+            sim = &s;
+            ready.release();
+            QEventLoop loop;
+            QObject::connect(QThread::currentThread(), &QThread::finished, &loop,
+                             &QEventLoop::quit);
+            loop.exec();
+            sim = nullptr;
+        }));
+        thread->start();
+        ready.acquire();
+    }
+    ~SensorThread() {
+        thread->quit();
+        thread->wait();
+    }
+    // Runs f on the sensor's thread and waits for it.
+    template <typename F> void call(F f) {
+        QMetaObject::invokeMethod(
+            sim, [this, f] { f(*sim); }, Qt::BlockingQueuedConnection);
+    }
+    bool ok = false;
+
+  private:
+    std::unique_ptr<QThread> thread;
+    SensorSim* sim = nullptr;
+};
+
+// CPU time of the calling thread, seconds.
+inline double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
