@@ -9,9 +9,11 @@
 #include "recordwriter.h"
 
 #include "core/recordfile.h"
+#include "core/viewmodel.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/measure.h"
+#include "link/sensorstate.h"
 #include "link/status.h"
 #include "link/words.h"
 #include "platform/appdir.h"
@@ -66,16 +68,18 @@ bool recordFileMayBeWritten() {
     return true;
 }
 
-// The tolerance band in force, in pixels and on the micrometre scale; none
-// when the sensor evaluates no band (both tolerances 0).
+// The tolerance band in force, in pixels and on the micrometre scale, as the
+// live displays evaluate it (in Hardware-Mode 1 and 3 the sensor's own band
+// of the last measurement frame); none when both tolerances are 0.
 void startStatistics() {
-    const auto& p0 = parameter.para0;
     rec.micrometres = RecStats{};
     rec.pixels = RecStats{};
     rec.pixelBand.reset();
     rec.micrometreBand.reset();
-    if (p0[UpperTolerance] != 0 || p0[LowerTolerance] != 0) {
-        rec.pixelBand = pixelBand(p0[TeachValue], p0[UpperTolerance], p0[LowerTolerance]);
+    const Tolerances band = activeTolerances(parameter, live.tol);
+    if (band.upper != 0 || band.lower != 0) {
+        rec.pixelBand =
+            pixelBand(parameter.para0[TeachValue], uint16_t(band.upper), uint16_t(band.lower));
         rec.micrometreBand = micrometreBand(*rec.pixelBand, parameter.umSlope, parameter.umOffset);
     }
     showRecorderStatistics();

@@ -554,21 +554,29 @@ class TstRecorder : public QObject {
         QCOMPARE(rec.end, RecEnd::Stopped);
     }
 
-    // The statistics of a recording against the rows in the file, and the
-    // figures that are not defined shown as a dash.
+    // The statistics of a recording against the rows in the file, with the
+    // band the live displays evaluate, and the figures that are not defined
+    // shown as a dash.
     void statistics_data() {
         QTest::addColumn<int>("samples");
-        QTest::addColumn<int>("tolerance");
-        QTest::newRow("twenty samples, band of +-100 pixels") << 20 << 100;
-        QTest::newRow("no tolerance band") << 20 << 0;
-        QTest::newRow("one sample") << 1 << 100;
+        QTest::addColumn<int>("hardwareMode");
+        QTest::addColumn<int>("tolerance"); // Upper- and Lower-Tolerance
+        QTest::addColumn<int>("band");      // half width of the band in force; 0 none
+        QTest::newRow("twenty samples, band of +-100 pixels") << 20 << 0 << 100 << 100;
+        QTest::newRow("band the sensor sets (Hardware-Mode 1)") << 20 << 1 << 100 << 50;
+        QTest::newRow("no tolerance band") << 20 << 0 << 0 << 0;
+        QTest::newRow("one sample") << 1 << 0 << 100 << 100;
     }
     void statistics() {
         QFETCH(int, samples);
+        QFETCH(int, hardwareMode);
         QFETCH(int, tolerance);
+        QFETCH(int, band);
         parameter.para0[TeachValue] = 2048;
+        parameter.para0[HardwareMode] = uint16_t(hardwareMode);
         parameter.para0[UpperTolerance] = uint16_t(tolerance);
         parameter.para0[LowerTolerance] = uint16_t(tolerance);
+        live.tol = 50;            // the sensor's band of the last measurement frame
         parameter.umSlope = 2048; // 2 um per pixel
         parameter.umOffset = 32767 + 10;
         setUpRecording(RecPolled, samples, 0.0);
@@ -579,9 +587,9 @@ class TstRecorder : public QObject {
             px.add(v[0].toDouble());
             um.add(v[4].toDouble());
         }
-        const auto band = tolerance ? std::optional(pixelBand(2048, tolerance, tolerance))
-                                    : std::optional<ToleranceBand>();
-        const auto umBand = band ? std::optional(micrometreBand(*band, 2048, 32777)) : band;
+        const auto pxBand =
+            band ? std::optional(pixelBand(2048, band, band)) : std::optional<ToleranceBand>();
+        const auto umBand = pxBand ? std::optional(micrometreBand(*pxBand, 2048, 32777)) : pxBand;
         auto shows = [](const char* field, std::optional<double> expected) {
             const QString text = GetCtrlText(pRec, field);
             if (!expected) return text == QString("\u2014");
@@ -591,15 +599,15 @@ class TstRecorder : public QObject {
         QVERIFY(shows(REC::PXMEAN, px.mean()));
         QVERIFY(shows(REC::PXSDEV, px.standardDeviation()));
         QVERIFY(shows(REC::PXRANGE, px.range()));
-        QVERIFY(shows(REC::PXCP, px.cp(band)));
-        QVERIFY(shows(REC::PXCPK, px.cpk(band)));
+        QVERIFY(shows(REC::PXCP, px.cp(pxBand)));
+        QVERIFY(shows(REC::PXCPK, px.cpk(pxBand)));
         QVERIFY(shows(REC::UMMEAN, um.mean()));
         QVERIFY(shows(REC::UMMIN, um.minimum()));
         QVERIFY(shows(REC::UMMAX, um.maximum()));
         QVERIFY(shows(REC::UMCP, um.cp(umBand)));
         QVERIFY(shows(REC::UMCPK, um.cpk(umBand)));
         QCOMPARE(GetCtrlText(pRec, REC::UMSDEV) == QString("\u2014"), samples < 2);
-        QCOMPARE(GetCtrlText(pRec, REC::PXCP) == QString("\u2014"), samples < 2 || !tolerance);
+        QCOMPARE(GetCtrlText(pRec, REC::PXCP) == QString("\u2014"), samples < 2 || !band);
     }
 };
 
