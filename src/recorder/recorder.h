@@ -19,8 +19,8 @@ struct RecorderState {
     bool recording = false; // a recording runs (its callback has not returned)
     RecEnd end = RecEnd::None;
     // Statistics of the measured value in micrometres and in pixels, against
-    // the tolerance band in force when the recording started (none when both
-    // tolerances are 0).
+    // the tolerance band in force when the recording started, as the live
+    // displays evaluate it (none when both of its tolerances are 0).
     RecStats micrometres;
     RecStats pixels;
     std::optional<ToleranceBand> pixelBand;
