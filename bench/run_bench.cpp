@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
+#include "sensorsim.h"
 #include "sensorthread.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The simulated sensor in a thread and event loop of its own, so that the CPU
-// time of the console's (main) thread is the console's alone.
+// The simulated sensor in a thread and event loop of its own, so that the
+// console's work never delays its answers and the CPU time of the main
+// thread is the console's alone.
 #pragma once
 
 #include "sensorsim.h"
@@ -12,6 +13,13 @@
 #include <ctime>
 #include <memory>
 
+inline double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The simulated sensor in its own thread and event loop.
 class SensorThread {
   public:
     explicit SensorThread(const QString& dir) {
@@ -45,10 +53,3 @@ class SensorThread {
     std::unique_ptr<QThread> thread;
     SensorSim* sim = nullptr;
 };
-
-// CPU time of the calling thread, seconds.
-inline double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary line bytes through frame classification and decoding, the
-// way the receive path takes them: 36 bytes at a time, out of step or not;
-// and the first frame's words through the sensor type table, as a hardware
+// Feeds arbitrary line bytes through the receive rule in chunks whose sizes
+// the first byte chooses, the way the serial port hands them over; and the
+// first frame's words through the sensor type table, as a hardware
 // description would be read.
 #include "core/codec.h"
 #include "core/sensortype.h"
@@ -9,12 +9,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::array<uint16_t, 16> words{};
-    for (size_t at = 0; at + kFrameSize <= size; at += kFrameSize) {
-        const int kind = decodeFrame(data + at, words);
-        if (kind != RX_ANSWER && kind != RX_MEASUREMENT && kind != RX_RECORDER) __builtin_trap();
+    if (size > 0) {
+        const size_t chunk = 1 + data[0] % 64;
+        std::vector<uint8_t> queue;
+        for (size_t at = 1; at < size; at += chunk) {
+            queue.insert(queue.end(), data + at, data + std::min(size, at + chunk));
+            while (queue.size() >= size_t(kFrameSize)) {
+                const RxTake take = takeFrame(queue.data(), int(queue.size()), words);
+                // Every call makes progress; a frame taken lies inside what it consumed.
+                const bool known = take.kind == RX_ANSWER || take.kind == RX_MEASUREMENT ||
+                                   take.kind == RX_RECORDER;
+                if (take.consumed <= 0 || take.consumed > int(queue.size())) __builtin_trap();
+                if (take.kind != RX_NONE &&
+                    (!known || take.frameAt < 0 || take.frameAt + kFrameSize > take.consumed))
+                    __builtin_trap();
+                queue.erase(queue.begin(), queue.begin() + take.consumed);
+            }
+        }
     }
     // Whatever a sensor reports, the tables give a known hardware class, a
     // full scale of 256 or 1024, and a position step that puts the last of the

@@ -11,6 +11,8 @@ packages=(
   qt6-qpa-plugins libxkbcommon-x11-0
   xvfb xauth
   clang
+  dpkg-dev librsvg2-bin desktop-file-utils appstream hicolor-icon-theme
+  qt6-wayland weston x11-utils
 )
 
 missing=()

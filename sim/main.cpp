@@ -35,6 +35,7 @@ const Option kOptions[] = {
     {"garbage", "Fault: answer with bytes that mean nothing.", nullptr},
     {"truncate", "Fault: leave the last N bytes off every reply.", "N"},
     {"extra", "Fault: send N more bytes after every reply.", "N"},
+    {"stray", "Fault: send N stray bytes before every reply.", "N"},
     {"echo", "Where the echo carries 0x00AA: type (default), sync or wrong.", "MODE"},
     {"identity", "Identity text (e.g. \"ORVAN-PX ...\" for another series).", "TEXT"},
     {"identity-length", "Length of the identity reply in bytes (default 72).", "N"},
@@ -97,6 +98,7 @@ void configureLine(SensorSim& sim, const QCommandLineParser& parser) {
     sim.setGarbageReplies(isSet(parser, "garbage"));
     sim.setTruncatedReplies(number(parser, "truncate", 0));
     sim.setExtraBytes(number(parser, "extra", 0));
+    sim.setStrayBytes(number(parser, "stray", 0));
 }
 
 void armHangUp(SensorSim& sim, const QCommandLineParser& parser) {
@@ -137,17 +139,36 @@ bool quitOnSignals(QCoreApplication& app) {
     return true;
 }
 
+// Help and version print and leave; an unknown option or an argument ends
+// the program with exit code 2 (where Qt's own handling would give 1).
+bool readCommandLine(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated ORVAN-QM sensor on a pseudo-terminal."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    addOptions(parser);
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    const QStringList extra = parser.positionalArguments();
+    if (!parsed || !extra.isEmpty()) {
+        QTextStream(stderr) << "orvan-qm-sim: "
+                            << (parsed
+                                    ? QStringLiteral("Unexpected argument '%1'.").arg(extra.first())
+                                    : parser.errorText())
+                            << "\nTry 'orvan-qm-sim --help'." << Qt::endl;
+        return false;
+    }
+    parser.process(QCoreApplication::arguments());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvan-qm-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VA_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Simulated ORVAN-QM sensor on a pseudo-terminal."));
-    parser.addHelpOption();
-    addOptions(parser);
-    parser.process(app);
+    if (!readCommandLine(parser)) return 2;
 
     QTextStream err(stderr);
     if (!quitOnSignals(app)) {

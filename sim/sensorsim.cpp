@@ -163,6 +163,8 @@ QByteArray SensorSim::withFaults(QByteArray reply) const {
     reply.chop(std::min<qsizetype>(truncateBy, reply.size()));
     for (int i = 0; i < extraBytes; ++i)
         reply.append(char(0xE5 + i));
+    for (int i = 0; i < strayBytes; ++i)
+        reply.prepend(char(0x01 + i % 0x50));
     return reply;
 }
 

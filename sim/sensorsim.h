@@ -77,6 +77,9 @@ class SensorSim : public QObject {
     void setGarbageReplies(bool on) { garbage = on; }
     void setTruncatedReplies(int missingBytes) { truncateBy = qMax(0, missingBytes); }
     void setExtraBytes(int count) { extraBytes = qMax(0, count); }
+    // Noise on the line just before each reply: count bytes that hold no
+    // frame start (00 55 or 00 AA).
+    void setStrayBytes(int count) { strayBytes = qMax(0, count); }
     void setEchoMode(qmsim::EchoMode mode) { sensor.echoMode = mode; }
     void setIdentity(const QByteArray& text) { sensor.identity = text; }
     void setIdentityLength(int bytes) { sensor.identityLength = bytes; }
@@ -154,4 +157,5 @@ class SensorSim : public QObject {
     bool garbage = false;
     int truncateBy = 0;
     int extraBytes = 0;
+    int strayBytes = 0;
 };

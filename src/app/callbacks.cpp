@@ -3,6 +3,7 @@
 #include "app/shell.h"
 
 #include "calibration/teach.h"
+#include "calibration/calpanel.h"
 #include "calibration/threshold.h"
 #include "calibration/thresholdsave.h"
 #include "commands.h"
@@ -45,4 +46,5 @@ void installCallbacks() {
     installRecorderCallbacks();
     installTeachCallbacks();
     installThresholdSaveCallbacks();
+    installCalibrationCallbacks();
 }

@@ -39,11 +39,11 @@ void resetAnalogExtremes() {
     if (waitReply(RX_ANSWER, Timer()))
         szStatus = QStringLiteral("Reset of analog-output Max/Min OK!");
     else
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
     showStatus(szStatus);
     // Inside a RUN transfer this command took the answer the RUN loop waits
     // for; flag a measurement frame so that the loop sends its next request.
-    if (lnk.stop_flag == 0) lnk.rx_flag = RX_MEASUREMENT;
+    if (lnk.stop_flag == STOP_RUNNING) lnk.rx_flag = RX_MEASUREMENT;
 }
 
 // The panel selector: toggle i shows child panel i.
@@ -182,12 +182,12 @@ int CC_BTNVideo(QWidget*, int event) {
 int CC_BTNStop(QWidget*, int event) {
     switch (event) {
     case EVENT_COMMIT:
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         PushSTOP();
         break;
     case EVENT_LEFT_CLICK:
     case EVENT_KEYPRESS: // any key while Stop holds the focus stops a transfer
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         buttonHelp(PA::BTNStop, QStringLiteral("STOP-BUTTON:\nStops the serial "

@@ -5,6 +5,8 @@
 #include "shell.h"
 
 #include "calibration/threshold.h"
+#include "core/sensortype.h"
+#include "link/frames.h"
 #include "link/sensorstate.h"
 #include "link/startup.h"
 #include "link/status.h"
@@ -41,12 +43,13 @@ void loadStoredThreshold() {
 
 void dimThresholdControls() {
     const bool fixed = GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, fixed);
-    if (!fixed) loadStoredThreshold();
-    if (geo.ccdtype <= 100) return;
+    dimSaveThreshold();
+    // Only an accepted sensor has a curve to read; otherwise the port's or
+    // the link's error stays in the status line.
+    if (!fixed && lnk.accepted) loadStoredThreshold();
+    if (geo.ccdtype <= kLargeSensorTypes) return;
     // Sensors with a CCD calibration mode lock the threshold while it is on.
     const bool calibrating = GetCtrlInt(pCalib, CALIB::BINSWopmode) == 1;
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, calibrating || fixed);
     SetCtrlDimmed(pPara2, PARA2::DROP_FilterType, calibrating);
     SetCtrlDimmed(pPara2, PARA2::DROPvthdmode, calibrating);
 }

@@ -2,6 +2,7 @@
 // The six panels: loading, placing, showing and discarding them.
 #include "shell.h"
 
+#include "platform/accessibility.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/panels.h"
@@ -33,6 +34,7 @@ constexpr int kFramesPerSecond = 25;
 } // namespace
 
 bool LoadPanels() {
+    installRingAccessibility();
     pPA = LoadPanel<Ui::MainPanel>(nullptr);
     pPara1 = LoadPanel<Ui::Para1Panel>(pPA);
     pPara2 = LoadPanel<Ui::Para2Panel>(pPA);
@@ -43,6 +45,10 @@ bool LoadPanels() {
     registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
     registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);
     registerHelpBox(HelpBox::Connection, pConn, CONN::HelpText3);
+    // Reading order: the child panel on the left, then the main panel's column
+    // and status line; the connection panel, shown over them, comes last.
+    chainPanelFocus({pPara1, pPara2, pRec, pCalib, pPA, pConn});
+    setEscapeButton(pConn, CONN::CBTNDiscardComSetting);
     installCallbacks();
     return true;
 }

@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell.h"
 
-#include "calibration/lintable.h"
+#include "calibration/calstate.h"
+#include "calibration/xflash.h"
 #include "commands.h"
 #include "link/connection.h"
 #include "link/frames.h"
+#include "link/paramxfer.h"
 #include "link/port.h"
 #include "link/sensorstate.h"
 #include "link/startup.h"
+#include "link/status.h"
+#include "link/transfer.h"
 #include "link/words.h"
 #include "params/settings.h"
+#include "params/targets.h"
+#include "recorder/recorder.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "signals.h"
+#include "views/rollgraph.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +41,13 @@ class CloseFilter : public QObject {
         return true;
     }
 };
+
+// The program's directory, the settings file and the default record file.
+void locateProgramFiles() {
+    paths.dir_name = paths.proj_dir = GetProjectDir();
+    paths.appini_pathname = MakePathname(paths.dir_name, QStringLiteral("VA-Zaror.ini"));
+    paths.rec_fname = MakePathname(paths.dir_name, QStringLiteral("RECORD.DAT"));
+}
 
 void runEventLoop() {
     if (!shell.closing) QApplication::exec();
@@ -61,26 +75,39 @@ int CC_PANEL(QWidget*, int event) {
     if (event != EVENT_CLOSE || shell.closing) return 0;
     shell.closing = true;
     WriteAppVarToIniFile(parameter, paths.appini_pathname);
-    lnk.stop_flag = 1; // a running transfer ends at its next check
+    lnk.stop_flag = STOP_STOPPED; // a running transfer ends at its next check
     Delay(0.2);
     CloseCom(conn.rs232port);
     QCoreApplication::exit(0);
     return 0;
 }
 
-void InitVars() {
-    parameter = defaultParameters();
+void resetConsoleState() {
+    resetParameterBlock();
     resetLinkState();
     resetConnection();
+    resetStatus();
+    resetIdentity();
+    resetTarget();
+    resetBlockSource();
     resetGeometry();
-    shell = ShellState{};
-    paths.dir_name = paths.proj_dir = GetProjectDir();
-    ShowLogo();
-    paths.appini_pathname = MakePathname(paths.dir_name, QStringLiteral("VA-Zaror.ini"));
-    ReadAppVarFromIniFile(parameter, paths.appini_pathname);
-    paths.rec_fname = MakePathname(paths.dir_name, QStringLiteral("RECORD.DAT"));
-    showRecorderDefaults();
     resetVideoArrays(parameter.para1[VideoThdFix]);
+    resetLiveValues();
+    resetRollGraph();
+    resetParameterFileName();
+    resetRecorderState();
+    resetCalibrationState();
+    resetXFlashState();
+    shell = ShellState{};
+}
+
+void InitVars() {
+    resetConsoleState();
+    locateProgramFiles();
+    ShowLogo();
+    ReadAppVarFromIniFile(parameter, paths.appini_pathname);
+    // The threshold lines follow the Video-Thd-Fix the settings hold.
+    resetVideoArrays(parameter.para1[VideoThdFix]);
+    showRecorderDefaults();
     prepareVideoBarGraph();
-    linArray.fill(0);
 }

@@ -8,7 +8,6 @@
 class QWidget;
 
 struct ShellState {
-    int dccal_flag = 0;
     QString szSoftName = QStringLiteral("ORVAN-VA-Zaror");
     QString szSoftVersion = QStringLiteral("Version 3.13");
     bool closing = false; // the close of the main panel has begun
@@ -22,6 +21,10 @@ bool LoadPanels();
 void DiscardPanels();
 // Connects every control of the panels to its callback.
 void installCallbacks();
+// Every group of program-wide state at its start-up value, in one call.
+void resetConsoleState();
+// The start-up's variables: the reset, the program's files, the banner, the
+// settings file and the displays that follow from them.
 void InitVars();
 void InitGUI();
 // Places the child panels, shows the main panel and parameter panel 1 and

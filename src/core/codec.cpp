@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec.h"
 
+#include <algorithm>
+
 uint16_t wordAt(const uint8_t* bytes, int offset) {
     return static_cast<uint16_t>((bytes[offset] << 8) | bytes[offset + 1]);
 }
@@ -31,4 +33,22 @@ int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words) {
     for (int i = 0; i < 15; ++i)
         words[i] = wordAt(frame, 6 + 2 * i);
     return RX_ANSWER;
+}
+
+namespace {
+// Where the first frame start lies among the bytes waiting; -1 when none.
+int frameStart(const uint8_t* bytes, int count) {
+    for (int i = 0; i + 1 < count; ++i) {
+        const uint16_t word = wordAt(bytes, i);
+        if (word == kSyncWord || word == kEchoMark) return i;
+    }
+    return -1;
+}
+} // namespace
+
+RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words) {
+    if (count < kFrameSize) return {};
+    const int start = std::max(0, frameStart(waiting, count));
+    if (count - start < kFrameSize) return {start, 0, RX_NONE};
+    return {count, start, decodeFrame(waiting + start, words)};
 }

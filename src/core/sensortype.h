@@ -36,6 +36,10 @@ struct SensorTypeRow {
 // not list, nullptr for a listed type code whose hardware code matches no row.
 // Where the firmware matters, 310 is tested first, then 313 (type 1 only),
 // else the "other" row is taken.
+// Type codes above this belong to the large family, whose CCD calibration
+// mode locks the threshold controls.
+inline constexpr uint16_t kLargeSensorTypes = 100;
+
 const SensorTypeRow* sensorTypeRow(uint16_t ccdtype, uint16_t hwcode, uint16_t softversion);
 
 struct TypeRules {

@@ -96,7 +96,7 @@ void openConnectionPanel() {
 }
 
 void tryToConnect() {
-    lnk.stop_flag = 1;
+    lnk.stop_flag = STOP_STOPPED;
     ProcessSystemEvents(); // a running transfer sees the stop and ends
     conn.rs232portOld = conn.rs232port;
     conn.rs232baudrateOld = conn.rs232baudrate;
@@ -138,7 +138,7 @@ void changeBaudRate() {
     const int port = conn.rs232port;
     // The argument carries the new baud-rate index; the data words are all zero.
     writeFrame(port, CmdBaudRate, conn.rs232baudrate, {});
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     const double start = Timer();
     showLinkStatus(QStringLiteral("Try to change baudrate..."));
     if (waitRx(RX_ANSWER, start) == RX_ANSWER)
@@ -236,7 +236,7 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
         break;
     }
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         ContextHelp(pPA, PA::TOGGBTNConnect,
@@ -267,7 +267,7 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
         if (panelCommType() == kTypeRS232) tryToConnect();
         break;
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(CONN::CBTNTryToConnect,
@@ -283,7 +283,7 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
 int CC_CBTNChangeBaudRate(QWidget*, int event) {
     if (event == EVENT_COMMIT) changeBaudRate();
     if (event == EVENT_LEFT_CLICK) {
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         WriteDummyFrame(conn.rs232port);
     }
     return 0;
@@ -295,7 +295,7 @@ int CC_CBTNAcceptComSetting(QWidget*, int event) {
         acceptSettings();
         break;
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(CONN::CBTNAcceptComSetting,
@@ -313,7 +313,7 @@ int CC_CBTNDiscardComSetting(QWidget*, int event) {
         discardSettings();
         break;
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = 1;
+        lnk.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(CONN::CBTNDiscardComSetting,

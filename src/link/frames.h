@@ -13,10 +13,16 @@ constexpr int eventMask = 0x8000; // the serial event "notify count reached"
 struct LinkState {
     std::array<uint8_t, kBufferSize> szWriteBuf{};
     std::array<uint8_t, kBufferSize> szReadBuf{};
-    int rx_flag = 0;    // kind of the last received frame since it was cleared
-    int graph_flag = 0; // a received frame waits to be shown
-    int frame_kind = 0; // kind of the frame the receive callback last decoded into pp
-    int stop_flag = 1;  // 0 a transfer loop runs, 1 stopped, -1 timed out, 2/3 recorder ends
+    int rx_flag = RX_NONE;        // kind of the last received frame since it was cleared
+    int graph_flag = 0;           // a received frame waits to be shown
+    int frame_kind = 0;           // kind of the frame the receive callback last decoded into pp
+    int stop_flag = STOP_STOPPED; // a StopFlag: the one stop signal of every long loop
+    // The link start-up accepted the sensor: series, hardware description and
+    // firmware; only then may the sensor commands be enabled.
+    bool accepted = false;
+    // When the last wait for a reply timed out (Timer seconds); negative when
+    // the line has been settled since.
+    double timedOutAt = -1;
 };
 extern LinkState lnk;
 void resetLinkState();
@@ -28,7 +34,9 @@ enum class Flush { Both, InputOnly };
 // Stores command and argument in the parameter block's header words, builds
 // the request from them and words[0..14], empties the output and the input
 // queue (or the input queue only) and writes the 36 bytes; returns the bytes
-// written. Every request of the console goes out through here.
+// written. Every request of the console goes out through here. After a
+// time-out it first lets the line fall quiet, so that a late reply to an
+// earlier request is never taken for the answer to this one.
 int writeFrame(int port, uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words,
                Flush flush = Flush::Both);
 // As writeFrame with the frame words pp, and clears rx_flag, so that only the answer to this
@@ -45,7 +53,7 @@ void removeReceiveCallback(int port);
 
 // The three waits of the command routines, all timed from start (the moment
 // the request was written) and sleeping in the event loop:
-//   kind 0: any frame ends the wait; kind k: only rx_flag == k ends it.
+//   RX_NONE: any frame ends the wait; kind k: only rx_flag == k ends it.
 // Returns the kind received, or 0 after more than TIMEOUT. A wait also ends,
 // as a time-out, as soon as the sensor's port is closed (the console is
 // closing, or the device vanished): nothing can arrive any more.
@@ -54,6 +62,12 @@ int waitRx(int kind, double start);
 bool portClosed(int port);
 // As waitRx; on time-out it also puts the link's time-out text into szStatus.
 int waitReply(int kind, double start);
+// As waitReply for an answer frame whose type word is command: any other
+// frame, an answer to another command among them, does not end the wait.
+int waitAnswerTo(uint16_t command, double start);
+// A wait for a reply gave up: its reply may still come. The next request
+// first lets the line fall quiet.
+void noteTimeOut();
 // Waits with the receive callback removed until n bytes are queued or the
 // time-out passes; returns the number of bytes waiting when it stopped.
 int waitRawBytes(int port, int n, double start);

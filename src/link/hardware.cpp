@@ -54,10 +54,10 @@ int GetHARDWAREInfo() {
     // A failed write is not reported separately: the wait runs into the time-out.
     if (WaitRxFull() != RX_ANSWER) return 0;
     const uint8_t* frame = lnk.szReadBuf.data();
-    // The fields are stored before the echo is checked: a reply with another
-    // echo fails the identification but leaves them as received.
-    takeHardwareDescription(frame);
+    // Only the answer to this request describes the sensor: a stale or wrong
+    // reply leaves the geometry of the last identified sensor alone.
     if (wordAt(frame, 2) != CmdHardware) return 0;
+    takeHardwareDescription(frame);
     // The video graph's axis keeps the reported count until the video view
     // sets it again.
     const uint16_t reportedPixels = geo.ccdvirtpixel;

@@ -50,8 +50,8 @@ bool frameToShow() {
 void waitForRunEvent(int port, double t0) {
     sleepUntil(
         [port] {
-            return lnk.graph_flag == 1 || lnk.rx_flag == RX_MEASUREMENT || lnk.stop_flag != 0 ||
-                   portClosed(port);
+            return lnk.graph_flag == 1 || lnk.rx_flag == RX_MEASUREMENT ||
+                   lnk.stop_flag != STOP_RUNNING || portClosed(port);
         },
         t0 + TIMEOUT);
 }
@@ -73,11 +73,12 @@ void runLoop(int port, double t0) {
         if (show) callHook(linkHooks.measurementReceived);
         if (Timer() - t0 > TIMEOUT || portClosed(port)) {
             showStatus(QStringLiteral("Timeout RS232-Line!"));
-            lnk.stop_flag = -1;
+            noteTimeOut();
+            lnk.stop_flag = STOP_TIMEOUT;
             return;
         }
         waitForRunEvent(port, t0);
-        if (lnk.stop_flag != 0) return;
+        if (lnk.stop_flag != STOP_RUNNING) return;
     }
 }
 } // namespace
@@ -116,8 +117,8 @@ int PushGETRAW() {
     if (writeRequest(port, CmdMeasure, 0) == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
     if (waitRx(RX_MEASUREMENT, Timer()) == RX_MEASUREMENT) return RX_MEASUREMENT;
     showStatus(QStringLiteral("Timeout RS232-Line!"));
-    lnk.stop_flag = 1;
-    return 0;
+    lnk.stop_flag = STOP_STOPPED;
+    return RX_NONE;
 }
 
 void PushRUN() {
@@ -125,14 +126,14 @@ void PushRUN() {
     showGraphsFor(true);
     dimTransferCommands();
     selectRamTarget();
-    lnk.stop_flag = 0;
+    lnk.stop_flag = STOP_RUNNING;
     lnk.graph_flag = 0;
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     const double t0 = Timer();
     PushGETRAW(); // the loop below sees its frame, or its time-out
     runLoop(port, t0);
     PushSTOP();
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     lnk.graph_flag = 0;
     emptyQueues(port);
 }
@@ -141,19 +142,22 @@ void PushVIDEO() {
     const int port = conn.rs232port;
     showGraphsFor(false);
     dimTransferCommands();
+    // Their requests would land in the middle of a block reply.
+    for (const char* name : {PA::BTNSend, PA::ButtonReset})
+        SetCtrlDimmed(pPA, name, true);
     SetCtrlDimmed(pPara2, PARA2::ButtonTeach, true);
-    lnk.stop_flag = 0;
+    lnk.stop_flag = STOP_RUNNING;
     do {
         if (PushGETRAW() == RX_MEASUREMENT) {
-            CopyPPtoRAW36();
+            if (lnk.frame_kind == RX_MEASUREMENT) CopyPPtoRAW36();
             // A block that fails skips this cycle's drawing; the next cycle
             // starts with a new measurement request.
             if (readVideoBlocks(src_flag)) callHook(linkHooks.profileReceived);
         } else {
-            lnk.stop_flag = -1;
+            lnk.stop_flag = STOP_TIMEOUT;
         }
         ProcessSystemEvents();
-    } while (lnk.stop_flag == 0);
+    } while (lnk.stop_flag == STOP_RUNNING);
     PushSTOP();
     installReceiveCallback(port);
     FlushOutQ(port);

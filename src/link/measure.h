@@ -7,8 +7,8 @@
 // its teach value into the parameter block), or a recorder frame.
 void CopyPPtoRAW36();
 void CopyPPtoRAW18();
-// One measurement request; 8 when the frame arrived, 0 on time-out (then
-// stop_flag is 1).
+// One measurement request; RX_MEASUREMENT when the frame arrived, RX_NONE
+// on time-out (then stop_flag is STOP_STOPPED).
 int PushGETRAW();
 // Run until stopped or timed out.
 void PushRUN();

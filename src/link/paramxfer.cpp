@@ -15,6 +15,10 @@
 
 int target = RAM;
 
+void resetTarget() {
+    target = RAM;
+}
+
 namespace {
 // The toggle of each target, in target order.
 constexpr const char* kToggles[] = {PA::RBTRam, PA::RBTEeprom, PA::RBTFile};
@@ -24,9 +28,10 @@ bool readSet(uint16_t target, uint16_t set) {
     const int port = conn.rs232port;
     CopyVarsToPP(set);
     // Queues emptied before the request, as for every exchange.
-    if (writeRequest(port, target == EEPROM ? CmdReadEeprom : CmdReadRam, set) == kFrameSize)
+    const uint16_t command = target == EEPROM ? CmdReadEeprom : CmdReadRam;
+    if (writeRequest(port, command, set) == kFrameSize)
         showStatus(QStringLiteral("Waiting for parameter-frame ..."));
-    if (waitReply(RX_ANSWER, Timer()) != RX_ANSWER) return false;
+    if (waitAnswerTo(command, Timer()) != RX_ANSWER) return false;
     CopyPPtoVars(set);
     szStatus = QStringLiteral("Parameter-frame received! - Line Ok!");
     return true;
@@ -56,7 +61,7 @@ void selectRamTarget() {
     selectTarget(RAM);
 }
 
-void PushGET(uint16_t target, uint16_t set) {
+int PushGET(uint16_t target, uint16_t set) {
     const bool fromFile = target == DATFILE;
     const bool received = !fromFile && readSet(target, set);
     if (set == 1 && received && parameter.para0[VideoThdMode] == 1) reloadStoredThreshold();
@@ -64,20 +69,22 @@ void PushGET(uint16_t target, uint16_t set) {
     // file has already been read into the block.
     if (fromFile || (set == 1 && received)) callHook(linkHooks.parametersReceived);
     showStatus(szStatus);
+    return fromFile || received ? 1 : 0;
 }
 
-void PushSEND(uint16_t target, uint16_t set) {
+int PushSEND(uint16_t target, uint16_t set) {
     const int port = conn.rs232port;
     parameter.sync = kSyncWord;
     CopyVarsToPP(set);
     // The output queue is left alone.
     const int written = writeFrame(port, target == EEPROM ? CmdWriteEeprom : CmdWriteRam, set, pp,
                                    Flush::InputOnly);
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     if (written == kFrameSize)
         showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
                             : QStringLiteral("Transmit para1 - Line Ok!"));
-    if (waitReply(RX_ANSWER, Timer()) == RX_ANSWER)
-        szStatus = QStringLiteral("Transmission successful - Line Ok!");
+    const bool answered = waitReply(RX_ANSWER, Timer()) == RX_ANSWER;
+    if (answered) szStatus = QStringLiteral("Transmission successful - Line Ok!");
     showStatus(szStatus);
+    return answered ? 1 : 0;
 }

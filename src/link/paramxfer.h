@@ -9,6 +9,8 @@
 
 // The transfer target of Send and Get: RAM, EEPROM or DATFILE.
 extern int target;
+// RAM as the target, as at start.
+void resetTarget();
 
 // Makes target the transfer target: exactly its toggle on the main panel is on.
 void selectTarget(int target);
@@ -18,6 +20,8 @@ void selectRamTarget();
 const char* targetToggleName(int target);
 
 // target RAM, EEPROM or DATFILE (no frame: the panels are refreshed).
-void PushGET(uint16_t target, uint16_t set);
-// target RAM or EEPROM.
-void PushSEND(uint16_t target, uint16_t set);
+// 1 when the set arrived (always for DATFILE), 0 after a time-out; a read
+// takes only the answer to its own command.
+int PushGET(uint16_t target, uint16_t set);
+// target RAM or EEPROM; 1 when the sensor answered, 0 after a time-out.
+int PushSEND(uint16_t target, uint16_t set);

@@ -53,6 +53,7 @@ void configureSensorPort(int port) {
 }
 
 int InitRS232(int port, int baudIndex) {
+    lnk.accepted = false; // a new port holds no identified sensor yet
     if (pPA) SetCtrlVal(pPA, PA::PORTNUM, port);
     const int result = openSensorPort(port, baudIndex);
     if (result >= 0) {

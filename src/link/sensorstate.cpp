@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sensorstate.h"
 
+#include "core/viewmodel.h"
+
 SensorGeometry geo;
 VideoArrays video;
 LiveValues live;
@@ -13,7 +15,7 @@ void resetGeometry() {
 
 void resetVideoArrays(uint16_t videoThdFix) {
     video = VideoArrays{};
-    const auto level = static_cast<uint16_t>(geo.ADCMAX * videoThdFix / 100);
+    const uint16_t level = thresholdLevel(geo.ADCMAX, videoThdFix);
     video.thdArray.fill(level);
     video.thdArrayEE.fill(level);
 }

@@ -23,6 +23,10 @@
 
 QString szVersion;
 
+void resetIdentity() {
+    szVersion.clear();
+}
+
 namespace {
 constexpr double kStepPause = 0.05; // the sensor needs a moment between the start-up steps
 const QString kAttention = QStringLiteral("Attention !!!");
@@ -62,14 +66,14 @@ bool acceptIdentity() {
 // Both parameter sets from the sensor's RAM, then the stored threshold curve
 // as the starting point of the automatic one.
 void fetchSensorState() {
+    lnk.accepted = true;
     Delay(kStepPause);
     PushGET(RAM, 0);
     Delay(kStepPause);
     PushGET(RAM, 1);
+    szStatus = szVersion.left(kStatusMax);
     callHook(linkHooks.readStoredThreshold);
     video.thdArrayDYN = video.thdArrayEE;
-    // The block reads report as they go; the start-up ends on the identity.
-    szStatus = szVersion.left(kStatusMax);
 }
 
 // Identity, hardware description and firmware check; the result of the
@@ -122,17 +126,17 @@ int WriteDummyFrame(int port) {
 int CheckComLine(int port) {
     CopyVarsToPP(0);
     writeRequest(port, CmdEcho, 0);
-    int result = 0;
-    const int kind = waitReply(0, Timer());
+    int result = ECHO_WRONG;
+    const int kind = waitReply(RX_NONE, Timer());
     if (kind == 0) {
-        result = -1;
+        result = ECHO_TIMEOUT;
     } else if (kind == RX_ANSWER) {
         // Sensors put the echo mark into the sync word or into the type word.
         const bool echoed = wordAt(lnk.szReadBuf.data(), 0) == kEchoMark ||
                             wordAt(lnk.szReadBuf.data(), 2) == kEchoMark;
         szStatus = echoed ? QStringLiteral("Echo Check - Line Ok!")
                           : QStringLiteral("read error - not sync byte 0xAA!");
-        result = echoed ? 1 : 0;
+        result = echoed ? ECHO_OK : ECHO_WRONG;
     }
     showLinkStatus(szStatus);
     return result;
@@ -151,15 +155,16 @@ int GetVERSIONInfo() {
     installReceiveCallback(port);
     FlushInQ(port);
     FlushOutQ(port);
-    lnk.rx_flag = 0;
+    lnk.rx_flag = RX_NONE;
     return n;
 }
 
 int InitRS232DataExchange(int port) {
+    lnk.accepted = false;
     WriteDummyFrame(port);
     Delay(kStepPause);
     int r = CheckComLine(port);
-    if (r == 1)
+    if (r == ECHO_OK)
         r = identifySensor();
     else
         offerConnectionPanel();

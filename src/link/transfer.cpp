@@ -15,6 +15,10 @@
 
 uint16_t src_flag = 0;
 
+void resetBlockSource() {
+    src_flag = 0;
+}
+
 namespace {
 constexpr int kBlockWords = 64;
 constexpr int kBlockBytes = 2 * kBlockWords;
@@ -53,7 +57,7 @@ void storeBlock(uint16_t offset, uint16_t source) {
 int ReadData64(uint16_t offset, uint16_t source) {
     const int port = conn.rs232port;
     writeBlockRequest(port, offset, source);
-    showStatus(blockWaitingText(offset));
+    showStatusLine(blockWaitingText(offset));
     const int n = waitRawBytes(port, kBlockBytes, Timer());
     const int got = std::max(
         0, ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), std::min(n, kBufferSize)));
@@ -66,7 +70,7 @@ int ReadData64(uint16_t offset, uint16_t source) {
     } else if (got > kBlockBytes) {
         text = QStringLiteral("More than 64 data-words !");
     }
-    showStatus(text);
+    showStatusLine(text);
     return result;
 }
 
@@ -86,13 +90,15 @@ bool readVideoBlocks(uint16_t source) {
 }
 
 void PushSTOP() {
-    for (const char* name : {PA::BTNVideo, PA::BTNRun, PA::BTNGet})
-        SetCtrlDimmed(pPA, name, false);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, false);
-    if (lnk.stop_flag == 0 || lnk.stop_flag == 1)
+    // A sensor the start-up refused gets no command from the idle panel.
+    const bool dimmed = !lnk.accepted;
+    for (const char* name : {PA::BTNVideo, PA::BTNRun, PA::BTNGet, PA::BTNSend, PA::ButtonReset})
+        SetCtrlDimmed(pPA, name, dimmed);
+    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
+    if (lnk.stop_flag == STOP_RUNNING || lnk.stop_flag == STOP_STOPPED)
         showStatus(QStringLiteral("Data-Transfer Stopped!"));
-    else if (lnk.stop_flag == -1)
+    else if (lnk.stop_flag == STOP_TIMEOUT)
         showStatus(QStringLiteral("Timeout RS232 Line!"));
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0);
-    if (lnk.stop_flag == 0) lnk.stop_flag = 1;
+    dimSaveThreshold();
+    if (lnk.stop_flag == STOP_RUNNING) lnk.stop_flag = STOP_STOPPED;
 }

@@ -7,6 +7,7 @@
 // Source of the VIDEO loop's block reads: 0 the live profile, otherwise the
 // stored threshold curve.
 extern uint16_t src_flag;
+void resetBlockSource();
 
 // Reads one block of 64 words at word offset `offset` (command 9) straight
 // from the receive queue; the caller removes the receive callback first.

@@ -71,12 +71,12 @@ void commitThreshold() {
     showVideoGraph();
     const int p = GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold);
     if (!thresholdAuto()) {
-        video.thdArray.fill(static_cast<uint16_t>(geo.ADCMAX * p / 100));
+        video.thdArray.fill(thresholdLevel(geo.ADCMAX, p));
         PlotVIDEOCurve(video.adcbuf, video.thdArray, geo.xArray);
         return;
     }
     for (size_t i = 0; i < video.adcbuf.size(); ++i)
-        video.thdArrayDYN[i] = static_cast<uint16_t>(video.adcbuf[i] * p / 100);
+        video.thdArrayDYN[i] = thresholdLevel(video.adcbuf[i], p);
     PlotVIDEOCurve(video.adcbuf, video.thdArrayEE, geo.xArray);
     static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo))
         ->PlotXY(geo.xArray.data(), video.thdArrayDYN.data(), int(video.thdArrayDYN.size()),
@@ -89,9 +89,8 @@ bool profileReading = false;
 bool commitWaiting = false;
 
 void readFreshProfile() {
-    profileReading = true;
     readVideoBlocks(0);
-    lnk.stop_flag = 1; // a running measurement or video loop ends
+    lnk.stop_flag = STOP_STOPPED; // a running measurement or video loop ends
     ProcessSystemEvents();
     profileReading = false;
     if (std::exchange(commitWaiting, false)) commitThreshold();
@@ -224,7 +223,11 @@ int CC_SLIDEVideoThreshold(QWidget* control, int event) {
     case EVENT_LEFT_CLICK:
         // The read waits on the line: let the slider take its press first, so
         // that a release during the read finds it pressed.
-        if (thresholdAuto() && !profileReading) QTimer::singleShot(0, control, readFreshProfile);
+        // A commit that comes before the read has started waits for it too.
+        if (thresholdAuto() && !profileReading) {
+            profileReading = true;
+            QTimer::singleShot(0, control, readFreshProfile);
+        }
         break;
     case EVENT_COMMIT:
         if (profileReading)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panelvalues.h"
 
+#include "core/sensortype.h"
 #include "link/sensorstate.h"
+#include "link/status.h"
 #include "link/words.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kLargeSensorTypes = 100; // type codes above belong to the large family
 const QColor kLineGrey(0xA0A0A0);
 
 // A control that shows one 16-bit parameter word as its value.
@@ -86,8 +87,7 @@ bool largeSensor() {
 void showCcdOperationMode() {
     const bool on = parameter.para0[CcdOperationMode] == 1;
     if (largeSensor()) {
-        const bool fixed = parameter.para0[VideoThdMode] == 0;
-        SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, on || fixed);
+        dimSaveThreshold();
         SetCtrlDimmed(pPara2, PARA2::DROP_FilterType, on);
         SetCtrlDimmed(pPara2, PARA2::DROPvthdmode, on);
     }
@@ -147,7 +147,7 @@ void SetPanelValues() {
 }
 
 void showThresholdMode(bool autoMode, const std::array<uint16_t, 256>& autoCurve) {
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, !autoMode);
+    dimSaveThreshold();
     if (autoMode) {
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(parameter.para1[VideoThdAuto]));
         PlotVIDEOCurve(video.adcbuf, autoCurve, geo.xArray);

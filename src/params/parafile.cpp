@@ -45,10 +45,11 @@ int ReadParaFromFileI(ParameterBlock& block, const QString& path) {
     IniTextPtr ini = Ini_New();
     if (Ini_ReadFromFile(*ini, path) < 0) return IniErrOpen;
     ParameterBlock read = block;
-    const int taken = getParameterSections(*ini, read);
+    const int found = getParameterSections(*ini, read);
     Ini_Dispose(ini);
-    if (sensorIdentified()) block = read;
-    return taken > 0 ? 1 : 0;
+    if (found == 0 || !sensorIdentified()) return 0;
+    block = read;
+    return 1;
 }
 
 std::array<uint32_t, 30> columnWords() {

@@ -20,9 +20,10 @@ constexpr qint64 kParaFileMaxBytes = 1 << 20;
 // then unchanged).
 int SendParaToFileI(const ParameterBlock& block, const QString& path);
 // Takes every valid key of the file into the block, but only while a sensor
-// is identified; anything else leaves the block unchanged. 1 when the file
-// holds at least one valid parameter key (taken or not), 0 when it holds
-// none, negative when it cannot be read or is too long.
+// is identified; anything else leaves the block unchanged. 1 when keys were
+// taken; 0 when nothing was taken (no valid parameter key, or no sensor
+// identified), so that a read that changed nothing never passes for one;
+// negative when the file cannot be read or is too long.
 int ReadParaFromFileI(ParameterBlock& block, const QString& path);
 
 // The 30 frame words of the column-format file: para0, then para1, packed as

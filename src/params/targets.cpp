@@ -20,6 +20,10 @@
 
 QString para_pathname;
 
+void resetParameterFileName() {
+    para_pathname.clear();
+}
+
 namespace {
 constexpr double kSetPause = 0.1; // between the two sets of a pair
 
@@ -84,19 +88,26 @@ bool loadParameterFile() {
     return false;
 }
 
+// A pair reports its worst outcome: the time-out of either set.
+void showPairOutcome(bool bothAnswered) {
+    if (!bothAnswered) showStatus(QStringLiteral("Timeout-RS-232..."));
+}
+
 void getBothSets() {
     const auto chosen = static_cast<uint16_t>(target);
-    PushGET(chosen, 0);
+    const int first = PushGET(chosen, 0);
     Delay(kSetPause);
-    PushGET(chosen, 1);
+    const int second = PushGET(chosen, 1);
     Delay(kSetPause);
+    showPairOutcome(first && second);
 }
 
 void sendBothSets() {
     const auto chosen = static_cast<uint16_t>(target);
-    PushSEND(chosen, 0);
+    const int first = PushSEND(chosen, 0);
     Delay(kSetPause);
-    PushSEND(chosen, 1);
+    const int second = PushSEND(chosen, 1);
+    showPairOutcome(first && second);
     // A measurement run lost its answer to these exchanges: let it ask again.
     if (lnk.stop_flag == STOP_RUNNING) lnk.rx_flag = RX_MEASUREMENT;
 }
@@ -150,7 +161,7 @@ int CC_BTNSend(QWidget*, int event) {
 int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = 1; // a running transfer ends first
+        lnk.stop_flag = STOP_STOPPED; // a running transfer ends first
         if (target != DATFILE) {
             WriteDummyFrame(conn.rs232port);
             Delay(0.05);

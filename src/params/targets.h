@@ -10,6 +10,7 @@ class QWidget;
 
 // The parameter file last chosen in the SEND or GET dialog of the FILE target.
 extern QString para_pathname;
+void resetParameterFileName();
 
 void installTargetCallbacks();
 

@@ -7,6 +7,9 @@
 // portable install), otherwise the per-user application data folder, created
 // on demand, so that settings are never silently lost.
 QString GetProjectDir();
+// A folder of the system's own programs (/usr/..., /bin, /sbin): never the
+// program's directory, even for a user who may write there.
+bool isSystemFolder(const QString& dir);
 // Tests point the program at a folder of their own.
 void setProjectDir(const QString& dir);
 QString MakePathname(const QString& dir, const QString& fileName);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRect>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -20,31 +22,48 @@ namespace {
 
 // Lives as a child of the control and forwards its signals and events to the
 // control's callback with the console's event kinds.
+//
+// A control's commit runs after its own left-click handler has returned: a
+// handler that processes events (the dummy frame of Get) may see the mouse
+// release, and the commit it brings waits until the handler is done.
 class CtrlAdapter : public QObject {
     Q_OBJECT
   public:
     CtrlAdapter(QWidget* control, CtrlCallback callback)
-        : QObject(control), control_(control), callback_(callback) {
+        : QObject(control), control_(control), mouseTarget_(control), callback_(callback) {
         connectSignals();
         control->installEventFilter(this);
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
             area->viewport()->installEventFilter(this);
+            mouseTarget_ = area->viewport();
+        }
     }
-    int raise(int event) { return callback_(control_, event); }
+    int raise(int event) {
+        if (event == EVENT_LEFT_CLICK) return raiseLeftClick();
+        if (event == EVENT_COMMIT && inLeftClick_) {
+            ++pendingCommits_;
+            return 0;
+        }
+        return callback_(control_, event);
+    }
 
   protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
         case QEvent::ContextMenu: // right mouse button or the keyboard's menu key
             raise(EVENT_RIGHT_CLICK);
             return true;
         case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
+            // A scroll area's viewport passes the clicks it ignores on to the
+            // area: each is taken where it first arrives, once.
+            if (watched == mouseTarget_ &&
+                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton)
                 raise(EVENT_RIGHT_DOUBLE_CLICK);
             return false;
         case QEvent::MouseButtonPress:
             // Buttons report their left click through pressed().
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+            if (watched == mouseTarget_ &&
+                static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
                 !qobject_cast<QAbstractButton*>(control_))
                 raise(EVENT_LEFT_CLICK);
             return false;
@@ -57,11 +76,52 @@ class CtrlAdapter : public QObject {
     }
 
   private:
+    int raiseLeftClick() {
+        const QPointer<CtrlAdapter> alive(this);
+        const bool outermost = !inLeftClick_;
+        inLeftClick_ = true;
+        const int result = callback_(control_, EVENT_LEFT_CLICK);
+        if (!alive || !outermost) return result;
+        inLeftClick_ = false;
+        while (pendingCommits_ > 0) {
+            --pendingCommits_;
+            callback_(control_, EVENT_COMMIT);
+            if (!alive) break;
+        }
+        return result;
+    }
+
+    // A toggle changes by a click (mouse, Space key, the accessible Press
+    // action: between pressed() and released()) or by the accessible Toggle
+    // action, which presses nothing and so gets the left click a click has.
+    // SetCtrlVal blocks the signals: the program's own settings raise nothing,
+    // and neither does a radio button that goes off because another of its
+    // exclusive group was switched on: that one commits.
+    void commitToggle(bool on) {
+        auto* b = static_cast<QAbstractButton*>(control_);
+        const bool exclusive = b->autoExclusive() || (b->group() && b->group()->exclusive());
+        if (!on && !pressed_ && exclusive) return;
+        const QPointer<CtrlAdapter> alive(this);
+        if (!pressed_) raise(EVENT_LEFT_CLICK);
+        if (alive) raise(EVENT_COMMIT);
+    }
+
+    void connectButton(QAbstractButton* b) {
+        connect(b, &QAbstractButton::pressed, this, [this] {
+            pressed_ = true;
+            raise(EVENT_LEFT_CLICK);
+        });
+        connect(b, &QAbstractButton::released, this, [this] { pressed_ = false; });
+        if (b->isCheckable())
+            connect(b, &QAbstractButton::toggled, this, &CtrlAdapter::commitToggle);
+        else
+            connect(b, &QAbstractButton::clicked, this, [this] { raise(EVENT_COMMIT); });
+    }
+
     void connectSignals() {
         auto commit = [this] { raise(EVENT_COMMIT); };
         if (auto* b = qobject_cast<QAbstractButton*>(control_)) {
-            connect(b, &QAbstractButton::pressed, this, [this] { raise(EVENT_LEFT_CLICK); });
-            connect(b, &QAbstractButton::clicked, this, commit);
+            connectButton(b);
         } else if (auto* c = qobject_cast<QComboBox*>(control_)) {
             connect(c, &QComboBox::activated, this, commit);
         } else if (auto* s = qobject_cast<QSpinBox*>(control_)) {
@@ -80,7 +140,11 @@ class CtrlAdapter : public QObject {
     }
 
     QWidget* control_;
+    QObject* mouseTarget_; // where mouse clicks arrive: the control, or its viewport
     CtrlCallback callback_;
+    bool inLeftClick_ = false; // the left-click handler is running
+    int pendingCommits_ = 0;   // commits that arrived meanwhile
+    bool pressed_ = false;     // between the button's pressed() and released()
 };
 
 CtrlAdapter* adapterOf(QWidget* control) {

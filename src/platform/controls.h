@@ -6,6 +6,10 @@
 // activation behave like the mouse), commit = clicked()/activated()/editing
 // finished, value changed, right click (also the context-menu key, so help is
 // reachable from the keyboard), key press, right double click.
+// A toggle commits once for every change the user makes, by mouse, key or
+// the accessible Toggle action (which also brings the left click a click
+// would have); SetCtrlVal raises nothing. A control's commit never runs
+// inside its own left-click handler: it waits until that handler returned.
 #pragma once
 
 #include <QString>

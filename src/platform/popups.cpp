@@ -29,6 +29,12 @@ class DialogSeam : public PopupSeam {
     }
 };
 
+// The extension of a mask like "*.ini", empty for masks without one ("*").
+QString maskExtension(const QString& mask) {
+    const QString suffix = QFileInfo(mask).suffix();
+    return mask.startsWith(QLatin1String("*.")) && !suffix.contains(u'*') ? suffix : QString();
+}
+
 DialogSeam& dialogs() {
     static DialogSeam seam;
     return seam;
@@ -54,7 +60,11 @@ int ConfirmPopup(const QString& title, const QString& text) {
 
 int FileSelectPopup(const QString& dir, const QString& defaultName, const QString& mask,
                     const QString& title, FileSelectMode mode, QString* path) {
-    const QString chosen = current()->fileSelect(dir, defaultName, mask, title, mode);
+    QString chosen = current()->fileSelect(dir, defaultName, mask, title, mode);
+    const QString extension = maskExtension(mask);
+    if (mode == VAL_SAVE_BUTTON && !chosen.isEmpty() && !extension.isEmpty() &&
+        QFileInfo(chosen).suffix().isEmpty())
+        chosen += u'.' + extension;
     if (path) *path = chosen;
     if (chosen.isEmpty()) return 0;
     return QFileInfo::exists(chosen) ? 1 : 2;

@@ -24,5 +24,8 @@ void MessagePopup(const QString& title, const QString& text);
 // Non-zero means yes.
 int ConfirmPopup(const QString& title, const QString& text);
 // 0 cancelled, 1 the chosen file exists, 2 a new file was chosen; path receives it.
+// A name typed in a save dialog without an extension gets the mask's ("*.ini"
+// gives ".ini"), so that the file is the one the load dialog of the same mask
+// lists; whether it exists is told of that name.
 int FileSelectPopup(const QString& dir, const QString& defaultName, const QString& mask,
                     const QString& title, FileSelectMode mode, QString* path);

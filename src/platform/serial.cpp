@@ -76,6 +76,14 @@ void dropVanishedPort(QSerialPort* serial, QSerialPort::SerialPortError error) {
     if (error == QSerialPort::ResourceError && serial->isOpen()) serial->close();
 }
 
+// Parity codes of the serial services: 0 none, 1 odd, 2 even, 3 mark, 4 space.
+QSerialPort::Parity portParity(int parity) {
+    constexpr QSerialPort::Parity kParity[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                               QSerialPort::EvenParity, QSerialPort::MarkParity,
+                                               QSerialPort::SpaceParity};
+    return kParity[parity];
+}
+
 bool validFormat(long baudRate, int parity, int dataBits, int stopBits) {
     return baudRate > 0 && baudRate <= 4000000 && parity >= 0 && parity <= 4 && dataBits >= 5 &&
            dataBits <= 8 && (stopBits == 1 || stopBits == 2);
@@ -125,8 +133,7 @@ int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity
     const bool configured =
         serial->setBaudRate(static_cast<qint32>(baudRate)) &&
         serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
-        serial->setParity(parity == 0 ? QSerialPort::NoParity
-                                      : static_cast<QSerialPort::Parity>(parity + 1)) &&
+        serial->setParity(portParity(parity)) &&
         serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
         serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
@@ -195,6 +202,13 @@ int ComRd(int port, char* buffer, int count) {
     QSerialPort* serial = openPort(port);
     if (!serial) return -3;
     const qint64 got = serial->read(buffer, count);
+    return got < 0 ? -4 : static_cast<int>(got);
+}
+
+int ComPeek(int port, char* buffer, int count) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    const qint64 got = serial->peek(buffer, count);
     return got < 0 ? -4 : static_cast<int>(got);
 }
 

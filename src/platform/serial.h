@@ -26,6 +26,8 @@ int FlushInQ(int port);
 int FlushOutQ(int port);
 int ComWrt(int port, const char* buffer, int count);
 int ComRd(int port, char* buffer, int count);
+// As ComRd, but the bytes stay in the input queue.
+int ComPeek(int port, char* buffer, int count);
 int GetInQLen(int port);
 // eventMask 0 with no callback removes the callback.
 int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharacter,

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/accessibility.h ${CMAKE_CURRENT_LIST_DIR}/accessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/appdir.h ${CMAKE_CURRENT_LIST_DIR}/appdir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/controls.h ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/events.h ${CMAKE_CURRENT_LIST_DIR}/events.cpp
@@ -8,6 +9,7 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/modeswitch.h ${CMAKE_CURRENT_LIST_DIR}/modeswitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popups.h ${CMAKE_CURRENT_LIST_DIR}/popups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serial.h ${CMAKE_CURRENT_LIST_DIR}/serial.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/serialaccess.h ${CMAKE_CURRENT_LIST_DIR}/serialaccess.cpp
 )
 target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/plotwidget.h ${CMAKE_CURRENT_LIST_DIR}/plotwidget.cpp

@@ -15,6 +15,10 @@
 
 RollHistory arrayNORM{};
 
+void resetRollGraph() {
+    arrayNORM.fill(0);
+}
+
 namespace {
 
 // In the order of a sample's values: the limits green, the teach value black,

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QRect>
+#include <QSpinBox>
 #include <QWidget>
 
 namespace {
@@ -191,6 +192,9 @@ int CC_GRAPHData(QWidget* control, int event) {
 }
 
 void installVideoViewCallbacks() {
+    // Analog-Out-Mode 3 shows Max - Min, negative while the minimum lies above
+    // the maximum (as after a reset of the extremes).
+    static_cast<QSpinBox*>(Ctrl(pPA, PA::OUTVALUE))->setMinimum(-65535);
     InstallCtrlCallback(Ctrl(pPA, PA::NEDITEdgeLeft), CC_NEDITEdgeLeft);
     InstallCtrlCallback(Ctrl(pPA, PA::NEDITEdgeRight), CC_NEDITEdgeRight);
     InstallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), CC_TOGGButtonRaw);

@@ -11,6 +11,7 @@
 #include "platform/help.h"
 #include "ui/ids.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -55,6 +56,11 @@ void rightClick(const char* button) {
 QWidget* viewportOf(QWidget* box) {
     return static_cast<QPlainTextEdit*>(box)->viewport();
 }
+// What a screen reader or an automation tool does to switch a toggle.
+void toggleAccessibly(QWidget* toggle) {
+    QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+}
 QByteArray bigEndian(const std::array<uint16_t, 16>& words, int count) {
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
@@ -71,6 +77,7 @@ class TstCommands : public QObject {
     void init() {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
         fx.sim->clearRequests();
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));
@@ -215,24 +222,35 @@ class TstCommands : public QObject {
         DimmButtons(0);
     }
 
+    // Clicked, or switched by a screen reader's Toggle action.
     void panelSelectorIsOneRadioGroup_data() {
         QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("accessible");
         QTest::addColumn<int>("shown"); // index of the toggle and panel left on
-        QTest::newRow("already shown stays") << QStringList{PA::TOGGBTN_Para1} << 0;
-        QTest::newRow("parameters 2") << QStringList{PA::TOGGBTN_Para2} << 1;
+        QTest::newRow("already shown stays") << QStringList{PA::TOGGBTN_Para1} << false << 0;
+        QTest::newRow("parameters 2") << QStringList{PA::TOGGBTN_Para2} << false << 1;
         QTest::newRow("recorder, then again")
-            << QStringList{PA::TOGGBTN_Recorder, PA::TOGGBTN_Recorder} << 2;
+            << QStringList{PA::TOGGBTN_Recorder, PA::TOGGBTN_Recorder} << false << 2;
         QTest::newRow("calibration, then parameters 1")
-            << QStringList{PA::TOGGBTN_Calib, PA::TOGGBTN_Para1} << 0;
+            << QStringList{PA::TOGGBTN_Calib, PA::TOGGBTN_Para1} << false << 0;
+        QTest::newRow("accessible calibration") << QStringList{PA::TOGGBTN_Calib} << true << 3;
+        QTest::newRow("accessible, already shown stays")
+            << QStringList{PA::TOGGBTN_Para1} << true << 0;
     }
     void panelSelectorIsOneRadioGroup() {
         QFETCH(QStringList, clicks);
+        QFETCH(bool, accessible);
         QFETCH(int, shown);
         const char* toggles[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
                                  PA::TOGGBTN_Calib};
         QWidget* const panels[] = {pPara1, pPara2, pRec, pCalib};
-        for (const QString& toggle : clicks)
-            QTest::mouseClick(Ctrl(pPA, toggle.toLatin1().constData()), Qt::LeftButton);
+        for (const QString& toggle : clicks) {
+            QWidget* w = Ctrl(pPA, toggle.toLatin1().constData());
+            if (accessible)
+                toggleAccessibly(w);
+            else
+                QTest::mouseClick(w, Qt::LeftButton);
+        }
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(GetCtrlInt(pPA, toggles[i]), i == shown ? 1 : 0);
             QCOMPARE(panels[i]->isHidden(), i != shown);

@@ -27,10 +27,7 @@ struct SimFixture {
         QVERIFY(dir.isValid());
         setProjectDir(dir.path());
         if (!pPA) QVERIFY(LoadPanels());
-        parameter = defaultParameters();
-        resetLinkState();
-        resetConnection();
-        resetGeometry();
+        resetConsoleState();
         sim = std::make_unique<SensorSim>();
         QString error;
         QVERIFY2(sim->start(&error), qPrintable(error));

@@ -84,8 +84,8 @@ class TstMeasure : public QObject {
     void init() {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
         fx.sim->clearRequests();
-        live = LiveValues{};
     }
     void cleanup() {
         disconnect(watcher);
@@ -160,13 +160,23 @@ class TstMeasure : public QObject {
     }
 
     // Each frame reaches the live values; its teach value the parameter block.
+    // Stray bytes before each reply are noise: the run finds every frame at
+    // its sync word and goes on.
+    void runShowsEveryFrame_data() {
+        QTest::addColumn<int>("stray");
+        QTest::newRow("clean line") << 0;
+        QTest::newRow("three stray bytes before each reply") << 3;
+    }
     void runShowsEveryFrame() {
+        QFETCH(int, stray);
+        fx.sim->setStrayBytes(stray);
         // The run may show the third frame before it sees the stop.
         fx.sim->model().scriptedMeasurements = {frameWords(300, 700, 520, 2048, 512),
                                                 frameWords(310, 720, 530, 70000, 515),
                                                 frameWords(310, 720, 530, 70000, 515)};
         stopAfterMeasurements(3);
         PushRUN();
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
         QCOMPARE(live.Ledge, uint16_t(310));
         QCOMPARE(live.Mvalue, uint16_t(530));
         QCOMPARE(live.umValue, 70000u);
@@ -382,6 +392,50 @@ class TstMeasure : public QObject {
         QVERIFY(CtrlVisible(pPA, PA::TOGGButtonRaw));
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(!CtrlDimmed(pPara2, PARA2::ButtonTeach));
+    }
+
+    // Send and Reset would put a request in the middle of a block reply:
+    // VIDEO dims them, and the stop gives them back.
+    void videoDimsSendAndReset() {
+        SetCtrlVisible(pPA, PA::ButtonReset, true);
+        auto clicked = std::make_shared<bool>(false);
+        onRequest([clicked](const QByteArray& r) {
+            if (requestWord(r, 2) != 9 || *clicked) return;
+            *clicked = true;
+            for (const char* name : {PA::BTNSend, PA::ButtonReset}) {
+                QVERIFY(CtrlDimmed(pPA, name));
+                QTest::mouseClick(button(pPA, name), Qt::LeftButton);
+            }
+            lnk.stop_flag = 1;
+        });
+        button(pPA, PA::BTNVideo)->click();
+        QTRY_VERIFY(*clicked);
+        for (const QString& request : sequence(fx.sim->requests()))
+            QVERIFY2(request.startsWith("8/") || request.startsWith("9/"), qPrintable(request));
+        for (const char* name : {PA::BTNSend, PA::ButtonReset})
+            QVERIFY(!CtrlDimmed(pPA, name));
+    }
+
+    // After a stop SAVE V-THD follows the one rule of the panels: a large
+    // sensor in its CCD calibration mode keeps it dimmed even in AUTO mode.
+    void saveThresholdAfterAStop_data() {
+        QTest::addColumn<int>("ccdtype");
+        QTest::addColumn<int>("calibrationMode");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("large sensor, calibration mode on") << 101 << 1 << true;
+        QTest::newRow("large sensor, calibration mode off") << 101 << 0 << false;
+        QTest::newRow("small sensor, calibration mode on") << 1 << 1 << false;
+    }
+    void saveThresholdAfterAStop() {
+        QFETCH(int, ccdtype);
+        QFETCH(int, calibrationMode);
+        QFETCH(bool, dimmed);
+        geo.ccdtype = uint16_t(ccdtype);
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
+        SetCtrlVal(pCalib, CALIB::BINSWopmode, calibrationMode);
+        stopAfterMeasurements(2);
+        PushRUN();
+        QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), dimmed);
     }
 
     // Block 2 never comes: block 3 is not asked for, nothing is drawn, and

@@ -14,6 +14,7 @@
 #include "simfixture.h"
 #include "ui/ids.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
@@ -347,13 +348,72 @@ class TstStartup : public QObject {
         fx.sim->setTruncatedReplies(missing);
         fx.sim->setExtraBytes(extra);
         video.adcbuf.fill(7);
+        szStatus = QStringLiteral("outcome of the exchange under way");
         QCOMPARE(ReadData64(64, 0), result);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(szStatus, QString("outcome of the exchange under way")); // shown, not taken
         const auto profile = fx.sim->model().videoProfile(true);
         QCOMPARE(video.adcbuf[63], uint16_t(7));
         QCOMPARE(video.adcbuf[64], result ? profile[64] : uint16_t(7));
         QCOMPARE(video.adcbuf[127], result ? profile[127] : uint16_t(7));
         QCOMPARE(video.adcbuf[128], uint16_t(7));
+    }
+
+    // Without an accepted sensor the start-up's control states read no stored
+    // curve in AUTO mode: the port's or the link's error stays on show.
+    void autoModeWithoutSensorKeepsTheError_data() {
+        QTest::addColumn<int>("port");
+        QTest::newRow("no device for the port") << 77;
+        QTest::newRow("port opens, sensor silent") << 1;
+    }
+    void autoModeWithoutSensorKeepsTheError() {
+        QFETCH(int, port);
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
+        fx.sim->setSilent(true);
+        if (InitRS232(port, 1) == 0) InitRS232DataExchange(port);
+        const QString error = GetCtrlText(pPA, PA::STATUSLINE);
+        fx.sim->clearRequests();
+        InitGUI();
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), error);
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // Stop, by click or by key, never enables the commands for a sensor the
+    // start-up refused; for an accepted one it does.
+    void stopKeepsARefusedSensorsCommandsDimmed_data() {
+        QTest::addColumn<QByteArray>("identity");
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("dimmed");
+        QTest::newRow("another series")
+            << QByteArray("ORVAN-WZ-1 V3.13") << 313 << false << false << true;
+        QTest::newRow("old firmware, Space")
+            << QByteArray("ORVAN-QM-8 V3.09") << 309 << false << true << true;
+        QTest::newRow("no echo") << QByteArray("ORVAN-QM-8 V3.13") << 313 << true << false << true;
+        QTest::newRow("accepted") << QByteArray("ORVAN-QM-8 V3.13") << 313 << false << true
+                                  << false;
+    }
+    void stopKeepsARefusedSensorsCommandsDimmed() {
+        QFETCH(QByteArray, identity);
+        QFETCH(int, firmware);
+        QFETCH(bool, silent);
+        QFETCH(bool, byKey);
+        QFETCH(bool, dimmed);
+        fx.sim->setIdentity(identity);
+        fx.sim->setFirmwareVersion(uint16_t(firmware));
+        fx.sim->setSilent(silent);
+        startUp();
+        pConn->hide();
+        showPanels();
+        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        auto* stop = static_cast<QAbstractButton*>(Ctrl(pPA, PA::BTNStop));
+        if (byKey)
+            QTest::keyClick(stop, Qt::Key_Space);
+        else
+            QTest::mouseClick(stop, Qt::LeftButton);
+        QCOMPARE(commandsDimmed(), dimmed);
     }
 
     // Closing the main window while the start-up waits for the echo: the

@@ -496,6 +496,25 @@ class TstPanelValues : public QObject {
             QCOMPARE(video.thdArrayDYN[i], uint16_t(video.adcbuf[i] / 2));
     }
 
+    // A commit in the same event as the click (a page step on the groove)
+    // still builds the curve from the fresh profile.
+    void autoCommitRightAfterTheClickWaitsForTheProfile() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        parameter.para0[VideoThdMode] = 1;
+        SetPanelValues();
+        video.adcbuf.fill(0);
+        QWidget* slider = Ctrl(pPara2, PARA2::SLIDEVideoThreshold);
+        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 50);
+        lnk.stop_flag = 0;
+        CallCtrlCallback(slider, EVENT_LEFT_CLICK);
+        CallCtrlCallback(slider, EVENT_COMMIT);
+        QTRY_COMPARE(lnk.stop_flag, 1);
+        QVERIFY(
+            std::any_of(video.adcbuf.begin(), video.adcbuf.end(), [](uint16_t v) { return v; }));
+        for (size_t i = 0; i < 256; ++i)
+            QCOMPARE(video.thdArrayDYN[i], uint16_t(video.adcbuf[i] / 2));
+    }
+
     void fixedClickReadsNothing() {
         QCOMPARE(InitRS232(1, 1), 0);
         fx.sim->clearRequests();

@@ -62,8 +62,7 @@ class TstParafile : public QObject {
     }
     void cleanupTestCase() { setPopupSeam(nullptr); }
     void init() {
-        parameter = defaultParameters();
-        resetGeometry();
+        resetConsoleState();
         dialog.path.clear();
     }
 
@@ -84,8 +83,8 @@ class TstParafile : public QObject {
         QCOMPARE(values(read), values(written));
     }
 
-    // Only hardware classes 1 and 3 mean an identified sensor; the file is
-    // still reported as holding parameters.
+    // Only hardware classes 1 and 3 mean an identified sensor; without one
+    // nothing is taken, and the read says so.
     void iniReadNeedsIdentifiedSensor_data() {
         QTest::addColumn<int>("hwtype");
         QTest::addColumn<bool>("taken");
@@ -100,7 +99,7 @@ class TstParafile : public QObject {
         QCOMPARE(SendParaToFileI(distinctBlock(), path("hw.ini")), 0);
         geo.HWTYPE = uint16_t(hwtype);
         ParameterBlock read = defaultParameters();
-        QCOMPARE(ReadParaFromFileI(read, path("hw.ini")), 1);
+        QCOMPARE(ReadParaFromFileI(read, path("hw.ini")), taken ? 1 : 0);
         QCOMPARE(values(read), values(taken ? distinctBlock() : defaultParameters()));
     }
 

@@ -11,10 +11,7 @@ Q_DECLARE_METATYPE(Words)
 class TstParameters : public QObject {
     Q_OBJECT
   private slots:
-    void init() {
-        parameter = defaultParameters();
-        pp.fill(0);
-    }
+    void init() { resetParameterBlock(); }
 
     void defaultsPack_data() {
         QTest::addColumn<int>("set");

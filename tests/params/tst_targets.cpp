@@ -18,6 +18,8 @@
 #include "ui/ids.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QTimer>
 
 namespace {
 QStringList sequence(const QList<QByteArray>& requests) {
@@ -25,6 +27,14 @@ QStringList sequence(const QList<QByteArray>& requests) {
     for (const QByteArray& r : requests)
         out << QString("%1/%2").arg(uint8_t(r[3])).arg(uint8_t(r[5]));
     return out;
+}
+
+// The 15 data words of a request.
+std::array<uint16_t, 15> dataWords(const QByteArray& request) {
+    std::array<uint16_t, 15> words{};
+    for (int i = 0; i < 15; ++i)
+        words[i] = uint16_t(uint8_t(request[6 + 2 * i]) << 8 | uint8_t(request[7 + 2 * i]));
+    return words;
 }
 
 QAbstractButton* button(const char* name) {
@@ -106,27 +116,43 @@ class TstTargets : public QObject {
     void cleanup() { fx.stop(); }
 
     // Exactly one toggle is on and it matches the target; switching the one
-    // that is on off selects RAM.
+    // that is on off selects RAM. A screen reader's Toggle action selects as
+    // a click does.
     void toggles_data() {
         QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("accessible"); // Toggle action instead of clicks
         QTest::addColumn<int>("target");
         QTest::addColumn<QList<int>>("shown");
-        QTest::newRow("EEPROM") << QStringList{PA::RBTEeprom} << int(EEPROM) << QList<int>{0, 1, 0};
-        QTest::newRow("FILE") << QStringList{PA::RBTFile} << int(DATFILE) << QList<int>{0, 0, 1};
-        QTest::newRow("EEPROM off again")
-            << QStringList{PA::RBTEeprom, PA::RBTEeprom} << int(RAM) << QList<int>{1, 0, 0};
+        QTest::newRow("EEPROM") << QStringList{PA::RBTEeprom} << false << int(EEPROM)
+                                << QList<int>{0, 1, 0};
+        QTest::newRow("FILE") << QStringList{PA::RBTFile} << false << int(DATFILE)
+                              << QList<int>{0, 0, 1};
+        QTest::newRow("EEPROM off again") << QStringList{PA::RBTEeprom, PA::RBTEeprom} << false
+                                          << int(RAM) << QList<int>{1, 0, 0};
         QTest::newRow("RAM off stays RAM")
-            << QStringList{PA::RBTRam} << int(RAM) << QList<int>{1, 0, 0};
-        QTest::newRow("FILE after EEPROM")
-            << QStringList{PA::RBTEeprom, PA::RBTFile} << int(DATFILE) << QList<int>{0, 0, 1};
+            << QStringList{PA::RBTRam} << false << int(RAM) << QList<int>{1, 0, 0};
+        QTest::newRow("FILE after EEPROM") << QStringList{PA::RBTEeprom, PA::RBTFile} << false
+                                           << int(DATFILE) << QList<int>{0, 0, 1};
+        QTest::newRow("accessible FILE after EEPROM")
+            << QStringList{PA::RBTEeprom, PA::RBTFile} << true << int(DATFILE)
+            << QList<int>{0, 0, 1};
+        QTest::newRow("accessible EEPROM off again")
+            << QStringList{PA::RBTEeprom, PA::RBTEeprom} << true << int(RAM) << QList<int>{1, 0, 0};
     }
     void toggles() {
         QFETCH(QStringList, clicks);
+        QFETCH(bool, accessible);
         QFETCH(int, target);
         QFETCH(QList<int>, shown);
-        for (const QString& name : clicks)
-            button(qPrintable(name))->click();
-        QCOMPARE(target, target);
+        for (const QString& name : clicks) {
+            QAbstractButton* toggle = button(qPrintable(name));
+            if (accessible)
+                QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
+                    QAccessibleActionInterface::toggleAction());
+            else
+                toggle->click();
+        }
+        QCOMPARE(::target, target);
         QCOMPARE(::toggles(), shown);
     }
 
@@ -152,17 +178,40 @@ class TstTargets : public QObject {
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
     }
 
+    // A press and release so close together that the release is processed
+    // by the dummy frame's event processing: the read still follows the left
+    // click, and the status line ends with its outcome.
+    void fastClickOnGetReadsAfterTheLeftClick() {
+        QWidget* get = button(PA::BTNGet);
+        QTimer::singleShot(0, get, [get] { QTest::mouseRelease(get, Qt::LeftButton); });
+        QTest::mousePress(get, Qt::LeftButton);
+        QTRY_COMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
+        QCOMPARE(status(), QString("Parameter-frame received! - Line Ok!"));
+    }
+
     // In AUTO threshold mode the curve stored in the sensor comes with the
-    // parameters, and the video graph shows it.
+    // parameters, and the video graph shows it. The Get ends on its own
+    // outcome, whatever the block reads showed meanwhile.
+    void getInAutoModeReloadsTheStoredCurve_data() {
+        QTest::addColumn<bool>("blocksArrive");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("blocks arrive")
+            << true << QStringList{"0/0", "2/0", "2/1", "9/0", "9/64", "9/128", "9/192"};
+        QTest::newRow("first block times out") << false << QStringList{"0/0", "2/0", "2/1", "9/0"};
+    }
     void getInAutoModeReloadsTheStoredCurve() {
+        QFETCH(bool, blocksArrive);
+        QFETCH(QStringList, requests);
         fx.sim->model().ram[0][VideoThdMode] = 1;
+        if (!blocksArrive) fx.sim->setSilentAfter(2);
         SetCtrlVisible(pPA, PA::GRAPHRaw, true);
         button(PA::BTNGet)->click();
-        QCOMPARE(sequence(fx.sim->requests()),
-                 (QStringList{"0/0", "2/0", "2/1", "9/0", "9/64", "9/128", "9/192"}));
-        QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
+        QCOMPARE(sequence(fx.sim->requests()), requests);
+        if (blocksArrive) QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+        QCOMPARE(szStatus, QString("Parameter-frame received! - Line Ok!"));
     }
 
     // SEND during a measurement run hands the line back to the run.
@@ -176,6 +225,77 @@ class TstTargets : public QObject {
         QCOMPARE(fx.sim->model().eeprom[0][Power], uint16_t(321));
         QCOMPARE(lnk.rx_flag, 8);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Transmission successful - Line Ok!"));
+    }
+
+    // A misbehaving line never turns wrong words into parameters: stray bytes
+    // before each reply are skipped, a reply later than the time-out is not
+    // taken for the next request's, and a pair with one failed set ends with
+    // the time-out text. Whatever the Get took, a following Send writes it.
+    void getOnAMisbehavingLine_data() {
+        QTest::addColumn<int>("stray");
+        QTest::addColumn<int>("replyDelay");
+        QTest::addColumn<bool>("firstSetSilent");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("para0Read");
+        QTest::addColumn<bool>("para1Read");
+        const QString ok = "Parameter-frame received! - Line Ok!", late = "Timeout-RS-232...";
+        QTest::newRow("five stray bytes before each reply")
+            << 5 << 0 << false << ok << true << true;
+        QTest::newRow("replies 1.6 s late") << 0 << 1600 << false << late << false << false;
+        QTest::newRow("replies 1.7 s late") << 0 << 1700 << false << late << false << false;
+        QTest::newRow("set 0 unanswered") << 0 << 0 << true << late << false << true;
+    }
+    void getOnAMisbehavingLine() {
+        QFETCH(int, stray);
+        QFETCH(int, replyDelay);
+        QFETCH(bool, firstSetSilent);
+        QFETCH(QString, text);
+        QFETCH(bool, para0Read);
+        QFETCH(bool, para1Read);
+        auto& sensor = fx.sim->model();
+        sensor.ram[0][Power] = 555;
+        sensor.ram[1][VideoThdFix] = 66;
+        const ParameterBlock before = parameter;
+        fx.sim->setStrayBytes(stray);
+        fx.sim->setReplyDelay(replyDelay);
+        if (firstSetSilent) {
+            SensorSim* sim = fx.sim.get();
+            sim->setSilent(true);
+            connect(sim, &SensorSim::requestReceived, sim, [sim](const QByteArray& r) {
+                if (uint8_t(r[3]) == 2)
+                    QTimer::singleShot(0, sim, [sim] { sim->setSilent(false); });
+            });
+        }
+        button(PA::BTNGet)->click();
+        QCOMPARE(status(), text);
+        const std::array<uint16_t, 15> sensor0 = sensor.ram[0], sensor1 = sensor.ram[1];
+        QCOMPARE(parameter.para0, para0Read ? sensor0 : before.para0);
+        QCOMPARE(parameter.para1[VideoThdFix],
+                 para1Read ? uint16_t(66) : before.para1[VideoThdFix]);
+
+        // The line behaves again: Send writes what the panels show.
+        fx.sim->setStrayBytes(0);
+        fx.sim->setReplyDelay(0);
+        QTest::qWait(2000); // late replies still on their way arrive and go
+        fx.sim->clearRequests();
+        button(PA::BTNSend)->click();
+        const QList<QByteArray> sent = fx.sim->requests();
+        QCOMPARE(sequence(sent), (QStringList{"1/0", "1/1"}));
+        QCOMPARE(dataWords(sent[0]), para0Read ? sensor0 : before.para0);
+        QCOMPARE(dataWords(sent[1])[VideoThdFix],
+                 para1Read ? sensor1[VideoThdFix] : before.para1[VideoThdFix]);
+        QCOMPARE(status(), QString("Transmission successful - Line Ok!"));
+    }
+
+    void sendHalfAnsweredReportsTheTimeOut() {
+        SensorSim* sim = fx.sim.get();
+        sim->setSilent(true);
+        connect(sim, &SensorSim::requestReceived, sim, [sim](const QByteArray& r) {
+            if (uint8_t(r[3]) == 1) QTimer::singleShot(0, sim, [sim] { sim->setSilent(false); });
+        });
+        button(PA::BTNSend)->click();
+        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"1/0", "1/1"}));
+        QCOMPARE(status(), QString("Timeout-RS-232..."));
     }
 
     void sendToASilentSensorTimesOut() {
@@ -227,6 +347,24 @@ class TstTargets : public QObject {
         QVERIFY(fx.sim->requests().isEmpty());
     }
 
+    // A name typed without extension is saved under the mask's, where the
+    // load dialog of the same kind lists it.
+    void typedNameGetsTheMasksExtension_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("SEND to FILE") << QString(PA::BTNSend) << "mine.ini";
+        QTest::newRow("export") << QString(PA::BTNExportCfg) << "mine.cfg";
+    }
+    void typedNameGetsTheMasksExtension() {
+        QFETCH(QString, control);
+        QFETCH(QString, saved);
+        dialogs.path = file("mine");
+        button(PA::RBTFile)->click();
+        button(qPrintable(control))->click();
+        QVERIFY(QFile::exists(file(saved)));
+        QVERIFY(!QFile::exists(file("mine")));
+    }
+
     // SEND and GET with FILE restore every word, CCD-Operation-Mode and the
     // negative um-Slope included. GET stops a running transfer but sends no
     // frame.
@@ -254,9 +392,9 @@ class TstTargets : public QObject {
         QCOMPARE(para_pathname, file("ORVAN-PARA.ini"));
     }
 
-    // GET with FILE: without an identified sensor the file changes nothing
-    // yet counts as read; without a file, or from a file with no parameter,
-    // nothing is read and the operator is told.
+    // GET with FILE: without an identified sensor, without a file, or from a
+    // file with no parameter, nothing is read and the operator is told, so
+    // that a following SEND is not taken for the file's values.
     void getFromFile_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QByteArray>("content");
@@ -265,7 +403,8 @@ class TstTargets : public QObject {
         QTest::addColumn<QString>("shown");
         const QByteArray para = "[PARA0]\nPower = 900\n";
         QTest::newRow("identified") << "p.ini" << para << 3 << 900u << "Parameter read from file!";
-        QTest::newRow("no sensor") << "p.ini" << para << 0 << 500u << "Parameter read from file!";
+        QTest::newRow("no sensor")
+            << "p.ini" << para << 0 << 500u << "Parameter not read from file!";
         QTest::newRow("cancelled") << "" << para << 1 << 500u << "Parameter not read from file!";
         QTest::newRow("empty file")
             << "p.ini" << QByteArray() << 1 << 500u << "Parameter not read from file!";

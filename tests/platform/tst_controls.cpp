@@ -3,10 +3,13 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +20,33 @@ int record(QWidget*, int event) {
     seen << event;
     return 0;
 }
+
+// Events of a second control, apart from seen.
+QList<int> seenOther;
+int recordOther(QWidget*, int event) {
+    seenOther << event;
+    return 0;
+}
+
+// Marks the return of a left-click handler in seen.
+constexpr int kLeftClickReturned = -1;
+// A left-click handler that waits in the event loop, as one that writes a
+// frame does, so that a release that follows soon is processed inside it.
+int waitOnLeftClick(QWidget*, int event) {
+    seen << event;
+    if (event != EVENT_LEFT_CLICK) return 0;
+    sleepUntil([] { return false; }, Timer() + 0.05);
+    seen << kLeftClickReturned;
+    return 0;
+}
+
+void doAccessibleAction(QWidget* w, const QString& action) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(face && face->actionInterface());
+    QVERIFY(face->actionInterface()->actionNames().contains(action) ||
+            action == QAccessibleActionInterface::pressAction());
+    face->actionInterface()->doAction(action);
+}
 } // namespace
 
 class TstControls : public QObject {
@@ -26,6 +56,10 @@ class TstControls : public QObject {
     QSpinBox* spin = new QSpinBox(&panel);
     QComboBox* ring = new QComboBox(&panel);
     QLineEdit* text = new QLineEdit(&panel);
+    QPushButton* toggle = new QPushButton("Connect", &panel);
+    QRadioButton* radioOn = new QRadioButton("A", &panel);
+    QRadioButton* radioOff = new QRadioButton("B", &panel);
+    QPlainTextEdit* box = new QPlainTextEdit("read only", &panel);
 
   private slots:
     void initTestCase() {
@@ -34,12 +68,26 @@ class TstControls : public QObject {
         ring->setObjectName("RING");
         ring->addItems({"a", "b", "c"});
         text->setObjectName("TEXT");
+        toggle->setObjectName("TOGGLE");
+        toggle->setCheckable(true);
+        toggle->move(0, 40);
+        radioOn->move(0, 80);
+        radioOff->move(0, 110);
+        box->setObjectName("TBOX");
+        box->setReadOnly(true);
+        box->move(0, 140);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
-                           static_cast<QWidget*>(ring), static_cast<QWidget*>(text)})
+                           static_cast<QWidget*>(ring), static_cast<QWidget*>(text),
+                           static_cast<QWidget*>(toggle), static_cast<QWidget*>(box)})
             InstallCtrlCallback(w, record);
         panel.show();
     }
-    void init() { seen.clear(); }
+    void init() {
+        seen.clear();
+        InstallCtrlCallback(button, record);
+        InstallCtrlCallback(toggle, record);
+        SetCtrlVal(&panel, "TOGGLE", 0);
+    }
 
     void buttonReportsLeftClickBeforeCommit() {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -50,6 +98,93 @@ class TstControls : public QObject {
         QVERIFY(seen.contains(EVENT_LEFT_CLICK) && seen.contains(EVENT_COMMIT));
         QVERIFY(seen.indexOf(EVENT_LEFT_CLICK) < seen.indexOf(EVENT_COMMIT));
         QVERIFY(seen.contains(EVENT_KEYPRESS));
+    }
+
+    // Press and release a few milliseconds apart, Space pressed and let go:
+    // the release comes while the left-click handler waits, and the commit
+    // still follows the handler's return.
+    void commitFollowsTheLeftClickHandler_data() {
+        QTest::addColumn<bool>("checkable");
+        QTest::addColumn<bool>("key"); // Space instead of the mouse
+        QTest::addColumn<int>("gap");  // milliseconds from press to release
+        QTest::newRow("button, mouse, release queued") << false << false << 0;
+        QTest::newRow("button, mouse, 5 ms") << false << false << 5;
+        QTest::newRow("button, Space, 5 ms") << false << true << 5;
+        QTest::newRow("toggle, mouse, 5 ms") << true << false << 5;
+        QTest::newRow("toggle, Space, release queued") << true << true << 0;
+    }
+    void commitFollowsTheLeftClickHandler() {
+        QFETCH(bool, checkable);
+        QFETCH(bool, key);
+        QFETCH(int, gap);
+        QPushButton* w = checkable ? toggle : button;
+        InstallCtrlCallback(w, waitOnLeftClick);
+        w->setFocus();
+        QTimer::singleShot(gap, w, [=] {
+            if (key)
+                QTest::keyRelease(w, Qt::Key_Space);
+            else
+                QTest::mouseRelease(w, Qt::LeftButton);
+        });
+        if (key)
+            QTest::keyPress(w, Qt::Key_Space);
+        else
+            QTest::mousePress(w, Qt::LeftButton);
+        QTRY_VERIFY(seen.contains(EVENT_COMMIT));
+        seen.removeAll(EVENT_KEYPRESS);
+        QCOMPARE(seen, (QList<int>{EVENT_LEFT_CLICK, kLeftClickReturned, EVENT_COMMIT}));
+    }
+
+    // Every way the user has to switch a toggle commits once, after its left
+    // click; the program's own setting raises nothing.
+    void toggleCommitsOncePerUserChange_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space key") << "space";
+        QTest::newRow("accessible Toggle") << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("accessible Press") << QAccessibleActionInterface::pressAction();
+        QTest::newRow("SetCtrlVal") << "program";
+    }
+    void toggleCommitsOncePerUserChange() {
+        QFETCH(QString, source);
+        toggle->setFocus();
+        if (source == "mouse") {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        } else if (source == "space") {
+            QTest::keyClick(toggle, Qt::Key_Space);
+            seen.removeAll(EVENT_KEYPRESS);
+        } else if (source == "program") {
+            SetCtrlVal(&panel, "TOGGLE", 1);
+        } else {
+            doAccessibleAction(toggle, source);
+        }
+        QTRY_COMPARE(GetCtrlInt(&panel, "TOGGLE"), 1);
+        const QList<int> expected =
+            source == "program" ? QList<int>{} : QList<int>{EVENT_LEFT_CLICK, EVENT_COMMIT};
+        QTest::qWait(20);
+        QCOMPARE(seen, expected);
+    }
+
+    // In an exclusive group only the radio button switched on commits; the
+    // one that goes off with it raises nothing.
+    void exclusiveRadioCommitsOnlyTheOneSwitchedOn_data() {
+        QTest::addColumn<bool>("accessible");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("accessible Toggle") << true;
+    }
+    void exclusiveRadioCommitsOnlyTheOneSwitchedOn() {
+        QFETCH(bool, accessible);
+        radioOn->setChecked(true);
+        InstallCtrlCallback(radioOn, recordOther);
+        InstallCtrlCallback(radioOff, record);
+        seenOther.clear();
+        if (accessible)
+            doAccessibleAction(radioOff, QAccessibleActionInterface::toggleAction());
+        else
+            QTest::mouseClick(radioOff, Qt::LeftButton);
+        QVERIFY(radioOff->isChecked() && !radioOn->isChecked());
+        QCOMPARE(seen, (QList<int>{EVENT_LEFT_CLICK, EVENT_COMMIT}));
+        QCOMPARE(seenOther, QList<int>{});
     }
 
     void contextMenuIsARightClick_data() {
@@ -63,6 +198,16 @@ class TstControls : public QObject {
                                button->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(button, &menu);
         QCOMPARE(seen, QList<int>{EVENT_RIGHT_CLICK});
+    }
+
+    // A text box passes the clicks its viewport ignores on to itself: each
+    // still counts once (a right double-click toggles something).
+    void textBoxClicksCountOnce() {
+        QTest::mouseDClick(box->viewport(), Qt::RightButton);
+        QCOMPARE(seen.count(EVENT_RIGHT_DOUBLE_CLICK), 1);
+        seen.clear();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        QCOMPARE(seen.count(EVENT_LEFT_CLICK), 1);
     }
 
     void settingValuesRaisesNoCallback() {

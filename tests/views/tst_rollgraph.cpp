@@ -50,12 +50,9 @@ class TstRollgraph : public QObject {
     void init() {
         setProjectDir(dir.path());
         if (!pPA) QVERIFY(LoadPanels());
-        parameter = defaultParameters();
+        resetConsoleState();
         parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
         parameter.para0[AnalogOutMode] = 0;
-        resetGeometry();
-        live = LiveValues{};
-        arrayNORM.fill(0); // as at program start
         SetCtrlVal(pPA, PA::TOGGButtonZoom, 0);
     }
 

@@ -376,14 +376,14 @@ class TstSensortype : public QObject {
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
     }
 
-    // Another frame instead of the reply: a wrong echo still stores the
-    // description, a measurement frame stores nothing; neither touches panels.
+    // Another frame instead of the reply (a wrong echo, a stale measurement
+    // frame) stores nothing of it: the geometry of the last identified sensor
+    // stays, so the next panel refresh clamps nothing to a bogus pixel count.
     void otherReply_data() {
         QTest::addColumn<int>("typeWord");
-        QTest::addColumn<int>("storedType");
-        QTest::newRow("echo 11") << 11 << 4;
-        QTest::newRow("echo 0") << 0 << 4;
-        QTest::newRow("measurement frame") << 8 << 0;
+        QTest::newRow("echo 11") << 11;
+        QTest::newRow("echo 0") << 0;
+        QTest::newRow("measurement frame") << 8;
     }
     void otherReply() {
         QFETCH(int, typeWord);
@@ -394,8 +394,10 @@ class TstSensortype : public QObject {
                 [sim, typeWord] { sim->sendRaw(hardwareReply(uint16_t(typeWord), 4)); });
         SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
         geo.pixE = 500;
+        const uint16_t pixels = geo.ccdvirtpixel;
         QCOMPARE(GetHARDWAREInfo(), 0);
-        QTEST(int(geo.ccdtype), "storedType");
+        QCOMPARE(geo.ccdtype, uint16_t(0));
+        QCOMPARE(geo.ccdvirtpixel, pixels);
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
         QCOMPARE(geo.pixE, uint16_t(500));
         QCOMPARE(geo.HWTYPE, uint16_t(0));

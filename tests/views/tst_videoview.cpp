@@ -62,12 +62,9 @@ class TstVideoview : public QObject {
     void init() {
         setProjectDir(dir.path());
         if (!pPA) QVERIFY(LoadPanels());
-        parameter = defaultParameters();
-        resetGeometry();
+        resetConsoleState();
         geo.pixE = geo.ccdvirtpixel;
         parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
-        live = LiveValues{};
-        resetVideoArrays(parameter.para1[VideoThdFix]);
     }
 
     void marker_data() {
@@ -90,23 +87,33 @@ class TstVideoview : public QObject {
         QCOMPARE(markerPosition(evalMode, ledge, redge), marker);
     }
 
+    // The output display shows what the mode selects, the span with its sign:
+    // after a reset of the extremes the minimum may lie above the maximum.
     void outputValueByMode_data() {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("minimum");
         QTest::addColumn<int>("shown");
-        QTest::newRow("0 value") << 0 << 520;
-        QTest::newRow("1 maximum") << 1 << 900;
-        QTest::newRow("2 minimum") << 2 << 100;
-        QTest::newRow("3 span") << 3 << 800;
-        QTest::newRow("other value") << 4 << 520;
+        QTest::newRow("0 value") << 0 << 900 << 100 << 520;
+        QTest::newRow("1 maximum") << 1 << 900 << 100 << 900;
+        QTest::newRow("2 minimum") << 2 << 900 << 100 << 100;
+        QTest::newRow("3 span") << 3 << 900 << 100 << 800;
+        QTest::newRow("3 span, minimum above maximum") << 3 << 100 << 900 << -800;
+        QTest::newRow("3 span, widest negative") << 3 << 0 << 65535 << -65535;
+        QTest::newRow("other value") << 4 << 900 << 100 << 520;
     }
     void outputValueByMode() {
         QFETCH(int, mode);
-        LiveValues v;
-        v.Mvalue = 520;
-        v.anaMax = 900;
-        v.anaMin = 100;
+        QFETCH(int, maximum);
+        QFETCH(int, minimum);
         QFETCH(int, shown);
-        QCOMPARE(outputValue(mode, v), shown);
+        live.Mvalue = 520;
+        live.anaMax = uint16_t(maximum);
+        live.anaMin = uint16_t(minimum);
+        parameter.para0[AnalogOutMode] = uint16_t(mode);
+        QCOMPARE(outputValue(parameter.para0[AnalogOutMode], live), shown);
+        PlotVIDEOBarGraph();
+        QCOMPARE(GetCtrlInt(pPA, PA::OUTVALUE), shown);
     }
 
     void limitsAndColour_data() {

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calstate.h"
+
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/measure.h"
+#include "link/status.h"
+#include "link/words.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+
+CalibrationState cal;
+
+namespace {
+// Long enough for a measurement frame already on its way to arrive.
+constexpr double kRunSettle = 0.2;
+
+// Sleeps in the event loop while a frame on its way arrives; the receive
+// callback takes it, and the next request starts from an empty queue.
+void settle() {
+    sleepUntil([] { return false; }, Timer() + kRunSettle);
+}
+} // namespace
+
+void resetCalibrationState() {
+    cal = CalibrationState{};
+}
+
+bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
+    writeRequest(conn.rs232port, command, argument);
+    showStatus(waiting);
+    if (waitReply(RX_ANSWER, Timer()) == RX_ANSWER) return true;
+    showStatus(szStatus);
+    return false;
+}
+
+void stopMeasurementRun() {
+    lnk.stop_flag = STOP_STOPPED;
+    settle();
+}
+
+void startCalibrationRun() {
+    if (lnk.stop_flag != STOP_STOPPED) return;
+    cal.runLive = true;
+    PushRUN();
+    cal.runLive = false;
+    if (cal.afterRun.empty()) return;
+    // A run stopped while its first request was out still sends one more;
+    // its answer must not meet the request of the action.
+    settle();
+    // An action may start a run of its own, which then keeps the clicks made
+    // during it.
+    std::vector<std::function<void()>> actions;
+    actions.swap(cal.afterRun);
+    for (const auto& action : actions)
+        action();
+}
+
+void afterCalibrationRun(std::function<void()> action) {
+    if (!cal.runLive) {
+        action();
+        return;
+    }
+    // Also when no left click came first (a commit raised by code).
+    lnk.stop_flag = STOP_STOPPED;
+    cal.afterRun.push_back(std::move(action));
+}
+
+void dimAcceptButtons() {
+    SetCtrlDimmed(pCalib, CALIB::ButtonAcceptObject1, true);
+    SetCtrlDimmed(pCalib, CALIB::ButtonAcceptObject2, true);
+}
+
+void dimFitAndSave() {
+    SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
+    SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, true);
+}
+
+void resetStepBoxes(bool enabled) {
+    for (const char* box : {CALIB::CheckStep1, CALIB::CheckStep2}) {
+        SetCtrlVal(pCalib, box, 0);
+        SetCtrlDimmed(pCalib, box, !enabled);
+    }
+}
+
+void clearCalibrationSteps() {
+    cal.flagstep1 = cal.flagstep2 = 0;
+    cal.calib_flag = 0;
+}
+
+void showScaleInForce() {
+    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(parameter));
+    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(parameter));
+}

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "diameter.h"
+
+#include "calstate.h"
+#include "core/linefit.h"
+#include "core/protocol.h"
+#include "link/frames.h"
+#include "link/sensorstate.h"
+#include "link/status.h"
+#include "link/words.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+constexpr uint16_t kStopArg = 0, kStartArg = 1, kStoreArg = 2;
+// The sensor measures the width of the object between its two edges.
+constexpr int kWidthEvalMode = 2;
+
+// Data words 0 to 3 of every answer: the calibration now in force.
+void takeScaleFromAnswer() {
+    const SensorScale scale = calibrationFromWords(std::span<const uint16_t, 4>(pp.data(), 4));
+    parameter.umSlope = scale.umSlope;
+    parameter.umOffset = scale.umOffset;
+    showScaleInForce();
+}
+
+// The Eval-Mode the operator had before the first activation; a second
+// activation would otherwise save the 2 that the first one set.
+void saveEvalMode() {
+    if (cal.oldemodeSaved) return;
+    cal.oldemode = parameter.para0[EvalMode];
+    cal.oldemodeSaved = true;
+}
+
+void restoreEvalMode() {
+    if (!cal.oldemodeSaved) return;
+    parameter.para0[EvalMode] = cal.oldemode;
+    SetCtrlVal(pPara1, PARA1::DROPevalmode, int(cal.oldemode));
+    cal.oldemodeSaved = false;
+}
+
+QString refusalText(CalFitStatus status) {
+    switch (status) {
+    case CalFitStatus::EqualMeasuredValues:
+        return QStringLiteral("Fit refused: both objects measured the same pixel value!");
+    case CalFitStatus::NegativeSlope:
+        return QStringLiteral("Fit refused: the larger reference measured fewer pixels!");
+    case CalFitStatus::ZeroSlope:
+        return QStringLiteral("Fit refused: slope below 1/1024 µm per pixel!");
+    case CalFitStatus::InterceptTooLow:
+        return QStringLiteral("Fit refused: offset below -32767 µm!");
+    case CalFitStatus::OutOfRange:
+        return QStringLiteral("Fit refused: slope or offset too large for the sensor!");
+    case CalFitStatus::Ok:
+        break;
+    }
+    return {};
+}
+
+void showParameterPanel1() {
+    SetCtrlVal(pPA, PA::TOGGBTN_Para1, 1);
+    for (const char* toggle : {PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder, PA::TOGGBTN_Calib})
+        SetCtrlVal(pPA, toggle, 0);
+    for (QWidget* panel : {pCalib, pPara2, pRec})
+        panel->hide();
+    pPara1->show();
+}
+} // namespace
+
+int ActivateCalibration() {
+    if (!calibrationRequest(CmdDiameterCal, kStartArg, QString::fromLatin1(kCalStarting))) return 0;
+    showStatus(QString::fromLatin1(kCalActivated));
+    takeScaleFromAnswer();
+    saveEvalMode();
+    SetCtrlVal(pPara1, PARA1::DROPevalmode, kWidthEvalMode);
+    ProcessSystemEvents();
+    SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
+    SetCtrlDimmed(pCalib, CALIB::CheckStep2, false);
+    startCalibrationRun();
+    return 1;
+}
+
+void acceptDiameterObject(int k) {
+    cal.umeter[k] = GetCtrlInt(pCalib, k == 0 ? CALIB::REFVALUE1 : CALIB::REFVALUE2);
+    cal.pixel[k] = live.Mvalue;
+    if (cal.flagstep1 && cal.flagstep2) SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, false);
+}
+
+void fitCalibrationLine() {
+    const CalFit fit = fitDiameterCalibration(cal.pixel, cal.umeter);
+    const bool hasLine = fit.status != CalFitStatus::EqualMeasuredValues;
+    SetCtrlVal(pCalib, CALIB::FITSLOPE, hasLine ? fit.line.slope : 0.0);
+    SetCtrlVal(pCalib, CALIB::FITINTERCEPT, hasLine ? fit.line.intercept : 0.0);
+    SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
+    const bool ok = fit.status == CalFitStatus::Ok;
+    SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, !ok);
+    if (ok)
+        cal.fitted = fit.scale;
+    else
+        showStatus(refusalText(fit.status));
+}
+
+int SaveCalibration() {
+    // Reached without a fit only when the sensor changed under a calibration
+    // in progress; a line of zeros must never reach the sensor.
+    if (!cal.fitted) {
+        showStatus(QStringLiteral("No fitted line to save!"));
+        return 0;
+    }
+    parameter.umSlope = cal.fitted->umSlope;
+    parameter.umOffset = cal.fitted->umOffset;
+    pp.fill(0);
+    const std::array<uint16_t, 4> words = calibrationWords(*cal.fitted);
+    std::copy(words.begin(), words.end(), pp.begin());
+    const bool ok =
+        calibrationRequest(CmdDiameterCal, kStoreArg, QStringLiteral("Save calibration values..."));
+    if (ok) {
+        showStatus(QStringLiteral("New Calibration values activated in RAM!"));
+        takeScaleFromAnswer();
+        restoreEvalMode();
+        dimAcceptButtons();
+        dimFitAndSave();
+        resetStepBoxes(false);
+        cal.flagstep1 = cal.flagstep2 = 0;
+    }
+    SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, true);
+    ProcessSystemEvents();
+    return ok ? 1 : 0;
+}
+
+int StopCalibration() {
+    lnk.stop_flag = STOP_STOPPED;
+    const bool ok = calibrationRequest(CmdDiameterCal, kStopArg, QString::fromLatin1(kCalStopping));
+    if (ok) {
+        showStatus(QString::fromLatin1(kCalStopped));
+        takeScaleFromAnswer();
+        restoreEvalMode();
+        ProcessSystemEvents();
+    }
+    dimAcceptButtons();
+    dimFitAndSave();
+    resetStepBoxes(true);
+    clearCalibrationSteps();
+    SetCtrlVal(pCalib, CALIB::FITSLOPE, 0.0);
+    SetCtrlVal(pCalib, CALIB::FITINTERCEPT, 0.0);
+    showParameterPanel1();
+    return ok ? 1 : 0;
+}

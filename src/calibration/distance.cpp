@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "distance.h"
+
+#include "calstate.h"
+#include "core/protocol.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/status.h"
+#include "params/panelvalues.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/serial.h"
+#include "ui/ids.h"
+
+namespace {
+constexpr uint16_t kStopArg = 0, kStartArg = 1, kObject1Point = 3, kObject2Point = 4, kSaveArg = 5;
+
+// A stop or a save ends the calibration: the steps start again from either object.
+void endDistanceCalibration() {
+    dimAcceptButtons();
+    dimFitAndSave();
+    resetStepBoxes(true);
+    clearCalibrationSteps();
+}
+} // namespace
+
+int ActivateDistanceCalibration() {
+    if (!calibrationRequest(CmdDistanceCal, kStartArg, QString::fromLatin1(kCalStarting))) return 0;
+    showStatus(QString::fromLatin1(kCalActivated));
+    ProcessSystemEvents();
+    SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
+    SetCtrlDimmed(pCalib, CALIB::CheckStep2, false);
+    startCalibrationRun();
+    return 0;
+}
+
+int AcceptDistanceCalibration(uint16_t point) {
+    const int port = conn.rs232port;
+    lnk.stop_flag = STOP_STOPPED;
+    FlushInQ(port);
+    FlushOutQ(port);
+    lnk.rx_flag = 0;
+    if (point != kObject1Point && point != kObject2Point) {
+        showStatus(QStringLiteral("Save-Calib: pset not valid!"));
+        return 0;
+    }
+    const bool ok =
+        calibrationRequest(CmdDistanceCal, point, QStringLiteral("Accepting calibration..."));
+    if (ok) showStatus(QString::fromLatin1(kCalStopped));
+    dimAcceptButtons();
+    SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
+    resetStepBoxes(true);
+    return ok ? 1 : 0;
+}
+
+int SaveDistanceCalibration() {
+    lnk.stop_flag = STOP_STOPPED;
+    const bool ok = calibrationRequest(CmdDistanceCal, kSaveArg,
+                                       QStringLiteral("Saving calibration data to XFLASH..."));
+    if (ok) showStatus(QStringLiteral("Calibration data saved successfully!"));
+    SetCtrlDimmed(pCalib, CALIB::CALIBFURTHER, true);
+    endDistanceCalibration();
+    return ok ? 1 : 0;
+}
+
+int StopDistanceCalibration() {
+    lnk.stop_flag = STOP_STOPPED;
+    const bool ok = calibrationRequest(CmdDistanceCal, kStopArg, QString::fromLatin1(kCalStopping));
+    if (ok) showStatus(QString::fromLatin1(kCalStopped));
+    endDistanceCalibration();
+    return ok ? 1 : 0;
+}
+
+int CC_TOGBTN_DivCorrection(QWidget*, int event) {
+    if (event != EVENT_COMMIT) return 0;
+    if (GetCtrlInt(pCalib, CALIB::TOGBTN_DivCorrection)) {
+        showCalibDistanceLayout(true);
+        return 0;
+    }
+    showCalibDiameterLayout(true);
+    // The diameter steps stay locked while the distance correction is on.
+    const bool correcting = GetCtrlInt(pCalib, CALIB::BINSWopmode) != 0;
+    SetCtrlDimmed(pCalib, CALIB::CheckStep1, correcting);
+    SetCtrlDimmed(pCalib, CALIB::CheckStep2, correcting);
+    return 0;
+}

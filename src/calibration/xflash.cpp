@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "xflash.h"
+
+#include "calstate.h"
+#include "core/lintable.h"
+#include "core/protocol.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/sensorstate.h"
+#include "link/status.h"
+#include "link/words.h"
+#include "lintable.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/graph.h"
+#include "platform/panels.h"
+#include "platform/popups.h"
+#include "ui/ids.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+QString file_name;
+
+namespace {
+constexpr int kPageWords = 256;
+constexpr uint16_t kFirstPage = 2;
+constexpr uint16_t kTopPage = 9;
+constexpr uint16_t kLastOffset = 248;
+constexpr int kBlockWords = 8;
+const QColor kDoneGrey(0xA0A0A0);
+const QColor kProgressGreen(0x00FF00);
+
+// One transfer: what has been asked and answered so far, and the page whose
+// last block completes the table.
+struct Transfer {
+    int requests = 0;
+    int acknowledged = 0;
+    uint16_t lastPage = kTopPage;
+    int bar = -1; // the progress bar's plot
+};
+Transfer xfer;
+
+GraphCtrl* barGraph() {
+    return static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+}
+
+QString refusalText(const LinFileRead& read, int tableSize) {
+    const QString prefix = QStringLiteral("Linearisation file refused: ");
+    switch (read.error) {
+    case LinFileError::TooLarge:
+        return prefix + QStringLiteral("larger than %1 KB!").arg(kLinFileMaxBytes / 1024);
+    case LinFileError::NotANumber:
+        return prefix + QStringLiteral("line %1 holds no whole number!").arg(read.line);
+    case LinFileError::OutOfRange:
+        return prefix + QStringLiteral("line %1 is out of -32768 ... 32767!").arg(read.line);
+    case LinFileError::TooFew:
+        return prefix + QStringLiteral("fewer than %1 values!").arg(tableSize);
+    case LinFileError::TooMany:
+        return prefix + QStringLiteral("more than %1 values!").arg(tableSize);
+    case LinFileError::None:
+        break;
+    }
+    return {};
+}
+
+// Counts one request of the transfer and its answer.
+bool counted(bool acknowledged) {
+    ++xfer.requests;
+    if (acknowledged) ++xfer.acknowledged;
+    return acknowledged;
+}
+
+void drawBar(double right, const QColor& colour) {
+    GraphCtrl* bar = barGraph();
+    bar->DeleteGraphPlot(xfer.bar);
+    xfer.bar = bar->PlotRectangle(1.0, 0.0, right, 1.0, colour, colour);
+}
+
+// The last block of the table completes the transfer when the sensor has
+// acknowledged every request of it.
+void showProgress(bool lastBlockStored, int index) {
+    if (lastBlockStored && xfer.acknowledged == xfer.requests) {
+        drawBar(geo.ccdsubpixel, kDoneGrey);
+        showStatus(QStringLiteral("X-FLASH Data successfully written!"));
+    } else {
+        drawBar(index, kProgressGreen);
+        showStatus(szStatus);
+    }
+}
+
+void writeTable(int tableSize) {
+    const int port = conn.rs232port;
+    xfer = Transfer{};
+    xfer.lastPage = uint16_t(kFirstPage + tableSize / kPageWords - 1);
+    ClearXFLASH();
+    GraphCtrl* bar = barGraph();
+    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, geo.ccdvirtpixel);
+    bar->DeleteGraphPlot(-1);
+    // A closed port ends the transfer: the console is closing, or the
+    // sensor's line is gone and every further block would time out.
+    for (uint16_t page = kFirstPage; page <= xfer.lastPage && !portClosed(port); ++page)
+        for (int offset = 0; offset <= kLastOffset && !portClosed(port); offset += kBlockWords)
+            WriteXFLASH(uint16_t(offset), page);
+    const int total = 1 + xflashBlockCount(tableSize);
+    if (xfer.acknowledged < total)
+        showStatus(QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
+                       .arg(total - xfer.acknowledged)
+                       .arg(total));
+}
+} // namespace
+
+void resetXFlashState() {
+    file_name.clear();
+    linArray.fill(0);
+}
+
+int ReadLinDataFromFile() {
+    QString path;
+    if (FileSelectPopup(paths.proj_dir, QStringLiteral("XF-LINEAR.DAT"), QStringLiteral("*.dat"),
+                        QStringLiteral("ORVAN-PX-Series-Linearisation-File"), VAL_LOAD_BUTTON,
+                        &path) == 0)
+        return LIN_CANCELLED;
+    file_name = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showStatus(QStringLiteral("Linearisation file cannot be read!"));
+        return LIN_UNREADABLE;
+    }
+    const int tableSize = linTableSize(geo.hwtype);
+    const LinFileRead read = parseLinFile(file.read(kLinFileMaxBytes + 1), tableSize);
+    if (read.error != LinFileError::None) {
+        showStatus(refusalText(read, tableSize));
+        return LIN_REFUSED;
+    }
+    const std::vector<uint16_t> words = linFlashWords(read.table);
+    std::copy(words.begin(), words.end(), linArray.begin());
+    return LIN_LOADED;
+}
+
+int ClearXFLASH() {
+    FrameWords filler;
+    filler.fill(kEchoMark);
+    writeFrame(conn.rs232port, CmdClearXFlash, 0, filler);
+    lnk.rx_flag = 0;
+    showStatus(QStringLiteral("clearing X-FLASH..."));
+    const bool cleared = counted(waitReply(RX_ANSWER, Timer()) == RX_ANSWER);
+    showStatus(cleared ? QStringLiteral("X-FLASH-cleared!") : szStatus);
+    return cleared ? 1 : 0;
+}
+
+bool WriteXFLASH(uint16_t offset, uint16_t page) {
+    const int index = (page - kFirstPage) * kPageWords + offset;
+    const XFlashBlock block = xflashBlock(linArray, index / kBlockWords);
+    // Page, the 8 table words, and the clear request's filler.
+    FrameWords words;
+    words.fill(kEchoMark);
+    words[0] = block.page;
+    std::copy(block.words.begin(), block.words.end(), words.begin() + 1);
+    writeFrame(conn.rs232port, CmdWriteXFlash, block.offset, words);
+    lnk.rx_flag = 0;
+    const bool answered = waitReply(RX_ANSWER, Timer()) == RX_ANSWER;
+    // The answer's data words 0 and 1 name the block the sensor stored; an
+    // answer for another block does not acknowledge this one.
+    const bool stored = counted(answered && pp[0] == block.offset && pp[1] == block.page);
+    if (answered) {
+        SetCtrlVal(pPA, PA::MAXVALUE, index);
+        if (pp[1] >= kFirstPage && pp[1] <= kTopPage)
+            szStatus = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(pp[1]);
+    }
+    showProgress(stored && page == xfer.lastPage && offset == kLastOffset, index);
+    return stored;
+}
+
+int CC_WriteXFLASH(QWidget*, int event) {
+    if (event == EVENT_LEFT_CLICK) stopMeasurementRun();
+    if (event != EVENT_COMMIT) return 0;
+    afterCalibrationRun([] {
+        // One transfer at a time: the button stays dimmed until it is shown again.
+        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, true);
+        if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(geo.hwtype));
+        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
+        SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
+    });
+    return 0;
+}

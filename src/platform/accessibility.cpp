@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "accessibility.h"
+
+#include "controls.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace {
+
+// The toolkit names a ring on Linux after its current entry and leaves the
+// label to a relation, so a screen reader says "1 - RIGHT EDGE" where the
+// operator needs "Evaluation mode". This one takes the name as every other
+// control does (its accessible name, else its label) and reports the entry as
+// its value; its children and actions are the toolkit's: the list of entries,
+// the text field of an editable ring, and opening the list.
+class AccessibleRing : public QAccessibleWidget {
+  public:
+    explicit AccessibleRing(QComboBox* ring) : QAccessibleWidget(ring, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Value ? ring()->currentText() : QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return ring()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        QObject* parts[] = {ring()->view(), ring()->lineEdit()};
+        return index >= 0 && index < childCount()
+                   ? QAccessible::queryAccessibleInterface(parts[index])
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; child && i < childCount(); ++i)
+            if (this->child(i) && this->child(i)->object() == child->object()) return i;
+        return -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction())
+            ring()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    QComboBox* ring() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* ringFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("QComboBox") || !object) return nullptr;
+    auto* ring = qobject_cast<QComboBox*>(object);
+    return ring ? new AccessibleRing(ring) : nullptr;
+}
+
+// The nearest of the panels that holds the widget.
+QWidget* panelOf(QWidget* w, std::initializer_list<QWidget*> panels) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (std::find(panels.begin(), panels.end(), p) != panels.end()) return p;
+    return nullptr;
+}
+
+// The controls of one panel that Tab reaches, in the order of its definition.
+// Parts of composite controls (a spin box's text field) hand their focus on.
+QList<QWidget*> tabStops(QWidget* panel, std::initializer_list<QWidget*> panels) {
+    QList<QWidget*> stops;
+    for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && panelOf(w, panels) == panel)
+            stops << w;
+    return stops;
+}
+
+} // namespace
+
+void installRingAccessibility() {
+    QAccessible::installFactory(ringFactory); // installing it again changes nothing
+}
+
+void chainPanelFocus(std::initializer_list<QWidget*> panels) {
+    QList<QWidget*> order;
+    for (QWidget* panel : panels)
+        order += tabStops(panel, panels);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void setEscapeButton(QWidget* panel, const char* button) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
+    escape->setContext(Qt::WindowShortcut); // the panel's own visibility enables it
+    auto* target = qobject_cast<QAbstractButton*>(Ctrl(panel, button));
+    QObject::connect(escape, &QShortcut::activated, target, &QAbstractButton::click);
+}

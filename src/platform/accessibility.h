@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What keyboard users and assistive technology meet on the panels: the names
+// rings are announced by, the order Tab follows across panels, and the key
+// that closes a panel.
+#pragma once
+
+#include <initializer_list>
+
+class QWidget;
+
+// Rings (combo boxes) are announced by their label, and their entry is their
+// value. Call before the panels are built.
+void installRingAccessibility();
+// Tab runs through the panels in the order given, through each in the order
+// of its own definition. A panel that lies inside another comes where it is
+// listed, not where it was created.
+void chainPanelFocus(std::initializer_list<QWidget*> panels);
+// Escape, while the panel is shown in the active window, clicks the named
+// button: a click as the mouse gives it, left click and commit.
+void setEscapeButton(QWidget* panel, const char* button);

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "serialaccess.h"
+
+#include "appdir.h"
+#include "serial.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString loginName() {
+    const passwd* entry = getpwuid(getuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
+}
+
+// The devices the console may be asked to open: where each com<n> entry of
+// the program's directory leads, and the system's serial ports.
+QStringList candidateDevices() {
+    QStringList devices;
+    static const QRegularExpression comEntry(QStringLiteral("^com(\\d+)$"));
+    const QDir dir(GetProjectDir(), QStringLiteral("com*"), QDir::Name, QDir::System | QDir::Files);
+    for (const QString& name : dir.entryList()) {
+        const QRegularExpressionMatch match = comEntry.match(name);
+        if (!match.hasMatch()) continue;
+        const QString device = resolvePortDevice(match.captured(1).toInt());
+        if (!device.isEmpty()) devices << device;
+    }
+    for (const QString& device : systemSerialPorts())
+        if (!devices.contains(device)) devices << device;
+    return devices;
+}
+
+} // namespace
+
+SerialDeviceAccess serialDeviceAccess(const QString& device) {
+    SerialDeviceAccess access{device, {}, false};
+    const QByteArray path = QFile::encodeName(device);
+    struct stat info {};
+    if (stat(path.constData(), &info) != 0) return access;
+    const group* owner = getgrgid(info.st_gid);
+    access.group = owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
+    access.mayOpen = ::access(path.constData(), R_OK | W_OK) == 0;
+    return access;
+}
+
+QString serialAccessHint(const QList<SerialDeviceAccess>& devices, const QString& user) {
+    if (devices.isEmpty()) return {};
+    QStringList paths;
+    for (const SerialDeviceAccess& d : devices) {
+        if (d.mayOpen) return {};
+        paths << d.device;
+    }
+    const QString group = devices.first().group;
+    QString hint = QStringLiteral("The user %1 may not open the serial ports (%2).\n\n")
+                       .arg(user, paths.join(QStringLiteral(", ")));
+    // Membership of root's group would give far more than the ports.
+    if (group.isEmpty() || group == QLatin1String("root"))
+        return hint + QStringLiteral("Ask the administrator for read and write access to them.");
+    return hint + QStringLiteral("They belong to the group \"%1\", and this login session is not "
+                                 "in it. Add yourself to the group once:\n\n"
+                                 "    sudo adduser %2 %1\n\n"
+                                 "then log out and log in again (or restart the computer), so "
+                                 "that the new group takes effect.")
+                      .arg(group, user);
+}
+
+QString serialAccessHint() {
+    QList<SerialDeviceAccess> devices;
+    for (const QString& device : candidateDevices())
+        devices << serialDeviceAccess(device);
+    return serialAccessHint(devices, loginName());
+}

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether this user may open the serial ports at all. On Debian the serial
+// devices belong to the group "dialout"; a user outside that group sees every
+// open fail, and the port's error code alone does not say why.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct SerialDeviceAccess {
+    QString device; // path of the device
+    QString group;  // the group that owns it
+    bool mayOpen = false;
+};
+
+// May this process read and write the device, and which group owns it.
+SerialDeviceAccess serialDeviceAccess(const QString& device);
+// Words a user can act on when serial devices exist and this user may open
+// none of them; empty when there is no device or one may be opened.
+QString serialAccessHint(const QList<SerialDeviceAccess>& devices, const QString& user);
+// The hint for this system's serial ports and the com<n> entries of the
+// program's directory.
+QString serialAccessHint();

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The console by keyboard and assistive technology, on the real panels: the
+// Connect toggle from every source, rings announced by their labels, Tab in
+// reading order, and Escape on the connection panel.
+#include "app/shell.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QWidget* const* const kChildPanels[] = {&pPara1, &pPara2, &pRec, &pCalib};
+const char* const kSelector[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
+                                 PA::TOGGBTN_Calib};
+
+// The panel a control lies on: a child panel, the connection panel or the main panel.
+QWidget* panelOf(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p == pPara1 || p == pPara2 || p == pRec || p == pCalib || p == pConn) return p;
+    return pPA;
+}
+
+// What Tab may stop at as the panels are shown now.
+bool reachable(QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(pPA) &&
+           w->isEnabled();
+}
+
+// Reading order: b lies below a, or in the same row further right.
+bool readsAfter(QWidget* a, QWidget* b) {
+    const QRect ra(a->mapTo(pPA, QPoint()), a->size());
+    const QRect rb(b->mapTo(pPA, QPoint()), b->size());
+    if (rb.top() > ra.bottom()) return true;
+    const bool sameRow = rb.top() <= ra.bottom() && ra.top() <= rb.bottom();
+    return sameRow && rb.left() > ra.left();
+}
+
+// The controls Tab visits from the start of the window until it wraps.
+QList<QWidget*> tabOrder() {
+    if (QWidget* focused = pPA->focusWidget()) focused->clearFocus();
+    QTest::keyClick(pPA, Qt::Key_Tab);
+    QWidget* first = pPA->focusWidget();
+    QList<QWidget*> order{first};
+    for (int i = 0; first && i < 500; ++i) {
+        QTest::keyClick(pPA->focusWidget(), Qt::Key_Tab);
+        if (pPA->focusWidget() == first) break;
+        order << pPA->focusWidget();
+    }
+    return order;
+}
+
+// The order cut where the panel changes.
+QList<QList<QWidget*>> runsByPanel(const QList<QWidget*>& order) {
+    QList<QList<QWidget*>> runs;
+    for (QWidget* w : order) {
+        if (runs.isEmpty() || panelOf(runs.last().last()) != panelOf(w))
+            runs.append(QList<QWidget*>());
+        runs.last() << w;
+    }
+    return runs;
+}
+
+void toggleAccessibly(QWidget* toggle) {
+    QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+}
+
+void openConnectionPanel() {
+    QTest::mouseClick(Ctrl(pPA, PA::TOGGBTNConnect), Qt::LeftButton);
+    QVERIFY(!pConn->isHidden());
+}
+} // namespace
+
+class TstKeyboard : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        setProjectDir(dir.path());
+        QVERIFY(LoadPanels());
+    }
+    void init() {
+        resetConsoleState();
+        showPanels();
+        QVERIFY(QTest::qWaitForWindowActive(pPA));
+    }
+    void cleanup() {
+        pConn->hide();
+        SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
+        QTest::mouseClick(Ctrl(pPA, PA::TOGGBTN_Para1), Qt::LeftButton);
+    }
+
+    // Mouse, Space key or a screen reader's Toggle: the connection panel opens
+    // and the toggle stays on.
+    void connectToggleOpensThePanel_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space key") << "space";
+        QTest::newRow("accessible Toggle") << "accessible";
+    }
+    void connectToggleOpensThePanel() {
+        QFETCH(QString, source);
+        QWidget* connect = Ctrl(pPA, PA::TOGGBTNConnect);
+        lnk.stop_flag = STOP_RUNNING;
+        if (source == "mouse") {
+            QTest::mouseClick(connect, Qt::LeftButton);
+        } else if (source == "space") {
+            connect->setFocus();
+            QTest::keyClick(connect, Qt::Key_Space);
+        } else {
+            toggleAccessibly(connect);
+        }
+        QVERIFY(!pConn->isHidden());
+        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 1);
+        QCOMPARE(lnk.stop_flag, int(STOP_STOPPED)); // the left click stops a transfer
+    }
+
+    // Screen readers announce a ring by its label, then its entry.
+    void ringsAreNamedByTheirLabels() {
+        const QList<QComboBox*> rings = pPA->findChildren<QComboBox*>();
+        QVERIFY(rings.size() >= 14);
+        const QList<QLabel*> labels = pPA->findChildren<QLabel*>();
+        for (QComboBox* ring : rings) {
+            const auto label = std::find_if(labels.begin(), labels.end(),
+                                            [ring](QLabel* l) { return l->buddy() == ring; });
+            QVERIFY2(label != labels.end(), qPrintable(ring->objectName()));
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(ring);
+            QCOMPARE(face->role(), QAccessible::ComboBox);
+            QCOMPARE(face->text(QAccessible::Name), (*label)->text().remove(u'&'));
+            QCOMPARE(face->text(QAccessible::Value), ring->currentText());
+        }
+    }
+
+    // From the start of the window Tab visits every control it can reach
+    // once: first the child panel on the left, then the main panel's column
+    // and status line, then the connection panel when it is open; each panel
+    // row by row.
+    void tabFollowsReadingOrder_data() {
+        QTest::addColumn<int>("child");
+        QTest::addColumn<bool>("connection");
+        QTest::newRow("parameters 1") << 0 << false;
+        QTest::newRow("parameters 2") << 1 << false;
+        QTest::newRow("recorder") << 2 << false;
+        QTest::newRow("calibration") << 3 << false;
+        QTest::newRow("parameters 1, connection panel open") << 0 << true;
+    }
+    void tabFollowsReadingOrder() {
+        QFETCH(int, child);
+        QFETCH(bool, connection);
+        QTest::mouseClick(Ctrl(pPA, kSelector[child]), Qt::LeftButton);
+        if (connection) openConnectionPanel();
+        QWidget* childPanel = *kChildPanels[child];
+
+        const QList<QWidget*> order = tabOrder();
+        QList<QWidget*> all = pPA->findChildren<QWidget*>();
+        all.removeIf([](QWidget* w) { return !reachable(w); });
+        QCOMPARE(QSet<QWidget*>(order.begin(), order.end()),
+                 QSet<QWidget*>(all.begin(), all.end()));
+        QCOMPARE(order.size(), all.size());
+
+        const QList<QList<QWidget*>> runs = runsByPanel(order);
+        QList<QWidget*> panels;
+        for (const QList<QWidget*>& run : runs)
+            panels << panelOf(run.first());
+        QCOMPARE(panels, connection ? (QList<QWidget*>{childPanel, pPA, pConn})
+                                    : (QList<QWidget*>{childPanel, pPA}));
+        for (const QList<QWidget*>& run : runs)
+            for (qsizetype i = 1; i < run.size(); ++i)
+                QVERIFY2(readsAfter(run[i - 1], run[i]),
+                         qPrintable(run[i - 1]->objectName() + " -> " + run[i]->objectName()));
+    }
+
+    // Escape closes the connection panel as Discard does, wherever the focus
+    // is in the window; with the panel closed it does nothing.
+    void escapeDiscardsTheConnectionPanel_data() {
+        QTest::addColumn<bool>("focusOnPanel");
+        QTest::newRow("focus on the connection panel") << true;
+        QTest::newRow("focus on the main panel") << false;
+    }
+    void escapeDiscardsTheConnectionPanel() {
+        QFETCH(bool, focusOnPanel);
+        openConnectionPanel();
+        const int port = GetCtrlInt(pConn, CONN::NUMrs232comport);
+        SetCtrlVal(pConn, CONN::NUMrs232comport, port + 6);
+        QWidget* focus = focusOnPanel ? Ctrl(pConn, CONN::NUMrs232comport) : Ctrl(pPA, PA::RBTRam);
+        focus->setFocus();
+        lnk.stop_flag = STOP_RUNNING;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(pConn->isHidden());
+        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 0);
+        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), port);
+        QCOMPARE(int(conn.rs232port), port);
+        QVERIFY(CtrlDimmed(pConn, CONN::CBTNAcceptComSetting));
+        QCOMPARE(lnk.stop_flag, int(STOP_STOPPED));
+
+        lnk.stop_flag = STOP_RUNNING;
+        QTest::keyClick(Ctrl(pPA, PA::RBTRam), Qt::Key_Escape);
+        QCOMPARE(lnk.stop_flag, int(STOP_RUNNING));
+    }
+};
+
+QTEST_MAIN(TstKeyboard)
+#include "tst_keyboard.moc"

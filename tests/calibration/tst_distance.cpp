@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The distance calibration of firmware 313 against the simulated sensor:
+// the request sequence with the panel after each step, the toggle off on a
+// distance-correcting sensor, time-outs, the service controls and discard.
+#include "calfixture.h"
+
+#include "calibration/calpanel.h"
+#include "calibration/distance.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
+#include "params/panelvalues.h"
+
+#include <QPlainTextEdit>
+
+using namespace calfx;
+
+namespace {
+// The step controls in one line: each check box "on"/"off" and "+"/"-"
+// for enabled/dimmed, then the buttons' "+"/"-".
+QString steps() {
+    QString s;
+    for (const char* box : {CALIB::CheckStep1, CALIB::CheckStep2})
+        s += (GetCtrlInt(pCalib, box) ? "on" : "off") +
+             QString(CtrlDimmed(pCalib, box) ? "- " : "+ ");
+    for (const char* name : {CALIB::ButtonAcceptObject1, CALIB::ButtonAcceptObject2,
+                             CALIB::ButtonDoFit, CALIB::ButtonSaveCalValues, CALIB::CALIBFURTHER})
+        s += CtrlDimmed(pCalib, name) ? "-" : "+";
+    return s;
+}
+
+// With the mouse, as the operator does it.
+void doubleClickActionText() {
+    auto* box = static_cast<QPlainTextEdit*>(Ctrl(pCalib, CALIB::TBOXcalibaction));
+    QTest::mouseDClick(box->viewport(), Qt::RightButton);
+}
+
+// The service controls shown and the distance toggle switched on.
+void distanceToggleOn() {
+    doubleClickActionText();
+    button(CALIB::TOGBTN_DivCorrection)->click();
+}
+
+QString stepLabel() {
+    return button(CALIB::CheckStep1)->text();
+}
+} // namespace
+
+class TstDistance : public QObject {
+    Q_OBJECT
+    CalFixture fx;
+
+  private slots:
+    void init() {
+        fx.startCalibration();
+        geo.softversion = kDistanceFirmware;
+        parameter.para0[EvalMode] = 1;
+        SetCtrlVal(pPara1, PARA1::DROPevalmode, 1);
+    }
+    void cleanup() { fx.stopCalibration(); }
+
+    // Toggle on: step 1, accept 1, step 2, accept 2, save; the sensor gets
+    // arguments 1, 3, 1, 4, 5 and the panel opens each next step only.
+    void sequence() {
+        distanceToggleOn();
+        QCOMPARE(stepLabel(), QString("DISTANCE-1"));
+        QCOMPARE(steps(), QString("off+ off+ -----"));
+        fx.measureObject(0, 241);
+        QCOMPARE(commands(fx.sim->requests()), (QStringList{"14/1", "14/3"}));
+        QCOMPARE(statusLine(), QString("Calibration stopped successfully!"));
+        QCOMPARE(steps(), QString("off- off+ ----+"));
+        fx.measureObject(1, 662);
+        QCOMPARE(commands(fx.sim->requests()), (QStringList{"14/1", "14/3", "14/1", "14/4"}));
+        QCOMPARE(steps(), QString("off+ off- ---++"));
+        button(CALIB::ButtonSaveCalValues)->click();
+        QCOMPARE(commands(fx.sim->requests()),
+                 (QStringList{"14/1", "14/3", "14/1", "14/4", "14/5"}));
+        QCOMPARE(statusLine(), QString("Calibration data saved successfully!"));
+        QCOMPARE(steps(), QString("off+ off+ -----"));
+        QCOMPARE(cal.calib_flag, 0);
+        QCOMPARE(cal.flagstep1 + cal.flagstep2, 0);
+        // The distance activation leaves Eval-Mode alone.
+        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 1);
+    }
+
+    // Toggle off on a distance-correcting sensor: the activation is still
+    // the distance one, the accepts take diameter points and the fit runs,
+    // but the save stores the distance calibration, not the line.
+    void toggleOffOnDistanceSensor() {
+        fx.measureObject(0, 241);
+        fx.measureObject(1, 662);
+        QCOMPARE(cal.pixel, (std::array<double, 2>{241, 662}));
+        button(CALIB::ButtonDoFit)->click();
+        button(CALIB::ButtonSaveCalValues)->click();
+        QCOMPARE(commands(fx.sim->requests()), (QStringList{"14/1", "14/1", "14/5"}));
+        QVERIFY(CtrlVisible(pCalib, CALIB::SLOPELEFT));
+    }
+
+    // A silent sensor at one step: the time-out text; an activation leaves
+    // the steps as they were and starts no run, the other steps reset the
+    // buttons so that the sequence can start again.
+    void timeOuts_data() {
+        QTest::addColumn<int>("silentArgument");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("activation") << 1 << "on+ off+ +---+";
+        QTest::newRow("accept") << 3 << "off- off+ ----+";
+        QTest::newRow("save") << 5 << "off+ off+ -----";
+        QTest::newRow("stop") << 0 << "off+ off+ -----";
+    }
+    void timeOuts() {
+        QFETCH(int, silentArgument);
+        QFETCH(QString, after);
+        SensorSim* sim = fx.sim.get();
+        fx.beforeAnswer([sim, silentArgument](const QByteArray& r) {
+            sim->setSilent(requestWord(r, 2) == CmdDistanceCal &&
+                           requestWord(r, 4) == silentArgument);
+        });
+        distanceToggleOn();
+        if (silentArgument == 1) {
+            button(CALIB::CheckStep1)->click();
+            const QList<QByteArray> requests = sim->requests();
+            QVERIFY(!std::any_of(requests.begin(), requests.end(), isMeasurement));
+        } else {
+            fx.measureObject(0, 241);
+        }
+        if (silentArgument == 5) {
+            fx.measureObject(1, 662);
+            button(CALIB::ButtonSaveCalValues)->click();
+        }
+        if (silentArgument == 0) button(CALIB::DiscardCalibration)->click();
+        QCOMPARE(statusLine(), QString("Timeout-RS-232..."));
+        QCOMPARE(steps(), after);
+        QCOMPARE(cal.calib_flag, silentArgument == 0 || silentArgument == 5 ? 0 : 1);
+    }
+
+    // The right double-click on the action text shows the X-FLASH button and,
+    // on a distance-correcting sensor only, the distance toggle; a second one
+    // hides both.
+    void serviceControls_data() {
+        QTest::addColumn<int>("firmware");
+        QTest::newRow("firmware 310") << 310;
+        QTest::newRow("firmware 313") << 313;
+    }
+    void serviceControls() {
+        QFETCH(int, firmware);
+        geo.softversion = uint16_t(firmware);
+        doubleClickActionText();
+        QVERIFY(CtrlVisible(pCalib, CALIB::WriteXFLASH));
+        QVERIFY(!CtrlDimmed(pCalib, CALIB::WriteXFLASH));
+        QCOMPARE(CtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection), firmware == 313);
+        QCOMPARE(CtrlDimmed(pCalib, CALIB::TOGBTN_DivCorrection), firmware != 313);
+        doubleClickActionText();
+        for (const char* name : {CALIB::WriteXFLASH, CALIB::TOGBTN_DivCorrection}) {
+            QVERIFY(!CtrlVisible(pCalib, name));
+            QVERIFY(CtrlDimmed(pCalib, name));
+        }
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // Discard with the toggle on stops the distance calibration (also during
+    // its run), hides the service controls and puts the panel into the
+    // layout the CCD-CALIBRATION-MODE switch asks for; that switch selects
+    // the distance correction on firmware 313 only.
+    void discard_data() {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("stepsDimmed");
+        QTest::newRow("313, switch off") << 313 << false << "DIAMETER-1" << false;
+        QTest::newRow("313, switch on") << 313 << true << "DISTANCE-1" << true;
+        QTest::newRow("310, switch on (CCD gain)") << 310 << true << "DIAMETER-1" << false;
+    }
+    void discard() {
+        QFETCH(int, firmware);
+        QFETCH(bool, switchOn);
+        QFETCH(QString, label);
+        QFETCH(bool, stepsDimmed);
+        pCalib->show();
+        distanceToggleOn();
+        geo.softversion = uint16_t(firmware);
+        SetCtrlVal(pCalib, CALIB::BINSWopmode, switchOn ? 1 : 0);
+        auto clicked = std::make_shared<bool>(false);
+        fx.onRequest([clicked](const QByteArray& r) {
+            if (!isMeasurement(r) || *clicked) return;
+            *clicked = true;
+            button(CALIB::DiscardCalibration)->click();
+        });
+        button(CALIB::CheckStep1)->click();
+        QCOMPARE(commands(fx.sim->requests()).last(), QString("14/0"));
+        QCOMPARE(statusLine(), QString("Calibration stopped successfully!"));
+        QCOMPARE(GetCtrlInt(pCalib, CALIB::TOGBTN_DivCorrection), 0);
+        QVERIFY(!CtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection));
+        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
+        QCOMPARE(stepLabel(), label);
+        QCOMPARE(CtrlDimmed(pCalib, CALIB::CheckStep1), stepsDimmed);
+        QCOMPARE(CtrlDimmed(pCalib, CALIB::CheckStep2), stepsDimmed);
+        QVERIFY(pCalib->isVisibleTo(pPA)); // the distance stop stays on this panel
+    }
+
+    // Only points 3 and 4 exist; another is refused before anything is sent.
+    void acceptRefusesOtherPoints() {
+        QCOMPARE(AcceptDistanceCalibration(5), 0);
+        QCOMPARE(statusLine(), QString("Save-Calib: pset not valid!"));
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstDistance)
+#include "tst_distance.moc"
