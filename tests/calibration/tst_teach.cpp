@@ -55,6 +55,7 @@ class TstTeach : public QObject {
     void init() {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
         fx.sim->clearRequests();
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0); // no threshold read-back after the reads
     }

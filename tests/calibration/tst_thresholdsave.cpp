@@ -73,6 +73,7 @@ class TstThresholdSave : public QObject {
     void init() {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
         fx.sim->clearRequests();
         popups = Confirm{};
         setPopupSeam(&popups);

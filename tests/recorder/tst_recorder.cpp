@@ -98,6 +98,7 @@ class TstRecorder : public QObject {
     void init() {
         fx.start();
         QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
         resetRecorderState();
         popups = Popups{};
         setPopupSeam(&popups);
