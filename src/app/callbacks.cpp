@@ -2,8 +2,10 @@
 // Wires every control to its callback once the panels are loaded.
 #include "app/shell.h"
 
+#include "calibration/teach.h"
 #include "calibration/calpanel.h"
 #include "calibration/threshold.h"
+#include "calibration/thresholdsave.h"
 #include "commands.h"
 #include "link/conndialog.h"
 #include "link/hooks.h"
@@ -14,6 +16,7 @@
 #include "platform/appdir.h"
 #include "platform/help.h"
 #include "platform/panels.h"
+#include "recorder/recorder.h"
 #include "views/rollgraph.h"
 #include "views/sensorcontrols.h"
 #include "views/videoview.h"
@@ -47,5 +50,8 @@ void installCallbacks() {
     installParameterPanelCallbacks();
     installVideoViewCallbacks();
     installRollGraphCallbacks();
+    installRecorderCallbacks();
+    installTeachCallbacks();
+    installThresholdSaveCallbacks();
     installCalibrationCallbacks();
 }

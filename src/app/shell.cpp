@@ -15,6 +15,7 @@
 #include "link/words.h"
 #include "params/settings.h"
 #include "params/targets.h"
+#include "recorder/recorder.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -96,6 +97,7 @@ void resetConsoleState() {
     resetRollGraph();
     resetToleranceState();
     resetParameterFileName();
+    resetRecorderState();
     resetCalibrationState();
     resetXFlashState();
     shell = ShellState{};

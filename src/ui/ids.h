@@ -159,12 +159,59 @@ inline constexpr char RECDAYS[] = "RECDAYS";
 inline constexpr char RECHOURS[] = "RECHOURS";
 inline constexpr char RECMINUTES[] = "RECMINUTES";
 inline constexpr char RECSECONDS[] = "RECSECONDS";
+// statistics of the recording: the measured value in micrometres (UM...) and
+// in pixels (PX...): count, mean, standard deviation, minimum, maximum, range,
+// Cp and Cpk
+inline constexpr char UMCOUNT[] = "UMCOUNT";
+inline constexpr char UMMEAN[] = "UMMEAN";
+inline constexpr char UMSDEV[] = "UMSDEV";
+inline constexpr char UMMIN[] = "UMMIN";
+inline constexpr char UMMAX[] = "UMMAX";
+inline constexpr char UMRANGE[] = "UMRANGE";
+inline constexpr char UMCP[] = "UMCP";
+inline constexpr char UMCPK[] = "UMCPK";
+inline constexpr char PXCOUNT[] = "PXCOUNT";
+inline constexpr char PXMEAN[] = "PXMEAN";
+inline constexpr char PXSDEV[] = "PXSDEV";
+inline constexpr char PXMIN[] = "PXMIN";
+inline constexpr char PXMAX[] = "PXMAX";
+inline constexpr char PXRANGE[] = "PXRANGE";
+inline constexpr char PXCP[] = "PXCP";
+inline constexpr char PXCPK[] = "PXCPK";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
-    RECFILE,         PICBTNrecfile,    DROPrs232mode, NUMsample,  NUMinctime,
-    CBTNStartRecord, PICBTNStopRecord, RECSTATUS,     RECCOUNT,   RECDATE,
-    RECTIME,         RECDAYS,          RECHOURS,      RECMINUTES, RECSECONDS,
+    RECFILE,
+    PICBTNrecfile,
+    DROPrs232mode,
+    NUMsample,
+    NUMinctime,
+    CBTNStartRecord,
+    PICBTNStopRecord,
+    RECSTATUS,
+    RECCOUNT,
+    RECDATE,
+    RECTIME,
+    RECDAYS,
+    RECHOURS,
+    RECMINUTES,
+    RECSECONDS,
+    UMCOUNT,
+    UMMEAN,
+    UMSDEV,
+    UMMIN,
+    UMMAX,
+    UMRANGE,
+    UMCP,
+    UMCPK,
+    PXCOUNT,
+    PXMEAN,
+    PXSDEV,
+    PXMIN,
+    PXMAX,
+    PXRANGE,
+    PXCP,
+    PXCPK,
 };
 } // namespace REC
 
