@@ -57,6 +57,15 @@ void click(const char* name) {
     static_cast<QAbstractButton*>(Ctrl(pPA, name))->click();
 }
 
+// Twenty polled samples, 0.05 s apart, into a record file of the test folder.
+void record() {
+    paths.rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
+    SetCtrlVal(pRec, REC::DROPrs232mode, 0);
+    SetCtrlVal(pRec, REC::NUMsample, 20);
+    SetCtrlVal(pRec, REC::NUMinctime, 0.05);
+    static_cast<QAbstractButton*>(Ctrl(pRec, REC::CBTNStartRecord))->click();
+}
+
 void stopAfter(int ms) {
     QTimer::singleShot(ms, [] { lnk.stop_flag = STOP_STOPPED; });
 }
@@ -170,13 +179,15 @@ const Exchange kExchanges[] = {
          stopAfter(kRunMs);
          PushVIDEO();
      }},
+    {"recorder", record},
+    {"teach", [] { static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click(); }},
 };
 
 // No popup may wait for a person here.
 class NoPopups : public PopupSeam {
   public:
     void message(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&) override { return false; }
+    bool confirm(const QString&, const QString&) override { return true; }
     QString fileSelect(const QString&, const QString&, const QString&, const QString&,
                        FileSelectMode) override {
         return {};
