@@ -7,11 +7,14 @@
 #include "commands.h"
 #include "link/conndialog.h"
 #include "link/hooks.h"
+#include "link/reconnect.h"
 #include "link/words.h"
 #include "params/panelvalues.h"
 #include "params/settings.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
+#include "views/linkindicator.h"
+#include "views/ratedisplay.h"
 #include "views/rollgraph.h"
 #include "views/sensorcontrols.h"
 #include "views/videoview.h"
@@ -25,10 +28,13 @@ void installLinkHooks() {
     linkHooks.measurementReceived = [] {
         PlotVIDEOBarGraph();
         PlotRAWGraph();
+        noteMeasurementSample();
     };
     linkHooks.profileReceived = updateVideoView;
     linkHooks.sensorAccepted = InitGUI;
     linkHooks.saveSettings = [] { WriteAppVarToIniFile(parameter, paths.appini_pathname); };
+    linkHooks.linkReportChanged = updateLinkIndicator;
+    watchForUnplug();
 }
 } // namespace
 

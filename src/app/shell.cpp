@@ -6,8 +6,10 @@
 #include "commands.h"
 #include "link/connection.h"
 #include "link/frames.h"
+#include "link/linkreport.h"
 #include "link/paramxfer.h"
 #include "link/port.h"
+#include "link/reconnect.h"
 #include "link/sensorstate.h"
 #include "link/startup.h"
 #include "link/status.h"
@@ -21,6 +23,7 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "signals.h"
+#include "views/ratedisplay.h"
 #include "views/rollgraph.h"
 
 #include <QApplication>
@@ -87,12 +90,15 @@ void resetConsoleState() {
     resetConnection();
     resetStatus();
     resetIdentity();
+    resetLinkReport();
+    resetReconnect();
     resetTarget();
     resetBlockSource();
     resetGeometry();
     resetVideoArrays(parameter.para1[VideoThdFix]);
     resetLiveValues();
     resetRollGraph();
+    resetRateDisplay();
     resetParameterFileName();
     resetCalibrationState();
     resetXFlashState();
