@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plotwidget.h"
 
+#include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -168,7 +170,7 @@ AxisRange PlotWidget::axisRange(int axis) const {
 void PlotWidget::setAxisCaption(int axis, const QString& caption) {
     if (axis != VAL_XAXIS && axis != VAL_LEFT_YAXIS) return;
     m_axes[axis].caption = caption;
-    update();
+    restyle();
 }
 
 QString PlotWidget::axisCaption(int axis) const {
@@ -178,22 +180,22 @@ QString PlotWidget::axisCaption(int axis) const {
 void PlotWidget::setTickLabelsShown(int axis, bool shown) {
     if (axis != VAL_XAXIS && axis != VAL_LEFT_YAXIS) return;
     m_axes[axis].labels = shown;
-    update();
+    restyle();
 }
 
 void PlotWidget::setXTickText(std::function<QString(double)> text) {
     m_xTickText = std::move(text);
-    update();
+    restyle();
 }
 
 void PlotWidget::setLeftMargin(int pixels) {
     m_leftMargin = std::max(0, pixels);
-    update();
+    restyle();
 }
 
 void PlotWidget::setKey(std::vector<KeyEntry> entries) {
     m_key = std::move(entries);
-    update();
+    restyle();
 }
 
 PlotMapping PlotWidget::currentMapping() const {
@@ -327,16 +329,49 @@ void PlotWidget::paintKey(QPainter& painter, const QRectF& area) {
     }
 }
 
-void PlotWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void PlotWidget::restyle() {
+    ++m_generation;
+    update();
+}
+
+void PlotWidget::changeEvent(QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::PaletteChange || t == QEvent::FontChange || t == QEvent::StyleChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void PlotWidget::paintFrame(QPainter& painter, const PlotMapping& mapping) {
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    const PlotMapping mapping = currentMapping();
     painter.fillRect(mapping.area, palette().color(QPalette::Base));
     paintAxes(painter, mapping);
     // The frame goes first: a trace along an edge of the area (a zero line,
     // the newest sample at the end of the strip) must stay visible.
     painter.setPen(plotPen(frameColour(palette())));
     painter.drawRect(mapping.area);
+}
+
+const QPixmap& PlotWidget::frameLayer(const PlotMapping& mapping, qreal ratio) {
+    const LayerKey key{size(), ratio, mapping.x, mapping.y, m_generation};
+    if (key == m_layerKey) return m_layer;
+    m_layer = QPixmap(size() * ratio);
+    m_layer.setDevicePixelRatio(ratio);
+    QPainter painter(&m_layer);
+    painter.setFont(font());
+    paintFrame(painter, mapping);
+    m_layerKey = key;
+    return m_layer;
+}
+
+void PlotWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const PlotMapping mapping = currentMapping();
+    // Pictures for export (SVG) keep their text and lines as vectors.
+    if (painter.paintEngine()->type() == QPaintEngine::Raster)
+        painter.drawPixmap(
+            0, 0, frameLayer(mapping, painter.paintEngine()->paintDevice()->devicePixelRatioF()));
+    else
+        paintFrame(painter, mapping);
     painter.setClipRect(mapping.area.adjusted(-1, -1, 1, 1));
     paintPlots(painter, mapping);
 }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPen>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -95,6 +96,7 @@ class PlotWidget : public QWidget {
     // The data changed: repaint when Qt next paints, refresh the description.
     void changed();
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     struct Axis {
@@ -109,7 +111,26 @@ class PlotWidget : public QWidget {
     void paintYTicks(QPainter& painter, const PlotMapping& mapping);
     void paintCaptions(QPainter& painter, const QRectF& area);
     void paintKey(QPainter& painter, const QRectF& area);
+    // Background, grid, labels, titles, key and frame.
+    void paintFrame(QPainter& painter, const PlotMapping& mapping);
+    // The frame as a picture, redrawn only when what it shows changed: a
+    // graph fed with every measurement frame repaints its axes rarely.
+    const QPixmap& frameLayer(const PlotMapping& mapping, qreal ratio);
+    // A setting that changes the frame: redraw it at the next paint.
+    void restyle();
     void refreshDescription();
+
+    struct LayerKey {
+        QSize size;
+        qreal ratio = 0;
+        AxisRange x;
+        AxisRange y;
+        int generation = -1;
+        bool operator==(const LayerKey&) const = default;
+    };
+    QPixmap m_layer;
+    LayerKey m_layerKey;
+    int m_generation = 0;
 
     Axis m_axes[2];
     std::function<QString(double)> m_xTickText;

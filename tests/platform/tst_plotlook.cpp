@@ -113,22 +113,26 @@ class TstPlotLook : public QObject {
     void keyTakesARowAboveThePlot() {
         GraphCtrl g;
         g.resize(400, 120);
+        const QImage without = g.grab().toImage();
         const double before = g.currentMapping().area.top();
         g.setKey({{"shadow", QColor(0xFF0000), KeyShape::Box}});
         const QRectF area = g.currentMapping().area;
         QVERIFY(area.top() > before);
         const QImage image = g.grab().toImage();
         QVERIFY(countColour(image, QRect(0, 0, 400, int(area.top())), 0xFF0000) > 20);
+        QCOMPARE(countColour(without, QRect(0, 0, 400, int(area.top())), 0xFF0000), 0);
     }
 
     // A dark desktop theme: the plot and its surroundings take its colours.
     void backgroundFollowsThePalette() {
         GraphCtrl g;
         g.resize(300, 150);
-        g.setPalette(darkPalette());
         g.SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 0, 10);
         g.SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0, 10);
+        const QImage light = g.grab().toImage(); // the axes are kept as a picture from here on
+        g.setPalette(darkPalette());
         const QImage image = g.grab().toImage();
+        QVERIFY(image != light);
         const QRectF area = g.currentMapping().area;
         QCOMPARE(image.pixelColor(area.center().toPoint() + QPoint(3, 3)),
                  QColor(0x10, 0x10, 0x10));
