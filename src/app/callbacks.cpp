@@ -2,8 +2,10 @@
 // Wires every control to its callback once the panels are loaded.
 #include "app/shell.h"
 
+#include "calibration/teach.h"
 #include "calibration/calpanel.h"
 #include "calibration/threshold.h"
+#include "calibration/thresholdsave.h"
 #include "commands.h"
 #include "link/conndialog.h"
 #include "link/hooks.h"
@@ -15,6 +17,9 @@
 #include "platform/appdir.h"
 #include "views/linkindicator.h"
 #include "views/ratedisplay.h"
+#include "platform/help.h"
+#include "platform/panels.h"
+#include "recorder/recorder.h"
 #include "views/rollgraph.h"
 #include "views/sensorcontrols.h"
 #include "views/videoview.h"
@@ -22,10 +27,15 @@
 namespace {
 // What the panels and views do after an exchange of the link.
 void installLinkHooks() {
-    linkHooks.sensorIdentified = applySensorType;
+    linkHooks.sensorIdentified = [](uint16_t reportedPixels) {
+        applySensorType(reportedPixels);
+        // Some help texts depend on the sensor's firmware: renew the tooltips.
+        gatherHelpTooltips(pPA);
+    };
     linkHooks.parametersReceived = SetPanelValues;
     linkHooks.readStoredThreshold = [] { GetEEThreshold(); };
     linkHooks.measurementReceived = [] {
+        noteMeasurement();
         PlotVIDEOBarGraph();
         PlotRAWGraph();
         noteMeasurementSample();
@@ -46,5 +56,8 @@ void installCallbacks() {
     installParameterPanelCallbacks();
     installVideoViewCallbacks();
     installRollGraphCallbacks();
+    installRecorderCallbacks();
+    installTeachCallbacks();
+    installThresholdSaveCallbacks();
     installCalibrationCallbacks();
 }

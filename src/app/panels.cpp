@@ -18,7 +18,12 @@
 #include "views/linkindicator.h"
 #include "views/ratedisplay.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 template <class Form> QWidget* LoadPanel(QWidget* parent) {
@@ -29,11 +34,69 @@ template <class Form> QWidget* LoadPanel(QWidget* parent) {
     return panel;
 }
 
-// Child panels lie inside the main panel at these positions (top, left).
-constexpr int kChildTop = 105, kChildLeft = 8;
+// The connection panel opens over the child panels at this place (top,
+// left), moved in where the window is too small for it.
 constexpr int kConnTop = 278, kConnLeft = 336;
+// Its smallest size, so that the status texts it shows have room.
+constexpr QSize kConnSize(520, 300);
+// The window's first size: it fits a 1366x768 screen with its title bar and
+// a desktop panel; smaller screens get their available area.
+constexpr QSize kWindowSize(1240, 690);
+// Free edge right of and below the controls of a panel without a layout.
+constexpr int kEdge = 4;
 // Live views change up to 160 times a second; 25 pictures a second show it all.
 constexpr int kFramesPerSecond = 25;
+
+// The four child panels share one cell of the main panel's child area; the
+// area keeps the size of the largest, so switching panels moves nothing. A
+// panel without a layout of its own claims the extent of its controls.
+void placeChildPanels() {
+    auto* area = static_cast<QGridLayout*>(Ctrl(pPA, PA::CHILDAREA)->layout());
+    for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) {
+        QSizePolicy policy = child->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        child->setSizePolicy(policy);
+        if (!child->layout()) {
+            const QRect used = child->childrenRect();
+            child->setMinimumSize(used.right() + kEdge, used.bottom() + kEdge);
+        }
+        area->addWidget(child, 0, 0);
+    }
+}
+
+// The three graphs take turns in one place of the layout. Hidden ones keep
+// being laid out, so that a help box measured from any of them lands beside
+// the graph that is shown.
+void shareGraphPlace() {
+    for (const char* name : {PA::GRAPHVideo, PA::GRAPHData, PA::GRAPHRaw}) {
+        QWidget* graph = Ctrl(pPA, name);
+        QSizePolicy policy = graph->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        graph->setSizePolicy(policy);
+    }
+}
+
+QSize firstWindowSize() {
+    const QScreen* screen = pPA->screen();
+    return screen ? kWindowSize.boundedTo(screen->availableGeometry().size()) : kWindowSize;
+}
+
+void placeConnectionPanel() {
+    const int left = std::max(0, std::min(kConnLeft, pPA->width() - pConn->width()));
+    const int top = std::max(0, std::min(kConnTop, pPA->height() - pConn->height()));
+    pConn->move(left, top);
+}
+
+// The connection panel floats above the layout: when the window changes its
+// size, the panel moves back inside.
+class ConnectionPanelKeeper : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) placeConnectionPanel();
+        return false;
+    }
+};
 } // namespace
 
 bool LoadPanels() {
@@ -44,6 +107,9 @@ bool LoadPanels() {
     pRec = LoadPanel<Ui::RecorderPanel>(pPA);
     pCalib = LoadPanel<Ui::CalibPanel>(pPA);
     pConn = LoadPanel<Ui::ConnPanel>(pPA);
+    placeChildPanels();
+    shareGraphPlace();
+    pPA->installEventFilter(new ConnectionPanelKeeper(pPA));
     capRepaintRate(pPA, kFramesPerSecond);
     registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
     registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);
@@ -56,13 +122,14 @@ bool LoadPanels() {
     showLinkIndicator();
     showRateDisplay();
     installExportMenu();
+    gatherHelpTooltips(pPA);
     return true;
 }
 
 void showPanels() {
-    for (QWidget* child : {pPara1, pPara2, pRec, pCalib})
-        child->move(kChildLeft, kChildTop);
-    pConn->move(kConnLeft, kConnTop);
+    pConn->resize(pConn->sizeHint().expandedTo(kConnSize));
+    pPA->resize(firstWindowSize());
+    placeConnectionPanel();
     pConn->raise();
     pPA->show();
     pPara1->show();

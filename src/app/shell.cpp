@@ -17,6 +17,7 @@
 #include "link/words.h"
 #include "params/settings.h"
 #include "params/targets.h"
+#include "recorder/recorder.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -25,6 +26,7 @@
 #include "signals.h"
 #include "views/ratedisplay.h"
 #include "views/rollgraph.h"
+#include "views/videoview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,7 +101,9 @@ void resetConsoleState() {
     resetLiveValues();
     resetRollGraph();
     resetRateDisplay();
+    resetToleranceState();
     resetParameterFileName();
+    resetRecorderState();
     resetCalibrationState();
     resetXFlashState();
     shell = ShellState{};

@@ -2,6 +2,7 @@
 #include "measure.h"
 
 #include "connection.h"
+#include "core/recordfile.h"
 #include "frames.h"
 #include "hooks.h"
 #include "link/sensorstate.h"
@@ -101,11 +102,12 @@ void CopyPPtoRAW36() {
 }
 
 void CopyPPtoRAW18() {
-    live.Mvalue = pp[0];
-    live.Ledge = pp[1];
-    live.Redge = pp[2];
-    live.umValue = (uint32_t(pp[4]) << 16) + pp[3];
-    live.edcnt = pp[5];
+    const RecordSample sample = recorderSample(pp);
+    live.Mvalue = sample.Mvalue;
+    live.Ledge = sample.Ledge;
+    live.Redge = sample.Redge;
+    live.umValue = sample.umValue;
+    live.edcnt = sample.edcnt;
     live.helpvar = pp[6];
 }
 

@@ -2,10 +2,10 @@
 #include "platform/help.h"
 
 #include "controls.h"
-#include "panels.h"
 
-#include <QRect>
 #include <QWidget>
+
+#include <array>
 
 namespace {
 struct BoxRef {
@@ -14,17 +14,21 @@ struct BoxRef {
 };
 
 BoxRef boxes[3] = {};
+// While tooltips are gathered, a help request only sets the tooltip.
+bool gathering = false;
+// Space between a moved help box and the control it explains.
+constexpr int kGap = 4;
 
 BoxRef helpBox(HelpBox box) {
     return boxes[int(box)];
 }
 
-// Controls on the four child panels are placed in main-panel coordinates,
-// where the main-panel help boxes live.
-QPoint childPanelOffset(QWidget* panel) {
-    for (QWidget* child : {pPara1, pPara2, pRec, pCalib})
-        if (panel == child) return child->pos();
-    return {};
+QRect movedInside(QRect r, const QRect& area) {
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+    return r;
 }
 } // namespace
 
@@ -32,13 +36,39 @@ void registerHelpBox(HelpBox box, QWidget* panel, const char* name) {
     boxes[int(box)] = {panel, name};
 }
 
+QPoint keepHelpBoxInside(QRect box, const QRect& control, const QRect& area) {
+    const QRect inside = movedInside(box, area);
+    if (!inside.intersects(control)) return inside.topLeft();
+    std::array<QRect, 4> sides{inside, inside, inside, inside};
+    sides[0].moveLeft(control.right() + 1 + kGap);
+    sides[1].moveRight(control.left() - 1 - kGap);
+    sides[2].moveTop(control.bottom() + 1 + kGap);
+    sides[3].moveBottom(control.top() - 1 - kGap);
+    QPoint best = inside.topLeft();
+    int bestDistance = -1;
+    for (const QRect& side : sides) {
+        const QRect placed = movedInside(side, area);
+        if (placed.intersects(control)) continue;
+        const int distance = (placed.topLeft() - inside.topLeft()).manhattanLength();
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = placed.topLeft();
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
                  bool addWidth, HelpBox box) {
-    const QRect rect = GetCtrlBoundingRect(panel, control);
-    const QPoint at = rect.topLeft() + childPanelOffset(panel);
+    QWidget* ctrl = Ctrl(panel, control);
+    ctrl->setToolTip(text);
+    if (gathering) return;
     const BoxRef ref = helpBox(box);
     QWidget* helpText = Ctrl(ref.panel, ref.name);
-    helpText->move(at.x() + dx + (addWidth ? rect.width() : 0), at.y() + dy);
+    QWidget* area = helpText->parentWidget();
+    const QRect rect(ctrl->mapTo(area, QPoint(0, 0)), ctrl->size());
+    const QPoint meant(rect.left() + dx + (addWidth ? rect.width() : 0), rect.top() + dy);
+    helpText->move(keepHelpBoxInside(QRect(meant, helpText->size()), rect, area->rect()));
     // Every box goes to the front: a main-panel box must not vanish behind a
     // child panel, the connection box not behind the connection panel's controls.
     helpText->raise();
@@ -48,10 +78,18 @@ void ContextHelp(QWidget* panel, const char* control, const QString& text, int d
 }
 
 void hideHelpBoxes(HelpBox box) {
+    if (gathering) return;
     if (box == HelpBox::Connection) {
         SetCtrlVisible(helpBox(box).panel, helpBox(box).name, false);
         return;
     }
     for (HelpBox main : {HelpBox::Main, HelpBox::Graph})
         SetCtrlVisible(helpBox(main).panel, helpBox(main).name, false);
+}
+
+void gatherHelpTooltips(QWidget* root) {
+    gathering = true;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        CallCtrlCallback(w, EVENT_RIGHT_CLICK);
+    gathering = false;
 }

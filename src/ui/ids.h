@@ -54,6 +54,9 @@ inline constexpr char PIXELVALUE[] = "PIXELVALUE";
 inline constexpr char MMVALUE[] = "MMVALUE";
 inline constexpr char TOLHIGH[] = "TOLHIGH";
 inline constexpr char TOLLOW[] = "TOLLOW";
+// tolerance state beside the value display: "IN", "OUT", or a dash before the
+// first measurement
+inline constexpr char TOLSTATE[] = "TOLSTATE";
 // frame of the analog-output group, with its captions
 inline constexpr char ANAGROUP[] = "ANAGROUP";
 // analog output value, maximum and minimum displays
@@ -68,16 +71,25 @@ inline constexpr char PORTNUM[] = "PORTNUM";
 inline constexpr char HelpText1[] = "HelpText1";
 // graph help box
 inline constexpr char HelpText2[] = "HelpText2";
+// Layout: the area that holds the four child panels on top of each other, the
+// scroll area around everything below the banner and the widget it scrolls.
+inline constexpr char CHILDAREA[] = "CHILDAREA";
+inline constexpr char PANELSCROLL[] = "PANELSCROLL";
+inline constexpr char PANELAREA[] = "PANELAREA";
+// Not a control: the empty horizontal layout (QHBoxLayout) beside the status
+// line that takes the link indicator.
+inline constexpr char LINKSTATE[] = "LINKSTATE";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
-    BANNER,     LOGO,     TOGGBTN_Para1, TOGGBTN_Para2,  TOGGBTN_Recorder, TOGGBTN_Calib,
-    BTNRun,     BTNStop,  BTNVideo,      TOGGBTNConnect, RBTRam,           RBTEeprom,
-    RBTFile,    BTNSend,  BTNGet,        BTNExportCfg,   BTNImportCfg,     GRAPHVideo,
-    GRAPHData,  GRAPHRaw, TOGGButtonRaw, TOGGButtonZoom, NEDITEdgeLeft,    NEDITEdgeRight,
-    BARGRAPH,   LEFTEDGE, RIGHTEDGE,     PIXELVALUE,     MMVALUE,          TOLHIGH,
-    TOLLOW,     ANAGROUP, OUTVALUE,      MAXVALUE,       MINVALUE,         ButtonReset,
-    STATUSLINE, PORTNUM,  HelpText1,     HelpText2,
+    BANNER,      LOGO,      TOGGBTN_Para1, TOGGBTN_Para2,  TOGGBTN_Recorder, TOGGBTN_Calib,
+    BTNRun,      BTNStop,   BTNVideo,      TOGGBTNConnect, RBTRam,           RBTEeprom,
+    RBTFile,     BTNSend,   BTNGet,        BTNExportCfg,   BTNImportCfg,     GRAPHVideo,
+    GRAPHData,   GRAPHRaw,  TOGGButtonRaw, TOGGButtonZoom, NEDITEdgeLeft,    NEDITEdgeRight,
+    BARGRAPH,    LEFTEDGE,  RIGHTEDGE,     PIXELVALUE,     MMVALUE,          TOLHIGH,
+    TOLLOW,      ANAGROUP,  OUTVALUE,      MAXVALUE,       MINVALUE,         ButtonReset,
+    STATUSLINE,  PORTNUM,   HelpText1,     HelpText2,      TOLSTATE,         CHILDAREA,
+    PANELSCROLL, PANELAREA,
 };
 } // namespace PA
 
@@ -147,12 +159,59 @@ inline constexpr char RECDAYS[] = "RECDAYS";
 inline constexpr char RECHOURS[] = "RECHOURS";
 inline constexpr char RECMINUTES[] = "RECMINUTES";
 inline constexpr char RECSECONDS[] = "RECSECONDS";
+// statistics of the recording: the measured value in micrometres (UM...) and
+// in pixels (PX...): count, mean, standard deviation, minimum, maximum, range,
+// Cp and Cpk
+inline constexpr char UMCOUNT[] = "UMCOUNT";
+inline constexpr char UMMEAN[] = "UMMEAN";
+inline constexpr char UMSDEV[] = "UMSDEV";
+inline constexpr char UMMIN[] = "UMMIN";
+inline constexpr char UMMAX[] = "UMMAX";
+inline constexpr char UMRANGE[] = "UMRANGE";
+inline constexpr char UMCP[] = "UMCP";
+inline constexpr char UMCPK[] = "UMCPK";
+inline constexpr char PXCOUNT[] = "PXCOUNT";
+inline constexpr char PXMEAN[] = "PXMEAN";
+inline constexpr char PXSDEV[] = "PXSDEV";
+inline constexpr char PXMIN[] = "PXMIN";
+inline constexpr char PXMAX[] = "PXMAX";
+inline constexpr char PXRANGE[] = "PXRANGE";
+inline constexpr char PXCP[] = "PXCP";
+inline constexpr char PXCPK[] = "PXCPK";
 
 // Every control above, for code and tests that walk a panel's controls.
 inline constexpr const char* ALL[] = {
-    RECFILE,         PICBTNrecfile,    DROPrs232mode, NUMsample,  NUMinctime,
-    CBTNStartRecord, PICBTNStopRecord, RECSTATUS,     RECCOUNT,   RECDATE,
-    RECTIME,         RECDAYS,          RECHOURS,      RECMINUTES, RECSECONDS,
+    RECFILE,
+    PICBTNrecfile,
+    DROPrs232mode,
+    NUMsample,
+    NUMinctime,
+    CBTNStartRecord,
+    PICBTNStopRecord,
+    RECSTATUS,
+    RECCOUNT,
+    RECDATE,
+    RECTIME,
+    RECDAYS,
+    RECHOURS,
+    RECMINUTES,
+    RECSECONDS,
+    UMCOUNT,
+    UMMEAN,
+    UMSDEV,
+    UMMIN,
+    UMMAX,
+    UMRANGE,
+    UMCP,
+    UMCPK,
+    PXCOUNT,
+    PXMEAN,
+    PXSDEV,
+    PXMIN,
+    PXMAX,
+    PXRANGE,
+    PXCP,
+    PXCPK,
 };
 } // namespace REC
 

@@ -9,6 +9,7 @@
 #include "platform/stripchart.h"
 #include "ui/ids.h"
 
+#include <QBoxLayout>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -149,11 +150,10 @@ void installExportMenu() {
     if (pPA->findChild<QPushButton*>(QLatin1String(kExportButtonName))) return;
     auto* button = new QPushButton(QStringLiteral("Export / About"), pPA);
     button->setObjectName(QLatin1String(kExportButtonName));
-    // Beside Export-Cfg and Import-Cfg, to the graphs' right edge.
-    const QRect importCfg = Ctrl(pPA, PA::BTNImportCfg)->geometry();
-    const QRect graphs = Ctrl(pPA, PA::GRAPHVideo)->geometry();
-    button->setGeometry(importCfg.right() + 7, importCfg.top(),
-                        graphs.right() - importCfg.right() - 6, importCfg.height());
+    // Beside Export-Cfg and Import-Cfg, in their row.
+    QWidget* importCfg = Ctrl(pPA, PA::BTNImportCfg);
+    for (QBoxLayout* row : pPA->findChildren<QBoxLayout*>())
+        if (const int at = row->indexOf(importCfg); at >= 0) row->insertWidget(at + 1, button);
     auto* menu = new QMenu(button);
     QObject::connect(menu->addAction(QStringLiteral("Roll history as CSV")), &QAction::triggered,
                      menu,

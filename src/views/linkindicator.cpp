@@ -5,12 +5,11 @@
 #include "platform/panels.h"
 #include "ui/ids.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QWidget>
 
 namespace {
-constexpr int kIndicatorHeight = 24;
-constexpr int kGap = 4;
 
 QLabel* indicator() {
     return pPA ? pPA->findChild<QLabel*>(QLatin1String(kLinkIndicatorName)) : nullptr;
@@ -37,10 +36,9 @@ void showLinkIndicator() {
     label->setAccessibleName(QStringLiteral("Link state"));
     label->setAutoFillBackground(true);
     label->setIndent(6);
-    const QRect status = Ctrl(pPA, PA::STATUSLINE)->geometry();
-    const int top = status.bottom() + 1 + kGap;
-    label->setGeometry(status.left(), top, pPA->width() - 2 * status.left(), kIndicatorHeight);
-    pPA->resize(pPA->width(), std::max(pPA->height(), top + kIndicatorHeight + kGap));
+    // Beside the status line, in the row the main panel keeps for it.
+    if (auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE)))
+        row->addWidget(label);
     label->show();
     updateLinkIndicator();
 }

@@ -7,7 +7,9 @@
 #include "link/frames.h"
 #include "platform/events.h"
 #include "platform/panels.h"
+#include "ui/ids.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -45,15 +47,14 @@ QTimer* refreshTimer() {
 
 void showRateDisplay() {
     if (!pPA || display()) return;
-    QWidget* indicator = pPA->findChild<QWidget*>(QLatin1String(kLinkIndicatorName));
-    if (!indicator) return;
-    QRect row = indicator->geometry();
-    indicator->resize(row.width() - kDisplayWidth - 6, row.height());
+    auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE));
+    if (!row) return;
     auto* label = new QLabel(pPA);
     label->setObjectName(QLatin1String(kRateDisplayName));
     label->setAccessibleName(QStringLiteral("Measurement rate"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(row.right() - kDisplayWidth + 1, row.top(), kDisplayWidth, row.height());
+    label->setMinimumWidth(kDisplayWidth);
+    row->addWidget(label);
     label->hide();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/panels.h"
 #include "ui/ids.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFontMetrics>
 #include <QPalette>
@@ -17,6 +18,9 @@
 #include <QWidget>
 
 namespace {
+// The value displays show a tolerance outcome only once a measurement frame
+// has arrived; before that they are neutral.
+bool valueMeasured = false;
 
 constexpr int kSamples = 256;
 constexpr double kCursorY = 0.75, kEditCursorY = 1.0;
@@ -118,6 +122,13 @@ void labelVideoGraphs() {
     alignVideoGraphs();
 }
 
+void showNeutralValueDisplays() {
+    const QColor text = QApplication::palette(Ctrl(pPA, PA::MMVALUE)).color(QPalette::Text);
+    setTextColour(PA::MMVALUE, text);
+    setTextColour(PA::PIXELVALUE, text);
+    SetCtrlVal(pPA, PA::TOLSTATE, QStringLiteral("\u2014"));
+}
+
 bool fixedThreshold() {
     return GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
 }
@@ -128,6 +139,16 @@ void colourValueDisplays(uint32_t rgb) {
     const QColor text = colour(rgb);
     setTextColour(PA::MMVALUE, text);
     setTextColour(PA::PIXELVALUE, text);
+    SetCtrlVal(pPA, PA::TOLSTATE,
+               rgb == kInToleranceColour ? QStringLiteral("IN") : QStringLiteral("OUT"));
+}
+
+void noteMeasurement() {
+    valueMeasured = true;
+}
+
+void resetToleranceState() {
+    valueMeasured = false;
 }
 
 void showToleranceMillimetres(const Tolerances& tolerances) {
@@ -148,7 +169,10 @@ void PlotVIDEOBarGraph() {
     showLiveValues(tolerances);
     const Limits limits =
         toleranceLimits(parameter.para0[TeachValue], tolerances, geo.ccdvirtpixel);
-    colourValueDisplays(toleranceColour(live.Mvalue, limits));
+    if (valueMeasured)
+        colourValueDisplays(toleranceColour(live.Mvalue, limits));
+    else
+        showNeutralValueDisplays();
     showCalibrationFields();
     drawBarGraph(barGraphModel(live, parameter, geo));
 }

@@ -28,7 +28,14 @@ void redrawStoredThreshold();
 void recomputeThdArray();
 // Colours the text of the millimetre and pixel value displays (RGB) by the
 // tolerance test; the roll graph's colour overrides the bar graph's in RUN mode.
+// The tolerance state display beside them reads "IN" or "OUT".
 void colourValueDisplays(uint32_t rgb);
+// A measurement frame arrived: from now on the value displays show the
+// outcome of the tolerance test.
+void noteMeasurement();
+// Before the first measurement frame the value displays are neutral: the
+// standard text colour and a dash for the tolerance state.
+void resetToleranceState();
 // The tolerance band in millimetres in the upper and lower tolerance displays.
 void showToleranceMillimetres(const Tolerances& tolerances);
 

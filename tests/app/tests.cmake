@@ -11,3 +11,4 @@ target_compile_definitions(tst_cmdline PRIVATE VA_VERSION="${PROJECT_VERSION}"
   VA_CONSOLE_PATH="$<TARGET_FILE:orvan-va-zaror>" VA_SIM_PATH="$<TARGET_FILE:orvan-qm-sim>")
 add_dependencies(tst_cmdline orvan-va-zaror orvan-qm-sim)
 va_add_test(tst_serialaccess app/tst_serialaccess.cpp)
+va_add_test(tst_window app/tst_window.cpp)

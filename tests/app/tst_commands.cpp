@@ -36,9 +36,11 @@ const QString kResetHelp =
 QWidget* mainHelp() {
     return Ctrl(pPA, PA::HelpText1);
 }
+// Beside the button, moved only as far as the window and the button ask.
 QPoint besideButton(const char* button) {
     const QRect r = GetCtrlBoundingRect(pPA, button);
-    return {r.left() + r.width() + 10, r.top() - 10};
+    const QRect box(QPoint(r.left() + r.width() + 10, r.top() - 10), mainHelp()->size());
+    return keepHelpBoxInside(box, r, pPA->rect());
 }
 // A mouse click as the window system delivers it: a right press also brings
 // the context-menu event, which QTest's direct mouse events leave out.
@@ -185,8 +187,8 @@ class TstCommands : public QObject {
         panel->show();
         const QByteArray name = control.toLatin1();
         const QRect r = GetCtrlBoundingRect(panel, name.constData());
-        const QPoint offset = panel == pConn ? QPoint() : panel->pos();
-        const QPoint expected = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
+        const QPoint offset = panel == pConn ? QPoint() : panel->mapTo(pPA, QPoint());
+        const QPoint meant = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
 
         ContextHelp(panel, name.constData(), QStringLiteral("HELP"), 20, -5, addWidth,
                     HelpBox(box));
@@ -194,7 +196,9 @@ class TstCommands : public QObject {
         QWidget* helpBox = box == int(HelpBox::Connection) ? Ctrl(pConn, CONN::HelpText3)
                            : box == int(HelpBox::Graph)    ? Ctrl(pPA, PA::HelpText2)
                                                            : mainHelp();
-        QCOMPARE(helpBox->pos(), expected);
+        QWidget* area = helpBox->parentWidget();
+        QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(meant, helpBox->size()),
+                                                   r.translated(offset), area->rect()));
         QVERIFY(!helpBox->isHidden());
         QCOMPARE(helpBox->property("plainText").toString(), QStringLiteral("HELP"));
         // Raised: the box is the topmost sibling, in front of child panels and controls.

@@ -11,6 +11,7 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/help.h"
 #include "simfixture.h"
 #include "ui/ids.h"
 
@@ -115,7 +116,8 @@ class TstConndialog : public QObject {
         QVERIFY(GetCtrlText(panel, box).startsWith(heading + '\n'));
         const QRect button = GetCtrlBoundingRect(panel, control);
         const int width = onConnPanel ? 0 : button.width(); // the connection box ignores it
-        QCOMPARE(Ctrl(panel, box)->pos(), button.topLeft() + offset + QPoint(width, 0));
+        const QRect meant(button.topLeft() + offset + QPoint(width, 0), Ctrl(panel, box)->size());
+        QCOMPARE(Ctrl(panel, box)->pos(), keepHelpBoxInside(meant, button, panel->rect()));
     }
 
     void tryDoesNothingForTcpIp() {

@@ -10,6 +10,7 @@
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
+#include "platform/help.h"
 #include "ui/ids.h"
 
 #include <QAbstractButton>
@@ -108,14 +109,14 @@ class TstPanelValues : public QObject {
         const char* box = graphBox ? PA::HelpText2 : PA::HelpText1;
         SetCtrlVisible(pPA, box, false);
         QWidget* child = panelAt(panel);
-        child->move(8, 105);
         const int before = GetCtrlInt(child, qPrintable(control));
         CallCtrlCallback(Ctrl(child, qPrintable(control)), EVENT_RIGHT_CLICK);
         QVERIFY(CtrlVisible(pPA, box));
         QVERIFY(GetCtrlText(pPA, box).startsWith(title + '\n'));
-        const QRect field = GetCtrlBoundingRect(child, qPrintable(control));
-        QCOMPARE(Ctrl(pPA, box)->pos(),
-                 QPoint(8 + field.right() + 1 + gap, 105 + field.top() - 10));
+        const QRect field = GetCtrlBoundingRect(pPA, qPrintable(control));
+        const QRect meant(QPoint(field.right() + 1 + gap, field.top() - 10),
+                          Ctrl(pPA, box)->size());
+        QCOMPARE(Ctrl(pPA, box)->pos(), keepHelpBoxInside(meant, field, pPA->rect()));
         QCOMPARE(GetCtrlInt(child, qPrintable(control)), before);
     }
 

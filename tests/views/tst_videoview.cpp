@@ -61,7 +61,11 @@ class TstVideoview : public QObject {
   private slots:
     void init() {
         setProjectDir(dir.path());
-        if (!pPA) QVERIFY(LoadPanels());
+        if (!pPA) {
+            QVERIFY(LoadPanels());
+            showPanels(); // help boxes are placed from the laid-out window
+            QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        }
         resetConsoleState();
         geo.pixE = geo.ccdvirtpixel;
         parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
@@ -322,6 +326,7 @@ class TstVideoview : public QObject {
         SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
         SetCtrlVal(pCalib, CALIB::CheckStep2, 0);
         SetCtrlVal(pCalib, CALIB::LIVEVALUE2, 7);
+        noteMeasurement(); // the displays are neutral until a measurement arrives
         PlotVIDEOBarGraph();
         QCOMPARE(GetCtrlInt(pPA, PA::LEFTEDGE), 300);
         QCOMPARE(GetCtrlInt(pPA, PA::RIGHTEDGE), 700);

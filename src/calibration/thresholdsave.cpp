@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "thresholdsave.h"
+
+#include "threshold.h"
+
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/sensorstate.h"
+#include "link/status.h"
+#include "link/words.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/help.h"
+#include "platform/panels.h"
+#include "platform/popups.h"
+#include "ui/ids.h"
+
+namespace {
+// Pause before the stored curve is read back, seconds.
+constexpr double kBeforeReadBack = 0.1;
+
+void showVideoGraph() {
+    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
+    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
+    SetCtrlVisible(pPA, PA::GRAPHData, false);
+}
+
+void saveThreshold() {
+    showVideoGraph();
+    if (!ConfirmPopup(QStringLiteral("ATTENTION!"),
+                      QStringLiteral("Laser-Light measureing section must be uncovered!")))
+        return;
+    // The view shows the new curve at once, and keeps it if the sensor
+    // never answers.
+    video.thdArrayEE = video.thdArrayDYN;
+    const auto percentage = uint16_t(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold));
+    // The threshold-source selector lists RAM and EEPROM for the targets 1 and 2.
+    const auto target = uint16_t(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
+    parameter.para1[VideoThdAuto] = percentage;
+    ActivateAutoThdSave(percentage, target);
+    ProcessSystemEvents();
+    Delay(kBeforeReadBack);
+    GetEEThreshold();
+}
+} // namespace
+
+int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
+    std::array<uint16_t, 16> words{};
+    words[0] = target;
+    const double sent = Timer();
+    writeFrame(conn.rs232port, CmdSaveThreshold, percentage, words);
+    lnk.rx_flag = RX_NONE;
+    showStatus(QStringLiteral("Reset Max/Min values..."));
+    // The same text for both targets.
+    showStatus(waitRx(RX_ANSWER, sent) == RX_ANSWER
+                   ? QStringLiteral("Auto video-threshold saved in EEPROM!")
+                   : QStringLiteral("Timeout-RS-232..."));
+    return 0;
+}
+
+int CC_CBTNSaveThreshold(QWidget*, int event) {
+    if (event == EVENT_COMMIT) saveThreshold();
+    if (event == EVENT_RIGHT_CLICK)
+        ContextHelp(pPara2, PARA2::CBTNSaveThreshold,
+                    QStringLiteral("SAVE V-THD:\nWith this button the actual video-threshold\nis "
+                                   "stored to the EEPROM of the sensor.\nATTENTION: "
+                                   "LIGHT-MEASURING \nSECTION MUST BE FREE !"),
+                    165, -10);
+    return 0;
+}
+
+void installThresholdSaveCallbacks() {
+    InstallCtrlCallback(Ctrl(pPara2, PARA2::CBTNSaveThreshold), CC_CBTNSaveThreshold);
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The data recorder: the recorder panel's callbacks, the recording that
+// samples the sensor into the record file, and the live statistics of the
+// recording on the panel.
+#pragma once
+
+#include "core/recstats.h"
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+// How the last recording ended, beyond the link's stop_flag: a record file
+// that could not be written ends a recording with a state of its own.
+enum class RecEnd { None, Completed, Timeout, Stopped, FileError };
+
+struct RecorderState {
+    bool recording = false; // a recording runs (its callback has not returned)
+    RecEnd end = RecEnd::None;
+    // Statistics of the measured value in micrometres and in pixels, against
+    // the tolerance band in force when the recording started, as the live
+    // displays evaluate it (none when both of its tolerances are 0).
+    RecStats micrometres;
+    RecStats pixels;
+    std::optional<ToleranceBand> pixelBand;
+    std::optional<ToleranceBand> micrometreBand;
+};
+extern RecorderState rec;
+void resetRecorderState();
+
+// Shows a whole number of seconds in the four recording-time displays.
+void showRecTime(uint64_t seconds);
+// Refreshes the statistics fields of the recorder panel from rec.
+void showRecorderStatistics();
+
+int CC_PICBTNrecfile(QWidget* control, int event);
+int CC_DROPrs232mode(QWidget* control, int event);
+int CC_NUMsample(QWidget* control, int event);
+int CC_NUMinctime(QWidget* control, int event);
+int CC_CBTNStartRecord(QWidget* control, int event);
+int CC_PICBTNStopRecord(QWidget* control, int event);
+void installRecorderCallbacks();

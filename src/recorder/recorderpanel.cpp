@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recorder panel's settings: the record file, the RS-232 mode, the
+// sample count and the time increment with the expected recording time; the
+// Stop button; and the status box's end states.
+#include "recorder.h"
+#include "recording.h"
+
+#include "core/recordfile.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/startup.h"
+#include "link/status.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "platform/popups.h"
+#include "ui/ids.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
+RecorderState rec;
+
+void resetRecorderState() {
+    rec = RecorderState{};
+}
+
+namespace {
+// The expected recording time follows the fields only below these values.
+constexpr int kMaxSamplesTimed = 32000;
+constexpr double kMaxIncrementTimed = 3600.0;
+// An increment of this value opens the X-FLASH service controls of the
+// calibration panel.
+constexpr double kXFlashServiceValue = 8527.0;
+const QString kRecordExtension = QStringLiteral(".dat");
+
+const QColor kCompletedBack{0xE0E0E0};
+const QColor kCompletedText{0x0000FF};
+const QColor kErrorBack{0xFF0000};
+
+// Spin boxes and rings report an accepted value as a commit.
+bool edited(int event) {
+    return event == EVENT_VAL_CHANGED || event == EVENT_COMMIT;
+}
+
+void showExpectedTime() {
+    showRecTime(expectedRecSeconds(uint16_t(GetCtrlInt(pRec, REC::NUMsample)),
+                                   GetCtrlVal(pRec, REC::NUMinctime).toDouble()));
+}
+
+// The dialog is restricted to record files: a name typed without the
+// extension gets it.
+QString withRecordExtension(const QString& path) {
+    if (path.endsWith(kRecordExtension, Qt::CaseInsensitive)) return path;
+    return path + kRecordExtension;
+}
+
+void showFailure(const QString& box, const QString& line) {
+    colourRecStatus(kErrorBack, kRecordingText, true);
+    SetCtrlVal(pRec, REC::RECSTATUS, box);
+    showStatus(line);
+}
+} // namespace
+
+void showRecTime(uint64_t seconds) {
+    const RecTime t = CalcRecTime(seconds);
+    SetCtrlVal(pRec, REC::RECDAYS, int(uint16_t(t.days)));
+    SetCtrlVal(pRec, REC::RECHOURS, int(t.hours));
+    SetCtrlVal(pRec, REC::RECMINUTES, int(t.minutes));
+    SetCtrlVal(pRec, REC::RECSECONDS, int(t.seconds));
+}
+
+void dimCompetingCommands(bool dimmed) {
+    SetCtrlDimmed(pPA, PA::BTNRun, dimmed);
+    SetCtrlDimmed(pPA, PA::BTNVideo, dimmed);
+    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
+    SetCtrlDimmed(pRec, REC::CBTNStartRecord, dimmed);
+}
+
+void colourRecStatus(const QColor& back, const QColor& text, bool bold) {
+    QWidget* box = Ctrl(pRec, REC::RECSTATUS);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, text);
+    box->setPalette(palette);
+    QFont font = box->font();
+    font.setBold(bold);
+    box->setFont(font);
+}
+
+void showRecordingEnd(RecEnd end, const QString& fileError) {
+    switch (end) {
+    case RecEnd::Completed:
+        colourRecStatus(kCompletedBack, kCompletedText, false);
+        SetCtrlVal(pRec, REC::RECSTATUS, QStringLiteral("DATA-RECORDER COMPLETED!"));
+        showStatus(QStringLiteral("Data-Recorder completed successfully!"));
+        break;
+    case RecEnd::Timeout:
+        showFailure(QStringLiteral("DATA-REC. ERROR - TIMEOUT!"),
+                    QStringLiteral("Data-Recorder error - rs232 timeout!"));
+        break;
+    case RecEnd::FileError:
+        showFailure(QStringLiteral("DATA-REC. ERROR - RECORD FILE!"),
+                    QStringLiteral("Data-Recorder error - record file: ") + fileError);
+        break;
+    default:
+        showFailure(QStringLiteral("DATA-RECORDER STOPPED!"),
+                    QStringLiteral("Data-Recorder stopped!"));
+        break;
+    }
+}
+
+int CC_PICBTNrecfile(QWidget*, int event) {
+    if (event != EVENT_COMMIT) return 0;
+    QString chosen;
+    if (FileSelectPopup(paths.proj_dir, QStringLiteral("RECORD.DAT"), QStringLiteral("*.dat"),
+                        QStringLiteral("ORVAN-Series Recorder-File:"), VAL_SAVE_BUTTON,
+                        &chosen) == 0)
+        return 0;
+    chosen = withRecordExtension(chosen);
+    // Declining to overwrite keeps the record file that was chosen before.
+    if (QFileInfo::exists(chosen)) {
+        if (!ConfirmPopup(QStringLiteral("ATTENTION!"),
+                          QStringLiteral("Output-File already exist! - Overwrite ?")))
+            return 0;
+        QFile::remove(chosen);
+    }
+    paths.rec_fname = chosen;
+    SetCtrlVal(pRec, REC::RECFILE, chosen);
+    return 0;
+}
+
+int CC_DROPrs232mode(QWidget*, int event) {
+    if (!edited(event)) return 0;
+    const int mode = GetCtrlInt(pRec, REC::DROPrs232mode);
+    SetCtrlDimmed(pRec, REC::NUMinctime, mode != RecPolled);
+    // The external trigger comes in through the sensor's trigger input.
+    if (mode == RecExtTrigger) SetCtrlVal(pPara2, PARA2::DROP_TrigMode, 1);
+    if (mode == RecSensorEdges) SetCtrlVal(pPara2, PARA2::DROP_TrigMode, 0);
+    return 0;
+}
+
+int CC_NUMsample(QWidget*, int event) {
+    if (edited(event) && GetCtrlInt(pRec, REC::NUMsample) < kMaxSamplesTimed) showExpectedTime();
+    return 0;
+}
+
+int CC_NUMinctime(QWidget*, int event) {
+    if (!edited(event)) return 0;
+    const double increment = GetCtrlVal(pRec, REC::NUMinctime).toDouble();
+    if (increment < kMaxIncrementTimed) showExpectedTime();
+    if (increment == kXFlashServiceValue) {
+        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
+        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, false);
+        SetCtrlDimmed(pCalib, CALIB::SLOPE, false);
+    }
+    return 0;
+}
+
+int CC_PICBTNStopRecord(QWidget*, int event) {
+    if (event == EVENT_LEFT_CLICK) {
+        lnk.stop_flag = STOP_STOPPED;
+        WriteDummyFrame(conn.rs232port);
+    } else if (event == EVENT_COMMIT) {
+        lnk.stop_flag = STOP_STOPPED;
+        dimCompetingCommands(false);
+    }
+    return 0;
+}
+
+void installRecorderCallbacks() {
+    const struct {
+        const char* name;
+        CtrlCallback callback;
+    } callbacks[] = {
+        {REC::PICBTNrecfile, CC_PICBTNrecfile},
+        {REC::DROPrs232mode, CC_DROPrs232mode},
+        {REC::NUMsample, CC_NUMsample},
+        {REC::NUMinctime, CC_NUMinctime},
+        {REC::CBTNStartRecord, CC_CBTNStartRecord},
+        {REC::PICBTNStopRecord, CC_PICBTNStopRecord},
+    };
+    for (const auto& c : callbacks)
+        InstallCtrlCallback(Ctrl(pRec, c.name), c.callback);
+    showRecorderStatistics();
+}

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A recording: the header, then one row per sample until the sample count is
+// reached, the operator stops it, the link fails or the record file cannot be
+// written. In RS-232-Mode 0 the console asks for each sample (command 18) on
+// a fixed grid of the time increment; in the other modes the sensor sends
+// recorder frames by itself and each one becomes a row as it arrives.
+#include "recording.h"
+#include "recorder.h"
+#include "recordwriter.h"
+
+#include "core/recordfile.h"
+#include "core/viewmodel.h"
+#include "link/connection.h"
+#include "link/frames.h"
+#include "link/measure.h"
+#include "link/sensorstate.h"
+#include "link/status.h"
+#include "link/words.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "platform/popups.h"
+#include "platform/serial.h"
+#include "ui/ids.h"
+#include "views/videoview.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace {
+// Modes 1 to 3 look at the line every 0.1 s for the status box.
+constexpr double kSensorSendsTick = 0.1;
+// The progress on the panels (state text, sample counter, status line, live
+// displays, elapsed time, statistics) is shown at most four times a second:
+// painting each of 20 samples a second would cost more than the recording.
+// It is also the longest sleep of the loop, so the elapsed time keeps running.
+constexpr double kDisplayRefresh = 0.25;
+
+struct Recording {
+    int port = 1;
+    int mode = RecPolled;
+    double increment = 0.0;
+    uint16_t samples = 0;
+    double start = 0.0;
+    double due = 0.0;  // mode 0: when the next request is due
+    double tick = 0.0; // modes 1 to 3: last look at the line
+    uint32_t count = 0;
+    bool fileFailed = false;
+    RecordWriter file;
+    QString state;          // the status box's text, as last set
+    double shownAt = -1.0;  // Timer() when the progress was last shown
+    bool newSample = false; // a sample has come since then
+};
+
+const char* const kDisplays[] = {REC::RECDATE,  REC::RECTIME,    REC::RECCOUNT,  REC::RECDAYS,
+                                 REC::RECHOURS, REC::RECMINUTES, REC::RECSECONDS};
+
+bool recordFileMayBeWritten() {
+    if (!QFileInfo::exists(paths.rec_fname)) return true;
+    if (!ConfirmPopup(QStringLiteral("ATTENTION !"),
+                      QStringLiteral("File already exist - overwrite ?")))
+        return false;
+    QFile::remove(paths.rec_fname);
+    return true;
+}
+
+// The tolerance band in force, in pixels and on the micrometre scale, as the
+// live displays evaluate it (in Hardware-Mode 1 and 3 the sensor's own band
+// of the last measurement frame); none when both tolerances are 0.
+void startStatistics() {
+    rec.micrometres = RecStats{};
+    rec.pixels = RecStats{};
+    rec.pixelBand.reset();
+    rec.micrometreBand.reset();
+    const Tolerances band = activeTolerances(parameter, live.tol);
+    if (band.upper != 0 || band.lower != 0) {
+        rec.pixelBand =
+            pixelBand(parameter.para0[TeachValue], uint16_t(band.upper), uint16_t(band.lower));
+        rec.micrometreBand = micrometreBand(*rec.pixelBand, parameter.umSlope, parameter.umOffset);
+    }
+    showRecorderStatistics();
+}
+
+void showRecordingStarted(const QDateTime& start) {
+    dimCompetingCommands(true);
+    colourRecStatus(kRecordingBack, kRecordingText, true);
+    SetCtrlVal(pRec, REC::RECSTATUS, QString());
+    for (const char* display : kDisplays)
+        SetCtrlDimmed(pRec, display, false);
+    SetCtrlVal(pRec, REC::RECDATE, start.toString(QStringLiteral("MM-dd-yyyy")));
+    SetCtrlVal(pRec, REC::RECTIME, start.toString(QStringLiteral("HH:mm:ss")));
+    SetCtrlVal(pRec, REC::RECCOUNT, 0);
+}
+
+// Lines 1 to 7 into a new record file; the increment and the sample count as
+// the panel shows them, the scale as the parameter set holds it now.
+bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
+    const RecordHeader header{start,
+                              GetCtrlVal(pRec, REC::NUMinctime).toDouble(),
+                              uint16_t(GetCtrlInt(pRec, REC::NUMsample)),
+                              mode,
+                              parameter.umSlope,
+                              parameter.umOffset};
+    return file.open(paths.rec_fname) && file.append(recordHeader(header)) && file.sync();
+}
+
+void showProgress(Recording& r) {
+    r.shownAt = Timer();
+    SetCtrlVal(pRec, REC::RECSTATUS, r.state);
+    showRecTime(uint64_t(r.shownAt - r.start));
+    showRecorderStatistics();
+    if (!std::exchange(r.newSample, false)) return;
+    PlotVIDEOBarGraph();
+    SetCtrlVal(pRec, REC::RECCOUNT, int(r.count));
+    showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
+}
+
+void refreshProgress(Recording& r) {
+    if (Timer() - r.shownAt >= kDisplayRefresh) showProgress(r);
+}
+
+void setState(Recording& r, const QString& text) {
+    r.state = text;
+    refreshProgress(r);
+}
+
+void fail(Recording& r) {
+    r.fileFailed = true;
+}
+
+// The frame that raised rx_flag is decoded again from the receive buffer: a
+// dummy frame sent meanwhile (the left click of a Stop) clears pp.
+void takeSample(Recording& r) {
+    lnk.rx_flag = RX_NONE;
+    if (GetRxBuf36() != RX_RECORDER) return;
+    CopyPPtoRAW18();
+    const RecordSample sample = recorderSample(pp);
+    if (!r.file.append(recordRow(sample))) return fail(r);
+    ++r.count;
+    r.newSample = true;
+    addToStatistics(sample);
+    lnk.graph_flag = 0;
+    FlushOutQ(r.port);
+    setState(r, QStringLiteral("APPEND TO DATA-FILE..."));
+}
+
+// No frame can come any more, or none came in time. A stop the operator
+// asked for meanwhile stands: its dummy frame may have cleared the reply.
+void linkFailed() {
+    if (lnk.stop_flag != STOP_RUNNING) return;
+    showStatus(QStringLiteral("Timeout RS232-Line!"));
+    lnk.stop_flag = STOP_REC_TIMEOUT;
+}
+
+bool stopAsked() {
+    return lnk.stop_flag != STOP_RUNNING;
+}
+
+// Mode 0: one request when it is due, then the wait for its reply. The wait
+// does not look at stop_flag; a Stop takes effect when it ends. The previous
+// row is synced while the request is on the line.
+void pollPass(Recording& r) {
+    if (Timer() < r.due) {
+        if (!r.file.sync()) return fail(r);
+        sleepUntil(stopAsked, std::min(r.due, Timer() + kDisplayRefresh));
+        return;
+    }
+    setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
+    CopyVarsToPP(0);
+    const double sent = Timer();
+    writeRequest(r.port, CmdRecorder, 0);
+    // Due one increment after this one was due, not after it went out: the
+    // sampling keeps its period over any length of recording, and a sample
+    // delayed by a late reply delays no other.
+    r.due += r.increment;
+    if (!r.file.sync()) return fail(r);
+    const int kind = waitRx(RX_NONE, sent);
+    if (kind == RX_NONE) return linkFailed();
+    if (kind == RX_RECORDER) takeSample(r);
+}
+
+// Modes 1 to 3: the sensor sends; each recorder frame is taken as it comes.
+void sensorPass(Recording& r) {
+    if (Timer() - r.tick >= kSensorSendsTick) {
+        r.tick = Timer();
+        if (r.mode == RecExtTrigger) setState(r, QStringLiteral("WAITING FOR EXT.-TRIGGER ..."));
+    }
+    if (lnk.rx_flag != RX_RECORDER) {
+        if (!r.file.sync()) return fail(r);
+        const int port = r.port;
+        sleepUntil([port] { return lnk.rx_flag == RX_RECORDER || stopAsked() || portClosed(port); },
+                   Timer() + kDisplayRefresh);
+    }
+    if (lnk.rx_flag == RX_RECORDER) takeSample(r);
+}
+
+void recordLoop(Recording& r) {
+    for (;;) {
+        // Checked before the first sample too: a sample count of 0 takes none.
+        if (r.count >= r.samples) lnk.stop_flag = STOP_COMPLETE;
+        if (lnk.stop_flag != STOP_RUNNING || r.fileFailed) return;
+        if (portClosed(r.port)) return linkFailed();
+        if (r.mode == RecPolled)
+            pollPass(r);
+        else
+            sensorPass(r);
+        refreshProgress(r);
+    }
+}
+
+void endRecording(Recording& r) {
+    showProgress(r);
+    if (!r.file.close()) r.fileFailed = true;
+    lnk.rx_flag = RX_NONE;
+    lnk.graph_flag = 0;
+    FlushInQ(r.port);
+    FlushOutQ(r.port);
+    installReceiveCallback(r.port);
+    ProcessSystemEvents();
+    dimCompetingCommands(false);
+}
+
+RecEnd endOf(const Recording& r) {
+    if (r.fileFailed) return RecEnd::FileError;
+    if (lnk.stop_flag == STOP_COMPLETE) return RecEnd::Completed;
+    if (lnk.stop_flag == STOP_REC_TIMEOUT) return RecEnd::Timeout;
+    return RecEnd::Stopped;
+}
+
+void runRecording() {
+    Recording r;
+    r.start = Timer();
+    r.port = conn.rs232port;
+    r.mode = GetCtrlInt(pRec, REC::DROPrs232mode);
+    const QDateTime start = QDateTime::currentDateTime();
+    showRecordingStarted(start);
+    startStatistics();
+    if (writeFileHeader(r.file, r.mode, start)) {
+        FlushInQ(r.port);
+        FlushOutQ(r.port);
+        r.increment =
+            r.mode == RecPolled ? GetCtrlVal(pRec, REC::NUMinctime).toDouble() : kSensorSendsTick;
+        r.samples = uint16_t(GetCtrlInt(pRec, REC::NUMsample));
+        r.start = Timer();
+        r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
+        r.due = r.start + r.increment;       // the first sample one increment after the start
+        lnk.stop_flag = STOP_RUNNING;
+        lnk.graph_flag = 0;
+        lnk.rx_flag = RX_NONE;
+        recordLoop(r);
+    } else {
+        r.fileFailed = true;
+    }
+    endRecording(r);
+    if (r.fileFailed) lnk.stop_flag = STOP_STOPPED;
+    rec.end = endOf(r);
+    showRecordingEnd(rec.end, r.file.errorString());
+}
+} // namespace
+
+int CC_CBTNStartRecord(QWidget*, int event) {
+    // A second Start while a recording is still ending would write into the
+    // file the first one holds open.
+    if (event != EVENT_COMMIT || rec.recording) return 0;
+    if (!recordFileMayBeWritten()) return 0;
+    rec.recording = true;
+    runRecording();
+    rec.recording = false;
+    return 0;
+}

@@ -1,0 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+target_sources(vazaror PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/recorder.h
+  ${CMAKE_CURRENT_LIST_DIR}/recording.h ${CMAKE_CURRENT_LIST_DIR}/recording.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recorderpanel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recstatsview.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recordwriter.h ${CMAKE_CURRENT_LIST_DIR}/recordwriter.cpp
+)

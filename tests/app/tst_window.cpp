@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The operator's window: every control reachable at the screen sizes the
+// console is used on, help boxes inside the window and beside their control
+// with the same text as tooltip, and the tolerance state as text.
+#include "app/shell.h"
+#include "core/viewmodel.h"
+#include "link/hooks.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/help.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+#include "views/videoview.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const char* const kSelector[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
+                                 PA::TOGGBTN_Calib};
+
+QRect rectOn(QWidget* w, QWidget* on) {
+    return {w->mapTo(on, QPoint()), w->size()};
+}
+
+// Named controls the operator sees; help boxes float and are checked apart.
+QList<QWidget*> visibleControls() {
+    QList<QWidget*> controls;
+    for (QWidget* w : pPA->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_") || name.startsWith(u"HelpText")) continue;
+        if (w->isVisibleTo(pPA) && w != pConn && !pConn->isAncestorOf(w)) controls << w;
+    }
+    return controls;
+}
+
+void selectPanel(int child) {
+    QTest::mouseClick(Ctrl(pPA, kSelector[child]), Qt::LeftButton);
+}
+} // namespace
+
+class TstWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+  private slots:
+    void initTestCase() {
+        setProjectDir(dir.path());
+        QVERIFY(LoadPanels());
+        resetConsoleState();
+        // Every control that can be shown, shown: the analog-output group and
+        // the calibration panel's service controls.
+        SetCtrlVisible(pPA, PA::ANAGROUP, true);
+        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
+        SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, true);
+        showPanels();
+        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+    }
+
+    // At 1024x700 and larger every control of every child panel lies inside
+    // the window; smaller, the scroll area reaches all of them.
+    void controlsInsideTheWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1366x768 screen") << QSize(1366, 700) << false;
+        QTest::newRow("1024x700") << QSize(1024, 700) << false;
+        QTest::newRow("800x560") << QSize(800, 560) << true;
+    }
+    void controlsInsideTheWindow() {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        pPA->resize(size);
+        QTRY_COMPARE(pPA->size(), size);
+        auto* scroll = static_cast<QScrollArea*>(Ctrl(pPA, PA::PANELSCROLL));
+        for (int child = 0; child < 4; ++child) {
+            selectPanel(child);
+            QCoreApplication::processEvents();
+            // Scrolled, a control is in reach when it lies inside the scrolled
+            // area; the banner above that area stays in the window.
+            for (QWidget* w : visibleControls()) {
+                QWidget* reach =
+                    scrolls && scroll->widget()->isAncestorOf(w) ? scroll->widget() : pPA;
+                QVERIFY2(reach->rect().contains(rectOn(w, reach)),
+                         qPrintable(QString::number(child) + ' ' + w->objectName()));
+            }
+        }
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible() ||
+                     scroll->verticalScrollBar()->isVisible(),
+                 scrolls);
+        selectPanel(0);
+    }
+
+    // The connection panel floats above the layout and follows a shrinking
+    // window back inside.
+    void connectionPanelStaysInside() {
+        pPA->resize(1366, 700);
+        QTRY_COMPARE(pPA->width(), 1366);
+        pConn->show();
+        pPA->resize(700, 500);
+        QTRY_COMPARE(pPA->width(), 700);
+        QVERIFY(pPA->rect().contains(pConn->geometry()));
+        pConn->hide();
+    }
+
+    // The graphs take the room the window gets.
+    void graphsGrowWithTheWindow() {
+        pPA->resize(1024, 700);
+        QTRY_COMPARE(pPA->width(), 1024);
+        const QSize small = Ctrl(pPA, PA::GRAPHVideo)->size();
+        pPA->resize(1366, 700);
+        QTRY_COMPARE(pPA->width(), 1366);
+        const QSize large = Ctrl(pPA, PA::GRAPHVideo)->size();
+        QVERIFY(large.width() >= small.width() + 300);
+    }
+
+    void helpBoxPlacement_data() {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("control");
+        QTest::addColumn<QPoint>("at");
+        const QRect button(900, 100, 90, 30);
+        QTest::newRow("inside: kept")
+            << QRect(100, 100, 300, 150) << QRect(0, 100, 90, 30) << QPoint(100, 100);
+        QTest::newRow("past the bottom: moved up")
+            << QRect(100, 650, 300, 150) << QRect(0, 650, 90, 30) << QPoint(100, 550);
+        QTest::newRow("past the right, then on the control: below it")
+            << QRect(1000, 90, 300, 150) << button << QPoint(700, 134);
+        QTest::newRow("past the bottom, on the control: above it")
+            << QRect(300, 620, 300, 100) << QRect(350, 660, 100, 30) << QPoint(300, 556);
+        QTest::newRow("larger than the area: top left inside")
+            << QRect(-50, -20, 1200, 800) << QRect(0, 0, 10, 10) << QPoint(0, 0);
+    }
+    void helpBoxPlacement() {
+        QFETCH(QRect, box);
+        QFETCH(QRect, control);
+        QFETCH(QPoint, at);
+        QCOMPARE(keepHelpBoxInside(box, control, QRect(0, 0, 1000, 700)), at);
+    }
+
+    // The controls whose help used to leave the window or cover the control.
+    void helpInsideAndBeside_data() {
+        QTest::addColumn<bool>("onConn");
+        QTest::addColumn<QByteArray>("control");
+        QTest::newRow("Connect") << false << QByteArray(PA::TOGGBTNConnect);
+        QTest::newRow("Get") << false << QByteArray(PA::BTNGet);
+        QTest::newRow("Video") << false << QByteArray(PA::BTNVideo);
+        QTest::newRow("Try to connect") << true << QByteArray(CONN::CBTNTryToConnect);
+        QTest::newRow("Accept") << true << QByteArray(CONN::CBTNAcceptComSetting);
+        QTest::newRow("Discard") << true << QByteArray(CONN::CBTNDiscardComSetting);
+    }
+    void helpInsideAndBeside() {
+        QFETCH(bool, onConn);
+        QFETCH(QByteArray, control);
+        pPA->resize(1024, 700);
+        QTRY_COMPARE(pPA->width(), 1024);
+        QWidget* panel = onConn ? pConn : pPA;
+        QWidget* box = Ctrl(panel, onConn ? CONN::HelpText3 : PA::HelpText1);
+        if (onConn) pConn->show();
+        box->hide();
+        QWidget* ctrl = Ctrl(panel, control.constData());
+        CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
+        QVERIFY(box->isVisible());
+        QVERIFY(panel->rect().contains(box->geometry()));
+        QVERIFY(!box->geometry().intersects(rectOn(ctrl, panel)));
+        QCOMPARE(ctrl->toolTip(), GetCtrlText(panel, onConn ? CONN::HelpText3 : PA::HelpText1));
+        box->hide();
+        pConn->hide();
+    }
+
+    // Tooltips are there before any right click.
+    void tooltipsFromStartUp() {
+        for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet, PA::TOGGBTNConnect})
+            QVERIFY2(Ctrl(pPA, name)->toolTip().contains(u':'), name);
+        QVERIFY(Ctrl(pConn, CONN::CBTNDiscardComSetting)->toolTip().startsWith(u"DISCARD BUTTON:"));
+        QVERIFY(!Ctrl(pPA, PA::HelpText1)->isVisible());
+    }
+
+    // The lower tolerance's help names both limits on firmware before 3.03;
+    // its tooltip follows the sensor that was identified.
+    void tooltipFollowsTheFirmware_data() {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("3.13") << 313 << QStringLiteral("TOLERANCE-LOW:");
+        QTest::newRow("3.02") << 302 << QStringLiteral("TOLERANCE-VALUE:");
+    }
+    void tooltipFollowsTheFirmware() {
+        QFETCH(int, firmware);
+        QFETCH(QString, title);
+        geo.softversion = uint16_t(firmware);
+        linkHooks.sensorIdentified(geo.ccdvirtpixel);
+        QVERIFY(Ctrl(pPara1, PARA1::NEDITTolerance)->toolTip().startsWith(title + '\n'));
+    }
+
+    // Before the first measurement the value displays are neutral; after it
+    // the state reads IN or OUT with the colour.
+    void toleranceState_data() {
+        QTest::addColumn<bool>("measured");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<uint>("colour");
+        const uint neutral = QApplication::palette().color(QPalette::Text).rgb() & 0xFFFFFF;
+        QTest::newRow("before any measurement")
+            << false << 0 << QStringLiteral("\u2014") << neutral;
+        QTest::newRow("inside") << true << 520 << QStringLiteral("IN") << kInToleranceColour;
+        QTest::newRow("outside") << true << 4000 << QStringLiteral("OUT") << kOutOfToleranceColour;
+    }
+    void toleranceState() {
+        QFETCH(bool, measured);
+        QFETCH(int, value);
+        resetConsoleState();
+        parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
+        parameter.para0[TeachValue] = 512;
+        parameter.para0[UpperTolerance] = parameter.para0[LowerTolerance] = 100;
+        live.Mvalue = uint16_t(value);
+        if (measured) noteMeasurement();
+        PlotVIDEOBarGraph();
+        QTEST(GetCtrlText(pPA, PA::TOLSTATE), "state");
+        QFETCH(uint, colour);
+        QCOMPARE(Ctrl(pPA, PA::MMVALUE)->palette().color(QPalette::Text).rgb() & 0xFFFFFF, colour);
+    }
+};
+
+QTEST_MAIN(TstWindow)
+#include "tst_window.moc"

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Teach against the simulated sensor: the teach request with the para0 words
+// of the panels, the two parameter reads, the teach cursor, the teach field's
+// bounds, a teach inside a measurement run, and the time-out in and out of a
+// run.
+#include "calibration/teach.h"
+#include "link/measure.h"
+#include "link/port.h"
+#include "link/simfixture.h"
+#include "link/status.h"
+#include "platform/controls.h"
+#include "platform/graph.h"
+#include "ui/ids.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+uint16_t word(const QByteArray& bytes, int offset) {
+    return uint16_t(uint8_t(bytes[offset]) << 8 | uint8_t(bytes[offset + 1]));
+}
+
+QStringList sequence(const QList<QByteArray>& requests) {
+    QStringList out;
+    for (const QByteArray& r : requests)
+        out << QString("%1/%2").arg(word(r, 2)).arg(word(r, 4));
+    return out;
+}
+
+void clickTeach() {
+    static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click();
+}
+
+GraphCursor teachCursor() {
+    return static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH))->cursor(1);
+}
+} // namespace
+
+class TstTeach : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+    QMetaObject::Connection watcher;
+
+    // Calls act(request) in an event of its own after the sensor took it.
+    void onRequest(std::function<void(const QByteArray&)> act) {
+        disconnect(watcher);
+        watcher =
+            connect(fx.sim.get(), &SensorSim::requestReceived, this,
+                    [act](const QByteArray& r) { QTimer::singleShot(0, [act, r] { act(r); }); });
+    }
+
+  private slots:
+    void init() {
+        fx.start();
+        QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
+        fx.sim->clearRequests();
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0); // no threshold read-back after the reads
+    }
+    void cleanup() {
+        disconnect(watcher);
+        fx.stop();
+    }
+
+    // The request carries para0 as the panels show it; the sensor's new teach
+    // value comes back with the two reads and places the cursor.
+    void teachSendsThePanelsAndReadsBothSets() {
+        SetCtrlVal(pPara2, PARA2::NEDITTeach, 1000);
+        SetCtrlVal(pPara2, PARA2::SLIDEpower, 321);
+        // The success text is shown at once, while the answer is still due.
+        fx.sim->setReplyDelay(300);
+        QString whileWaiting;
+        connect(fx.sim.get(), &SensorSim::requestReceived, this, [&](const QByteArray& r) {
+            if (word(r, 2) == CmdTeach)
+                QTimer::singleShot(100, [&] { whileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
+        });
+        clickTeach();
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(sequence(requests), (QStringList{"6/0", "2/0", "2/1"}));
+        QCOMPARE(word(requests[0], 6 + 2 * Power), uint16_t(321));
+        QCOMPARE(word(requests[0], 6 + 2 * TeachValue), uint16_t(1000));
+        QCOMPARE(whileWaiting, QString("New setpoint value teached!"));
+        const uint16_t taught = fx.sim->model().ram[0][TeachValue];
+        QVERIFY(taught != 1000);
+        QCOMPARE(parameter.para0[TeachValue], taught);
+        QCOMPARE(GetCtrlInt(pPara2, PARA2::NEDITTeach), int(taught));
+        QCOMPARE(teachCursor().x, double(taught));
+        QCOMPARE(teachCursor().y, 0.75);
+    }
+
+    // The cursor stays on the line whatever teach value the sensor reports.
+    void cursorStaysOnTheLine_data() {
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<double>("cursor");
+        QTest::newRow("0 goes to pixel 1") << 0 << 1.0;
+        QTest::newRow("inside the line") << 1234 << 1234.0;
+        QTest::newRow("past the line goes to its end") << 5000 << 4096.0;
+    }
+    void cursorStaysOnTheLine() {
+        QFETCH(int, reported);
+        QFETCH(double, cursor);
+        // The sensor's RAM holds the reported value when para0 is read back.
+        SensorSim* sim = fx.sim.get();
+        connect(sim, &SensorSim::requestReceived, this, [sim, reported](const QByteArray& r) {
+            if (word(r, 2) == CmdReadRam && word(r, 4) == 0)
+                sim->model().ram[0][TeachValue] = uint16_t(reported);
+        });
+        clickTeach();
+        QCOMPARE(teachCursor().x, cursor);
+    }
+
+    // A typed teach value is kept on the line; nothing is sent.
+    void teachFieldBounds_data() {
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("inside") << 100 << 100;
+        QTest::newRow("last pixel") << 4096 << 4096;
+        QTest::newRow("past the line") << 4097 << 4095;
+    }
+    void teachFieldBounds() {
+        QFETCH(int, typed);
+        QFETCH(int, shown);
+        SetCtrlVal(pPara2, PARA2::NEDITTeach, typed);
+        CallCtrlCallback(Ctrl(pPara2, PARA2::NEDITTeach), EVENT_COMMIT);
+        QCOMPARE(GetCtrlInt(pPara2, PARA2::NEDITTeach), shown);
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // Outside a run a teach that gets no answer reads nothing, says so and
+    // places the cursor at the panel's teach value.
+    void teachTimesOut() {
+        fx.sim->setSilent(true);
+        SetCtrlVal(pPara2, PARA2::NEDITTeach, 777);
+        clickTeach();
+        QCOMPARE(sequence(fx.sim->requests()), QStringList{"6/0"});
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232-Line!"));
+        QCOMPARE(lnk.stop_flag, int(STOP_STOPPED));
+        QCOMPARE(teachCursor().x, 777.0);
+    }
+
+    // Inside a run: after the teach and its two reads the run goes on; a
+    // teach that gets no answer ends the run.
+    void teachDuringARun_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered: the run resumes") << true;
+        QTest::newRow("time-out: the run ends") << false;
+    }
+    void teachDuringARun() {
+        QFETCH(bool, answered);
+        SensorSim* sim = fx.sim.get();
+        auto measurements = std::make_shared<int>(0);
+        onRequest([=](const QByteArray& r) {
+            if (word(r, 2) != CmdMeasure) return;
+            ++*measurements;
+            if (*measurements == 2) {
+                sim->setSilent(!answered);
+                clickTeach();
+            }
+            if (*measurements == 5 || *measurements > 20) lnk.stop_flag = STOP_STOPPED;
+        });
+        PushRUN();
+        const QStringList seq = sequence(sim->requests());
+        const qsizetype teach = seq.indexOf("6/0");
+        QVERIFY2(teach > 0, qPrintable(seq.join(' ')));
+        if (answered) {
+            QCOMPARE(seq.mid(teach + 1, 2), (QStringList{"2/0", "2/1"}));
+            QVERIFY2(seq.lastIndexOf("8/0") > teach + 2, qPrintable(seq.join(' ')));
+            QCOMPARE(*measurements, 5);
+        } else {
+            QCOMPARE(seq.mid(teach + 1), QStringList());
+            QVERIFY(*measurements < 5);
+        }
+        QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
+    }
+};
+
+QTEST_MAIN(TstTeach)
+#include "tst_teach.moc"

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the recorder's tests share: buttons pressed as a user would, and the
+// popup seam answered and recorded.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/popups.h"
+
+#include <QAbstractButton>
+#include <QStringList>
+
+inline QAbstractButton* button(QWidget* panel, const char* name) {
+    return static_cast<QAbstractButton*>(Ctrl(panel, name));
+}
+
+// Answers every question with `answer` and every file dialog with `chosen`;
+// `asked` holds "title|text" of each question and "dir|name|mask|title" of
+// each dialog, in order.
+struct Popups : PopupSeam {
+    bool answer = true;
+    QString chosen;
+    QStringList asked;
+    void message(const QString&, const QString&) override {}
+    bool confirm(const QString& title, const QString& text) override {
+        asked << title + "|" + text;
+        return answer;
+    }
+    QString fileSelect(const QString& dir, const QString& name, const QString& mask,
+                       const QString& title, FileSelectMode) override {
+        asked << QStringList{dir, name, mask, title}.join('|');
+        return chosen;
+    }
+};

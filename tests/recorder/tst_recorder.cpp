@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The data recorder against the simulated sensor, through the serial path the
+// console uses: the requests of mode 0 and their timing, the rows against
+// the frames the sensor sent, the sensor-sending modes, the end states, the
+// overwrite question, a failing record file, a failing line, the close of the
+// main window, and the statistics on the panel.
+#include "app/shell.h"
+#include "core/recordfile.h"
+#include "fileutil.h"
+#include "link/port.h"
+#include "link/simfixture.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/popups.h"
+#include "recorder/recorder.h"
+#include "recorder/recpanelhelpers.h"
+#include "ui/ids.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+uint16_t word(const QByteArray& bytes, int offset) {
+    return uint16_t(uint8_t(bytes[offset]) << 8 | uint8_t(bytes[offset + 1]));
+}
+
+QStringList sequence(const QList<QByteArray>& requests) {
+    QStringList out;
+    for (const QByteArray& r : requests)
+        out << QString("%1/%2").arg(word(r, 2)).arg(word(r, 4));
+    return out;
+}
+
+// The row a recorder frame becomes.
+QByteArray rowOf(const QByteArray& frame) {
+    std::array<uint16_t, 16> words{};
+    for (int i = 0; i < 16; ++i)
+        words[i] = word(frame, 4 + 2 * i);
+    return recordRow(recorderSample(words));
+}
+
+// The lines of a record file, each with its CR LF.
+QList<QByteArray> linesOf(const QByteArray& text) {
+    QList<QByteArray> lines;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype end = text.indexOf("\r\n", from);
+        lines << text.mid(from, end < 0 ? -1 : end + 2 - from);
+        from = end < 0 ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+QColor boxColour(QPalette::ColorRole role) {
+    return Ctrl(pRec, REC::RECSTATUS)->palette().color(role);
+}
+} // namespace
+
+class TstRecorder : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+    Popups popups;
+    QList<QByteArray> recorderFrames; // every recorder frame the sensor sent
+    QList<double> requestTimes;       // Timer() when each request reached the sensor
+    QString recordPath;
+
+    std::unique_ptr<QTimer> rowWatch;
+
+    // Calls act(n) once the n-th row is in the record file and the console
+    // has gone back to its loop (the watch looks every millisecond while a
+    // recording runs).
+    void afterRows(std::function<void(int)> act) {
+        rowWatch = std::make_unique<QTimer>();
+        auto seen = std::make_shared<int>(0);
+        connect(rowWatch.get(), &QTimer::timeout, this, [this, seen, act] {
+            if (!rec.recording) return;
+            const int written = int(rows().size());
+            while (*seen < written)
+                act(++*seen);
+        });
+        rowWatch->start(1);
+    }
+    void record() { button(pRec, REC::CBTNStartRecord)->click(); }
+    void setUpRecording(int mode, int samples, double increment) {
+        SetCtrlVal(pRec, REC::DROPrs232mode, mode);
+        SetCtrlVal(pRec, REC::NUMsample, samples);
+        SetCtrlVal(pRec, REC::NUMinctime, increment);
+        fx.sim->model().ram[1][Rs232Mode] = uint16_t(mode);
+    }
+    QList<QByteArray> rows() { return linesOf(readAll(recordPath)).mid(7); }
+
+  private slots:
+    void init() {
+        fx.start();
+        QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true; // as after a start-up that identified the sensor
+        resetRecorderState();
+        popups = Popups{};
+        setPopupSeam(&popups);
+        recordPath = fx.dir.filePath("RECORD.DAT");
+        paths.rec_fname = recordPath;
+        paths.proj_dir = fx.dir.path();
+        recorderFrames.clear();
+        requestTimes.clear();
+        connect(fx.sim.get(), &SensorSim::replySent, this, [this](const QByteArray& bytes) {
+            if (bytes.size() == kFrameSize && (word(bytes, 2) == 18 || word(bytes, 2) == 19))
+                recorderFrames << bytes;
+        });
+        connect(fx.sim.get(), &SensorSim::requestReceived, this,
+                [this](const QByteArray&) { requestTimes << Timer(); });
+    }
+    void cleanup() {
+        rowWatch.reset();
+        setPopupSeam(nullptr);
+        fx.stop();
+    }
+
+    // Mode 0: every sample is asked for with command 18 and the para0 words;
+    // each row is the frame the sensor sent; the first request goes out one
+    // increment after the start and the mean period is the increment. While
+    // it records, the competing commands are dimmed and the box is green.
+    void polledRowsAreTheSensorsFrames() {
+        const double increment = 0.05;
+        const int samples = 8;
+        parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
+        setUpRecording(RecPolled, samples, increment);
+        QStringList whileRecording;
+        afterRows([&](int n) {
+            if (n != 1) return;
+            for (const char* c : {PA::BTNRun, PA::BTNVideo})
+                if (CtrlDimmed(pPA, c)) whileRecording << c;
+            if (CtrlDimmed(pPara2, PARA2::ButtonTeach)) whileRecording << "Teach";
+            if (CtrlDimmed(pRec, REC::CBTNStartRecord)) whileRecording << "Start";
+            if (boxColour(QPalette::Base) == QColor(0x008000)) whileRecording << "green";
+        });
+        const double start = Timer();
+        record();
+
+        QCOMPARE(whileRecording, (QStringList{"BTNRun", "BTNVideo", "Teach", "Start", "green"}));
+        const QList<QByteArray> requests = fx.sim->requests();
+        QCOMPARE(sequence(requests), QStringList(samples, "18/0"));
+        std::array<uint16_t, 15> para0 = parameter.para0;
+        for (const QByteArray& r : requests) {
+            std::array<uint16_t, 15> data{};
+            for (int i = 0; i < 15; ++i)
+                data[i] = word(r, 6 + 2 * i);
+            QCOMPARE(data, para0);
+        }
+        QList<QByteArray> expected;
+        for (const QByteArray& frame : recorderFrames)
+            expected << rowOf(frame);
+        QCOMPARE(rows(), expected);
+        for (int k = 0; k < samples; ++k)
+            QVERIFY2(requestTimes[k] >= start + (k + 1) * increment,
+                     qPrintable(QString::number(k)));
+        const double period = (requestTimes.last() - requestTimes.first()) / (samples - 1);
+        QVERIFY2(qAbs(period - increment) < 0.2 * increment, qPrintable(QString::number(period)));
+    }
+
+    // Sampling keeps to its grid: a reply that comes six increments late
+    // delays its successor, which then goes out at once, and the samples
+    // after it are back on their times; the recording does not take longer.
+    void aLateReplyDelaysOnlyItsSample() {
+        const double increment = 0.05;
+        const int samples = 12;
+        setUpRecording(RecPolled, samples, increment);
+        SensorSim* sim = fx.sim.get();
+        connect(sim, &SensorSim::requestReceived, this,
+                [sim] { sim->setReplyDelay(sim->requests().size() == 3 ? 300 : 0); });
+        const double start = Timer();
+        record();
+        QCOMPARE(requestTimes.size(), samples);
+        QVERIFY(requestTimes[3] - requestTimes[2] >= 0.3);
+        const double last = requestTimes.last() - start;
+        QVERIFY2(last >= samples * increment && last < samples * increment + 0.1,
+                 qPrintable(QString::number(last)));
+    }
+
+    // Mode 1: the sensor sends a recorder frame (type 19) on each trigger; the
+    // console asks for nothing, its header names 32000 samples, and it still
+    // stops at the samples field.
+    void externalTriggerRecordsWhatTheSensorSends() {
+        setUpRecording(RecExtTrigger, 3, 1.0);
+        QTimer trigger;
+        QStringList boxBeforeTrigger;
+        connect(&trigger, &QTimer::timeout, this, [&] {
+            boxBeforeTrigger << GetCtrlText(pRec, REC::RECSTATUS);
+            fx.sim->triggerRecorderFrame();
+        });
+        trigger.start(30);
+        record();
+        trigger.stop();
+        QCOMPARE(boxBeforeTrigger.value(0), QString("WAITING FOR EXT.-TRIGGER ..."));
+        QVERIFY(fx.sim->requests().isEmpty());
+        const QList<QByteArray> lines = linesOf(readAll(recordPath));
+        QCOMPARE(lines.value(3), QByteArray("Number of Samples:\t32000\r\n"));
+        QCOMPARE(rows().size(), 3);
+        QCOMPARE(rows(), (QList<QByteArray>{rowOf(recorderFrames[0]), rowOf(recorderFrames[1]),
+                                            rowOf(recorderFrames[2])}));
+        QCOMPARE(lnk.stop_flag, int(STOP_COMPLETE));
+    }
+
+    // Modes 2 and 3: the sensor streams; the column header has four or three
+    // columns, every row five values.
+    void sensorStreamingModes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("columns");
+        QTest::newRow("mode 2") << 2 << QByteArray("M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\r\n");
+        QTest::newRow("mode 3") << 3 << QByteArray("M-VAL[\xB5m]\tM-VALUE\tEDGES\r\n");
+    }
+    void sensorStreamingModes() {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, columns);
+        setUpRecording(mode, 4, 1.0);
+        fx.sim->setRecorderStreamInterval(30);
+        record();
+        fx.sim->setRecorderStreamInterval(0);
+        QCOMPARE(linesOf(readAll(recordPath)).value(6), columns);
+        const QList<QByteArray> written = rows();
+        QCOMPARE(written.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(written[i].count('\t'), 4);
+            QCOMPARE(written[i], rowOf(recorderFrames[i]));
+        }
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // The three end states in words and colours, the rows so far kept, the
+    // competing commands back.
+    void endStates_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rowsKept");
+        QTest::addColumn<int>("stopFlag");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QColor>("back");
+        QTest::newRow("sample count reached")
+            << "complete" << 3 << int(STOP_COMPLETE) << "DATA-RECORDER COMPLETED!"
+            << "Data-Recorder completed successfully!" << QColor(0xE0E0E0);
+        QTest::newRow("link time-out")
+            << "silent" << 2 << int(STOP_REC_TIMEOUT) << "DATA-REC. ERROR - TIMEOUT!"
+            << "Data-Recorder error - rs232 timeout!" << QColor(0xFF0000);
+        QTest::newRow("recorder's Stop")
+            << "recorder stop" << 2 << int(STOP_STOPPED) << "DATA-RECORDER STOPPED!"
+            << "Data-Recorder stopped!" << QColor(0xFF0000);
+        QTest::newRow("main panel's Stop")
+            << "main stop" << 2 << int(STOP_STOPPED) << "DATA-RECORDER STOPPED!"
+            << "Data-Recorder stopped!" << QColor(0xFF0000);
+    }
+    void endStates() {
+        QFETCH(QString, how);
+        QFETCH(int, rowsKept);
+        QFETCH(int, stopFlag);
+        QFETCH(QString, box);
+        QFETCH(QString, line);
+        QFETCH(QColor, back);
+        setUpRecording(RecPolled, how == "complete" ? 3 : 20, 0.1);
+        if (how == "silent") fx.sim->setSilentAfter(2);
+        afterRows([&](int n) {
+            if (n != 2) return;
+            if (how == "recorder stop") button(pRec, REC::PICBTNStopRecord)->click();
+            if (how == "main stop") button(pPA, PA::BTNStop)->click();
+        });
+        record();
+        QCOMPARE(rows().size(), rowsKept);
+        QCOMPARE(lnk.stop_flag, stopFlag);
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), box);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), line);
+        QCOMPARE(boxColour(QPalette::Base), back);
+        if (how == "complete") {
+            QCOMPARE(boxColour(QPalette::Text), QColor(0x0000FF));
+            QVERIFY(!Ctrl(pRec, REC::RECSTATUS)->font().bold());
+        }
+        if (how == "recorder stop") QVERIFY(sequence(fx.sim->requests()).contains("0/0"));
+        for (const char* c : {PA::BTNRun, PA::BTNVideo})
+            QVERIFY(!CtrlDimmed(pPA, c));
+        QVERIFY(!CtrlDimmed(pPara2, PARA2::ButtonTeach));
+        QVERIFY(!CtrlDimmed(pRec, REC::CBTNStartRecord));
+    }
+
+    // A Stop clicked after a frame arrived and before its row was written
+    // sends the dummy frame, which clears the frame words: the row is still
+    // the sensor's frame, not zeros.
+    void stopBetweenFrameAndRowKeepsTheRow() {
+        setUpRecording(RecPolled, 20, 0.02);
+        auto sent = std::make_shared<int>(0);
+        connect(fx.sim.get(), &SensorSim::replySent, this, [sent](const QByteArray&) {
+            if (++*sent != 2) return;
+            QTRY_COMPARE(lnk.rx_flag, int(RX_RECORDER));
+            CallCtrlCallback(Ctrl(pRec, REC::PICBTNStopRecord), EVENT_LEFT_CLICK);
+        });
+        record();
+        QCOMPARE(rows(), (QList<QByteArray>{rowOf(recorderFrames[0]), rowOf(recorderFrames[1])}));
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-RECORDER STOPPED!"));
+    }
+
+    // A line that fails mid-recording ends it with the time-out state and
+    // keeps the rows; garbage makes no rows and the recording goes on until
+    // stopped.
+    void failingLine_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("truncated frames") << "truncated"
+                                          << "DATA-REC. ERROR - TIMEOUT!";
+        QTest::newRow("hang-up") << "hang-up"
+                                 << "DATA-REC. ERROR - TIMEOUT!";
+        QTest::newRow("garbage") << "garbage"
+                                 << "DATA-RECORDER STOPPED!";
+    }
+    void failingLine() {
+        QFETCH(QString, fault);
+        QFETCH(QString, box);
+        setUpRecording(RecPolled, 20, 0.1);
+        SensorSim* sim = fx.sim.get();
+        afterRows([=](int n) {
+            if (n != 2) return;
+            if (fault == "truncated") sim->setTruncatedReplies(3);
+            if (fault == "hang-up") sim->hangUp();
+            if (fault == "garbage") sim->setGarbageReplies(true);
+        });
+        if (fault == "garbage")
+            connect(sim, &SensorSim::requestReceived, this, [sim] {
+                if (sim->requests().size() == 6) lnk.stop_flag = STOP_STOPPED;
+            });
+        record();
+        QCOMPARE(rows().size(), 2);
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), box);
+        QVERIFY(!CtrlDimmed(pRec, REC::CBTNStartRecord));
+    }
+
+    // A record file that cannot be created ends the recording before its first
+    // request, with an error state of its own.
+    void recordFileCannotBeCreated() {
+        paths.rec_fname = fx.dir.filePath("no-such-folder/RECORD.DAT");
+        setUpRecording(RecPolled, 5, 0.02);
+        record();
+        QVERIFY(fx.sim->requests().isEmpty());
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
+        QVERIFY2(GetCtrlText(pPA, PA::STATUSLINE).startsWith("Data-Recorder error - record file: "),
+                 qPrintable(GetCtrlText(pPA, PA::STATUSLINE)));
+        QCOMPARE(boxColour(QPalette::Base), QColor(0xFF0000));
+        QCOMPARE(rec.end, RecEnd::FileError);
+        QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
+    }
+
+    // The file stops growing mid-recording (here: the file size limit of the
+    // process, which fails like a full disk): the recording ends at once with
+    // the file error, and the file holds the header and whole rows only.
+    void recordFileWriteFailsMidRecording() {
+        setUpRecording(RecPolled, 20, 0.02);
+        const QByteArray header = recordHeader({QDateTime::currentDateTime(), 0.02, 20, RecPolled,
+                                                parameter.umSlope, parameter.umOffset});
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = rlim_t(header.size() + 60);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        record();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(rec.end, RecEnd::FileError);
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
+        const QList<QByteArray> written = rows();
+        QVERIFY(!written.isEmpty());
+        for (int i = 0; i < written.size(); ++i)
+            QCOMPARE(written[i], rowOf(recorderFrames[i]));
+        QVERIFY(fx.sim->requests().size() <= written.size() + 1);
+    }
+
+    // Declining to overwrite starts nothing and leaves the file as it was.
+    void overwriteDeclined() {
+        writeAll(recordPath, "an earlier recording\r\n");
+        popups.answer = false;
+        setUpRecording(RecPolled, 5, 0.02);
+        SetCtrlVal(pRec, REC::RECSTATUS, QString("before"));
+        record();
+        QCOMPARE(popups.asked, QStringList{"ATTENTION !|File already exist - overwrite ?"});
+        QCOMPARE(readAll(recordPath), QByteArray("an earlier recording\r\n"));
+        QVERIFY(fx.sim->requests().isEmpty());
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("before"));
+        QVERIFY(!CtrlDimmed(pRec, REC::CBTNStartRecord));
+    }
+
+    // A sample count of 0 writes the header only and completes, even with an
+    // increment of 0, which would otherwise sample at once.
+    void zeroSamples_data() {
+        QTest::addColumn<double>("increment");
+        QTest::newRow("increment 1 s") << 1.0;
+        QTest::newRow("increment 0") << 0.0;
+    }
+    void zeroSamples() {
+        QFETCH(double, increment);
+        writeAll(recordPath, "old");
+        setUpRecording(RecPolled, 0, increment);
+        record();
+        QCOMPARE(linesOf(readAll(recordPath)).size(), 7);
+        QVERIFY(fx.sim->requests().isEmpty());
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-RECORDER COMPLETED!"));
+    }
+
+    // Stopped within its first increment: nothing was asked for, the header
+    // stays.
+    void stoppedWithinTheFirstIncrement() {
+        setUpRecording(RecPolled, 5, 2.0);
+        QTimer::singleShot(100, [] { button(pRec, REC::PICBTNStopRecord)->click(); });
+        record();
+        QCOMPARE(sequence(fx.sim->requests()), QStringList{"0/0"});
+        QCOMPARE(linesOf(readAll(recordPath)).size(), 7);
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-RECORDER STOPPED!"));
+    }
+
+    // Closing the main window during a recording ends it: the rows so far
+    // stay, the settings are written and the port is closed.
+    void closingTheWindowEndsTheRecording() {
+        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        setUpRecording(RecPolled, 50, 0.02);
+        afterRows([](int n) {
+            if (n == 2) CC_PANEL(pPA, EVENT_CLOSE);
+        });
+        record();
+        shell.closing = false;
+        const QList<QByteArray> written = rows();
+        QVERIFY(written.size() >= 2 && written.size() <= 3);
+        for (int i = 0; i < written.size(); ++i)
+            QCOMPARE(written[i], rowOf(recorderFrames[i]));
+        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(portClosed(1));
+        QCOMPARE(rec.end, RecEnd::Stopped);
+    }
+
+    // The statistics of a recording against the rows in the file, with the
+    // band the live displays evaluate, and the figures that are not defined
+    // shown as a dash.
+    void statistics_data() {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<int>("hardwareMode");
+        QTest::addColumn<int>("tolerance"); // Upper- and Lower-Tolerance
+        QTest::addColumn<int>("band");      // half width of the band in force; 0 none
+        QTest::newRow("twenty samples, band of +-100 pixels") << 20 << 0 << 100 << 100;
+        QTest::newRow("band the sensor sets (Hardware-Mode 1)") << 20 << 1 << 100 << 50;
+        QTest::newRow("no tolerance band") << 20 << 0 << 0 << 0;
+        QTest::newRow("one sample") << 1 << 0 << 100 << 100;
+    }
+    void statistics() {
+        QFETCH(int, samples);
+        QFETCH(int, hardwareMode);
+        QFETCH(int, tolerance);
+        QFETCH(int, band);
+        parameter.para0[TeachValue] = 2048;
+        parameter.para0[HardwareMode] = uint16_t(hardwareMode);
+        parameter.para0[UpperTolerance] = uint16_t(tolerance);
+        parameter.para0[LowerTolerance] = uint16_t(tolerance);
+        live.tol = 50;            // the sensor's band of the last measurement frame
+        parameter.umSlope = 2048; // 2 um per pixel
+        parameter.umOffset = 32767 + 10;
+        setUpRecording(RecPolled, samples, 0.0);
+        record();
+        RecStats um, px;
+        for (const QByteArray& row : rows()) {
+            const QList<QByteArray> v = row.trimmed().split('\t');
+            px.add(v[0].toDouble());
+            um.add(v[4].toDouble());
+        }
+        const auto pxBand =
+            band ? std::optional(pixelBand(2048, band, band)) : std::optional<ToleranceBand>();
+        const auto umBand = pxBand ? std::optional(micrometreBand(*pxBand, 2048, 32777)) : pxBand;
+        auto shows = [](const char* field, std::optional<double> expected) {
+            const QString text = GetCtrlText(pRec, field);
+            if (!expected) return text == QString("\u2014");
+            return qAbs(text.toDouble() - *expected) <= 0.01 * qMax(1.0, qAbs(*expected));
+        };
+        QCOMPARE(GetCtrlText(pRec, REC::PXCOUNT), QString::number(samples));
+        QVERIFY(shows(REC::PXMEAN, px.mean()));
+        QVERIFY(shows(REC::PXSDEV, px.standardDeviation()));
+        QVERIFY(shows(REC::PXRANGE, px.range()));
+        QVERIFY(shows(REC::PXCP, px.cp(pxBand)));
+        QVERIFY(shows(REC::PXCPK, px.cpk(pxBand)));
+        QVERIFY(shows(REC::UMMEAN, um.mean()));
+        QVERIFY(shows(REC::UMMIN, um.minimum()));
+        QVERIFY(shows(REC::UMMAX, um.maximum()));
+        QVERIFY(shows(REC::UMCP, um.cp(umBand)));
+        QVERIFY(shows(REC::UMCPK, um.cpk(umBand)));
+        QCOMPARE(GetCtrlText(pRec, REC::UMSDEV) == QString("\u2014"), samples < 2);
+        QCOMPARE(GetCtrlText(pRec, REC::PXCP) == QString("\u2014"), samples < 2 || !band);
+    }
+};
+
+QTEST_MAIN(TstRecorder)
+#include "tst_recorder.moc"

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The recorder panel's settings: the RS-232 mode ring, the expected
+// recording time, the service increment and the record file button.
+#include "fileutil.h"
+#include "link/simfixture.h"
+#include "platform/appdir.h"
+#include "recorder/recorder.h"
+#include "recorder/recpanelhelpers.h"
+#include "ui/ids.h"
+
+#include <QFile>
+
+class TstRecorderPanel : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+    Popups popups;
+    QString recordPath;
+
+  private slots:
+    void init() {
+        fx.start();
+        popups = Popups{};
+        setPopupSeam(&popups);
+        recordPath = fx.dir.filePath("RECORD.DAT");
+        paths.rec_fname = recordPath;
+        paths.proj_dir = fx.dir.path();
+    }
+    void cleanup() {
+        setPopupSeam(nullptr);
+        fx.stop();
+    }
+
+    // The RS-232 mode ring: only mode 0 takes the increment; modes 1 and 2
+    // set the trigger mode the sensor needs, modes 0 and 3 leave it.
+    void modeRing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("incrementDimmed");
+        QTest::addColumn<int>("triggerMode");
+        QTest::newRow("0 polled") << 0 << false << 3;
+        QTest::newRow("1 external trigger") << 1 << true << 1;
+        QTest::newRow("2 sensor sends edges") << 2 << true << 0;
+        QTest::newRow("3 sensor sends micrometres") << 3 << true << 3;
+    }
+    void modeRing() {
+        QFETCH(int, mode);
+        QFETCH(bool, incrementDimmed);
+        QFETCH(int, triggerMode);
+        SetCtrlVal(pPara2, PARA2::DROP_TrigMode, 3);
+        SetCtrlVal(pRec, REC::DROPrs232mode, mode);
+        CallCtrlCallback(Ctrl(pRec, REC::DROPrs232mode), EVENT_COMMIT);
+        QCOMPARE(CtrlDimmed(pRec, REC::NUMinctime), incrementDimmed);
+        QCOMPARE(GetCtrlInt(pPara2, PARA2::DROP_TrigMode), triggerMode);
+    }
+
+    // Editing the samples or the increment shows samples x increment as days,
+    // hours, minutes and seconds, unless the edited value is out of range.
+    void expectedRecordingTime_data() {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<double>("increment");
+        QTest::addColumn<bool>("editIncrement");
+        QTest::addColumn<QList<int>>("shown"); // days, hours, minutes, seconds
+        QTest::newRow("1000 x 0.05 s") << 1000 << 0.05 << false << QList<int>{0, 0, 0, 50};
+        QTest::newRow("31999 x 3599 s") << 31999 << 3599.0 << true << QList<int>{1332, 22, 6, 41};
+        QTest::newRow("32000 samples: unchanged")
+            << 32000 << 1.0 << false << QList<int>{7, 7, 7, 7};
+        QTest::newRow("increment 3600: unchanged")
+            << 10 << 3600.0 << true << QList<int>{7, 7, 7, 7};
+    }
+    void expectedRecordingTime() {
+        QFETCH(int, samples);
+        QFETCH(double, increment);
+        QFETCH(bool, editIncrement);
+        QFETCH(QList<int>, shown);
+        showRecTime(7 * 86400 + 7 * 3600 + 7 * 60 + 7);
+        SetCtrlVal(pRec, REC::NUMsample, samples);
+        SetCtrlVal(pRec, REC::NUMinctime, increment);
+        const char* edited = editIncrement ? REC::NUMinctime : REC::NUMsample;
+        CallCtrlCallback(Ctrl(pRec, edited), EVENT_COMMIT);
+        QCOMPARE((QList<int>{GetCtrlInt(pRec, REC::RECDAYS), GetCtrlInt(pRec, REC::RECHOURS),
+                             GetCtrlInt(pRec, REC::RECMINUTES), GetCtrlInt(pRec, REC::RECSECONDS)}),
+                 shown);
+    }
+
+    // The service increment 8527 shows and enables the X-FLASH write button
+    // and enables the slope field; another value afterwards does not undo it.
+    void serviceIncrementOpensXFlashControls() {
+        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
+        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, true);
+        SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
+        for (double increment : {8527.5, 8527.0, 1.0}) {
+            SetCtrlVal(pRec, REC::NUMinctime, increment);
+            CallCtrlCallback(Ctrl(pRec, REC::NUMinctime), EVENT_COMMIT);
+            const bool opened = increment != 8527.5;
+            QCOMPARE(CtrlVisible(pCalib, CALIB::WriteXFLASH), opened);
+            QCOMPARE(CtrlDimmed(pCalib, CALIB::WriteXFLASH), !opened);
+            QCOMPARE(CtrlDimmed(pCalib, CALIB::SLOPE), !opened);
+        }
+    }
+
+    // The file button: the dialog in the program's directory with the record
+    // file's mask; an existing file is deleted only when the operator agrees,
+    // otherwise the record file stays the one chosen before.
+    void recordFileButton_data() {
+        QTest::addColumn<QString>("chosen"); // name in the test folder; empty: cancelled
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("recordFile"); // name in the test folder afterwards
+        QTest::newRow("new file") << "new.dat" << false << true << "new.dat";
+        QTest::newRow("name without extension") << "run7" << false << true << "run7.dat";
+        QTest::newRow("existing, overwrite") << "old.dat" << true << true << "old.dat";
+        QTest::newRow("existing, keep") << "old.dat" << true << false << "RECORD.DAT";
+        QTest::newRow("cancelled") << "" << false << true << "RECORD.DAT";
+    }
+    void recordFileButton() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, exists);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, recordFile);
+        SetCtrlVal(pRec, REC::RECFILE, recordPath);
+        popups.chosen = chosen.isEmpty() ? QString() : fx.dir.filePath(chosen);
+        popups.answer = overwrite;
+        if (exists) writeAll(popups.chosen, "earlier");
+        button(pRec, REC::PICBTNrecfile)->click();
+        QCOMPARE(popups.asked.value(0),
+                 fx.dir.path() + "|RECORD.DAT|*.dat|ORVAN-Series Recorder-File:");
+        if (exists)
+            QCOMPARE(popups.asked.value(1),
+                     QString("ATTENTION!|Output-File already exist! - Overwrite ?"));
+        QCOMPARE(paths.rec_fname, fx.dir.filePath(recordFile));
+        QCOMPARE(GetCtrlText(pRec, REC::RECFILE), fx.dir.filePath(recordFile));
+        if (exists) QCOMPARE(QFile::exists(popups.chosen), !overwrite);
+    }
+};
+
+QTEST_MAIN(TstRecorderPanel)
+#include "tst_recorderpanel.moc"
