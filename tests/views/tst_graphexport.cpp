@@ -56,6 +56,8 @@ class TstGraphExport : public QObject {
         setProjectDir(dir.path());
         if (!pPA) QVERIFY(LoadPanels());
         resetConsoleState();
+        showPanels(); // the graphs have their laid-out size
+        QVERIFY(QTest::qWaitForWindowExposed(pPA));
         geo.ccdvirtpixel = 4096;
         geo.ADCMAX = 1024;
         for (int i = 0; i < 256; ++i)
