@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-  libqt6serialport6-dev libgl-dev
+  libqt6serialport6-dev qt6-svg-dev libgl-dev
   qt6-qpa-plugins libxkbcommon-x11-0
   xvfb xauth
   clang

@@ -9,11 +9,14 @@
 #include "commands.h"
 #include "link/conndialog.h"
 #include "link/hooks.h"
+#include "link/reconnect.h"
 #include "link/words.h"
 #include "params/panelvalues.h"
 #include "params/settings.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
+#include "views/linkindicator.h"
+#include "views/ratedisplay.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "recorder/recorder.h"
@@ -35,10 +38,13 @@ void installLinkHooks() {
         noteMeasurement();
         PlotVIDEOBarGraph();
         PlotRAWGraph();
+        noteMeasurementSample();
     };
     linkHooks.profileReceived = updateVideoView;
     linkHooks.sensorAccepted = InitGUI;
     linkHooks.saveSettings = [] { WriteAppVarToIniFile(parameter, paths.appini_pathname); };
+    linkHooks.linkReportChanged = updateLinkIndicator;
+    watchForUnplug();
 }
 } // namespace
 

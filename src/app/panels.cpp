@@ -14,6 +14,9 @@
 #include "ui_para1panel.h"
 #include "ui_para2panel.h"
 #include "ui_recorderpanel.h"
+#include "views/export.h"
+#include "views/linkindicator.h"
+#include "views/ratedisplay.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -116,6 +119,9 @@ bool LoadPanels() {
     chainPanelFocus({pPara1, pPara2, pRec, pCalib, pPA, pConn});
     setEscapeButton(pConn, CONN::CBTNDiscardComSetting);
     installCallbacks();
+    showLinkIndicator();
+    showRateDisplay();
+    installExportMenu();
     gatherHelpTooltips(pPA);
     return true;
 }

@@ -6,8 +6,10 @@
 #include "commands.h"
 #include "link/connection.h"
 #include "link/frames.h"
+#include "link/linkreport.h"
 #include "link/paramxfer.h"
 #include "link/port.h"
+#include "link/reconnect.h"
 #include "link/sensorstate.h"
 #include "link/startup.h"
 #include "link/status.h"
@@ -22,6 +24,7 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "signals.h"
+#include "views/ratedisplay.h"
 #include "views/rollgraph.h"
 #include "views/videoview.h"
 
@@ -89,12 +92,15 @@ void resetConsoleState() {
     resetConnection();
     resetStatus();
     resetIdentity();
+    resetLinkReport();
+    resetReconnect();
     resetTarget();
     resetBlockSource();
     resetGeometry();
     resetVideoArrays(parameter.para1[VideoThdFix]);
     resetLiveValues();
     resetRollGraph();
+    resetRateDisplay();
     resetToleranceState();
     resetParameterFileName();
     resetRecorderState();

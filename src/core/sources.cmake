@@ -12,4 +12,5 @@ target_sources(vazaror_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/recordfile.h ${CMAKE_CURRENT_LIST_DIR}/recordfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linefit.h ${CMAKE_CURRENT_LIST_DIR}/linefit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lintable.h ${CMAKE_CURRENT_LIST_DIR}/lintable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ratemeter.h ${CMAKE_CURRENT_LIST_DIR}/ratemeter.cpp
 )

@@ -2,9 +2,11 @@
 #include "link/conndialog.h"
 
 #include "connection.h"
+#include "connhint.h"
 #include "core/parameters.h"
 #include "frames.h"
 #include "hooks.h"
+#include "linkreport.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
@@ -104,11 +106,15 @@ void tryToConnect() {
     conn.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
     conn.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
     showLinkStatus(QStringLiteral("Init RS-232-COM-Port ..."));
-    if (InitRS232(conn.rs232port, conn.rs232baudrate) < 0) {
+    showConnectionHint({});
+    const int opened = InitRS232(conn.rs232port, conn.rs232baudrate);
+    if (opened < 0) {
+        showPortHint(conn.rs232port, conn.rs232baudrate, opened, ECHO_OK);
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
         return;
     }
-    // Without an echo the start-up itself dims Accept and takes new fall-backs.
+    // Without an echo the start-up itself dims Accept, takes new fall-backs
+    // and gives its hint.
     if (InitRS232DataExchange(conn.rs232port) == 1) {
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
         callHook(linkHooks.sensorAccepted);
@@ -130,6 +136,7 @@ void reopenAtRate(int port, int baudIndex) {
     }
     configureSensorPort(port);
     SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, false);
+    if (lnk.accepted) reportConnected(comBaudRate(port));
 }
 
 void changeBaudRate() {
@@ -199,6 +206,12 @@ void showCommTypeFields(int type) {
     if (serial) addressCombo()->hidePopup();
     for (const char* name : {CONN::EDITIpAdress, CONN::IPPORT, CONN::TCPGROUP})
         SetCtrlVisible(pConn, name, !serial);
+    // There is no TCP/IP transport: the panel says so and offers no attempt.
+    SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, !serial);
+    if (!serial)
+        showConnectionHint(kTcpUnavailable);
+    else if (connectionHintText() == kTcpUnavailable)
+        showConnectionHint({});
 }
 
 void refreshPortDevices() {
@@ -219,6 +232,8 @@ void installConnectionCallbacks() {
     InstallCtrlCallback(Ctrl(pConn, CONN::CBTNChangeBaudRate), CC_CBTNChangeBaudRate);
     InstallCtrlCallback(Ctrl(pConn, CONN::CBTNAcceptComSetting), CC_CBTNAcceptComSetting);
     InstallCtrlCallback(Ctrl(pConn, CONN::CBTNDiscardComSetting), CC_CBTNDiscardComSetting);
+    qobject_cast<QComboBox*>(Ctrl(pConn, CONN::DROPCommType))
+        ->setItemData(1, QStringLiteral("not available in this version"), Qt::ToolTipRole);
     auto* list = qobject_cast<QListWidget*>(Ctrl(pConn, CONN::PORTLIST));
     QObject::disconnect(list, nullptr, pConn, nullptr); // installing twice connects once
     QObject::connect(list, &QListWidget::itemClicked, pConn, choosePortFromList);

@@ -24,6 +24,8 @@ struct LinkHooks {
     std::function<void()> sensorAccepted;
     // The connection settings were accepted: write the settings file.
     std::function<void()> saveSettings;
+    // The lasting link state (linkReport) changed: show it.
+    std::function<void()> linkReportChanged;
 };
 extern LinkHooks linkHooks;
 

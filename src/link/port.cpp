@@ -2,6 +2,7 @@
 #include "port.h"
 
 #include "frames.h"
+#include "linkreport.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
@@ -55,11 +56,14 @@ void configureSensorPort(int port) {
 int InitRS232(int port, int baudIndex) {
     lnk.accepted = false; // a new port holds no identified sensor yet
     if (pPA) SetCtrlVal(pPA, PA::PORTNUM, port);
+    noteLinkDevice(port);
     const int result = openSensorPort(port, baudIndex);
     if (result >= 0) {
         configureSensorPort(port);
         FlushInQ(port);
         FlushOutQ(port);
+    } else {
+        reportNotConnected(QStringLiteral("%1: %2").arg(linkReport.device, portOpenText(result)));
     }
     showLinkStatus(portOpenText(result));
     return result;

@@ -13,4 +13,7 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/startup.h ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transfer.h ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measure.h ${CMAKE_CURRENT_LIST_DIR}/measure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linkreport.h ${CMAKE_CURRENT_LIST_DIR}/linkreport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reconnect.h ${CMAKE_CURRENT_LIST_DIR}/reconnect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/connhint.h ${CMAKE_CURRENT_LIST_DIR}/connhint.cpp
 )

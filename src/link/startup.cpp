@@ -3,11 +3,13 @@
 
 #include "conndialog.h"
 #include "connection.h"
+#include "connhint.h"
 #include "frames.h"
 #include "hardware.h"
 #include "hooks.h"
 #include "link/sensorstate.h"
 #include "link/words.h"
+#include "linkreport.h"
 #include "paramxfer.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -82,20 +84,29 @@ int identifySensor() {
     Delay(kStepPause);
     if (GetVERSIONInfo() < kVersionSize) {
         szStatus = QStringLiteral("Error reading firmware-info!");
+        reportNotConnected(QStringLiteral("%1: %2").arg(linkReport.device, szStatus));
         return 1;
     }
-    if (!acceptIdentity()) return 1;
+    if (!acceptIdentity()) {
+        reportRefused(szVersion.simplified());
+        return 1;
+    }
     Delay(kStepPause);
     const int r = GetHARDWAREInfo();
     if (r == 0) {
         szStatus = QStringLiteral("Error reading HARDWARE-info!");
+        reportNotConnected(QStringLiteral("%1: %2").arg(linkReport.device, szStatus));
     } else if (geo.softversion < kMinFirmware) {
+        reportRefused(
+            QStringLiteral("%1, firmware %2 is older than %3")
+                .arg(sensorModelName(), firmwareText(geo.softversion), firmwareText(kMinFirmware)));
         MessagePopup(kAttention, QStringLiteral("Incompatible hardware detected!\nPlease use "
                                                 "ORVAN-VA-Zaror software version 3.0x !"));
         szStatus = QStringLiteral("Please use ORVAN-VA-Zaror Version 3.0x !");
         DimmButtons(1);
     } else {
         fetchSensorState();
+        reportConnected(comBaudRate(conn.rs232port));
     }
     return r;
 }
@@ -161,13 +172,17 @@ int GetVERSIONInfo() {
 
 int InitRS232DataExchange(int port) {
     lnk.accepted = false;
+    noteLinkDevice(port);
     WriteDummyFrame(port);
     Delay(kStepPause);
     int r = CheckComLine(port);
-    if (r == ECHO_OK)
+    if (r == ECHO_OK) {
         r = identifySensor();
-    else
+    } else {
+        reportNotConnected(QStringLiteral("%1: %2").arg(linkReport.device, szStatus));
+        showPortHint(port, conn.rs232baudrate, 0, r);
         offerConnectionPanel();
+    }
     showLinkStatus(szStatus);
     return r;
 }

@@ -142,8 +142,7 @@ bool GraphCtrl::dataRange(int axis, AxisRange* range) const {
 
 void GraphCtrl::paintPlots(QPainter& painter, const PlotMapping& mapping) {
     for (const auto& [handle, plot] : m_plots) {
-        QPen pen(plot.colour, plot.style == VAL_FAT_LINE ? 2 : 0);
-        painter.setPen(pen);
+        painter.setPen(plotPen(plot.colour, plot.style == VAL_FAT_LINE ? 2 : 1));
         if (plot.kind == PLOT_XY) {
             drawSeries(painter, mapping, plot.points);
             continue;
@@ -161,10 +160,10 @@ void GraphCtrl::paintCursors(QPainter& painter, const PlotMapping& mapping) cons
     for (const GraphCursor& c : m_cursors) {
         if (!c.shown || !std::isfinite(c.x) || !std::isfinite(c.y)) continue;
         const QPointF at = mapping.map(c.x, c.y);
-        painter.setPen(QPen(c.colour, 0));
+        painter.setPen(plotPen(c.colour));
         painter.drawLine(QPointF(at.x(), mapping.area.top()),
                          QPointF(at.x(), mapping.area.bottom()));
-        painter.setPen(QPen(c.colour, 2));
+        painter.setPen(plotPen(c.colour, 2));
         painter.drawLine(QPointF(at.x() - kCursorArm, at.y()),
                          QPointF(at.x() + kCursorArm, at.y()));
     }

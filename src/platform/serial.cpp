@@ -69,11 +69,22 @@ void notifyReceiver(int port) {
     }
 }
 
+std::function<void(int)>& vanishedHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+
 // The port has gone (USB adapter unplugged, simulator hung up): close it so
 // that every later operation reports "port is not open" instead of failing
-// at random.
-void dropVanishedPort(QSerialPort* serial, QSerialPort::SerialPortError error) {
-    if (error == QSerialPort::ResourceError && serial->isOpen()) serial->close();
+// at random, and tell whoever watches for the device's return.
+void dropVanishedPort(QSerialPort* serial, int port, QSerialPort::SerialPortError error) {
+    if (error != QSerialPort::ResourceError || !serial->isOpen()) return;
+    serial->close();
+    if (const std::function<void(int)> handler = vanishedHandler()) handler(port);
+}
+
+QFileInfo comEntry(int port) {
+    return QFileInfo(MakePathname(GetProjectDir(), QStringLiteral("com%1").arg(port)));
 }
 
 // Parity codes of the serial services: 0 none, 1 odd, 2 even, 3 mark, 4 space.
@@ -108,11 +119,21 @@ QString resolvePortDevice(int port) {
     if (port < 1 || port > kMaxComPort) return {};
     // An entry com<n> beside the program names the device for port n; a
     // dangling link names nothing, and no other port is taken in its place.
-    const QFileInfo entry(MakePathname(GetProjectDir(), QStringLiteral("com%1").arg(port)));
+    const QFileInfo entry = comEntry(port);
     if (entry.isSymLink() || entry.exists())
         return entry.exists() ? entry.canonicalFilePath() : QString();
     const QStringList system = systemSerialPorts();
     return port <= system.size() ? system.at(port - 1) : QString();
+}
+
+QString portDeviceEntry(int port) {
+    if (port < 1 || port > kMaxComPort) return {};
+    const QFileInfo entry = comEntry(port);
+    return entry.isSymLink() || entry.exists() ? entry.absoluteFilePath() : resolvePortDevice(port);
+}
+
+void setPortVanishedHandler(std::function<void(int port)> handler) {
+    vanishedHandler() = std::move(handler);
 }
 
 int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity, int dataBits,
@@ -141,8 +162,9 @@ int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity
         return -13;
     }
     QObject::connect(serial, &QSerialPort::readyRead, serial, [port] { notifyReceiver(port); });
-    QObject::connect(serial, &QSerialPort::errorOccurred, serial,
-                     [serial](QSerialPort::SerialPortError e) { dropVanishedPort(serial, e); });
+    QObject::connect(
+        serial, &QSerialPort::errorOccurred, serial,
+        [serial, port](QSerialPort::SerialPortError e) { dropVanishedPort(serial, port, e); });
     ports()[port].serial = serial;
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 constexpr int kMaxComPort = 255;
 
 using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
@@ -37,6 +39,12 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
 // directory (symlink to a tty, a /dev/serial/by-id name or a pseudo-terminal),
 // otherwise the n-th entry of systemSerialPorts(). Empty when there is none.
 QString resolvePortDevice(int port);
+// The name that leads to port n's device and outlives an unplugged device: the
+// com<n> entry when there is one, otherwise the device resolvePortDevice names.
+QString portDeviceEntry(int port);
+// Called after a port was closed because its device vanished (a USB adapter
+// pulled, the line hung up); an empty function removes the handler.
+void setPortVanishedHandler(std::function<void(int port)> handler);
 // The system's serial ports as device paths, in a stable order: by device
 // name, with the digits of the name compared as numbers (ttyS2 before ttyS10).
 QStringList systemSerialPorts();

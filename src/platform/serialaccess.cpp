@@ -14,11 +14,6 @@
 
 namespace {
 
-QString loginName() {
-    const passwd* entry = getpwuid(getuid());
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
-}
-
 // The devices the console may be asked to open: where each com<n> entry of
 // the program's directory leads, and the system's serial ports.
 QStringList candidateDevices() {
@@ -37,6 +32,11 @@ QStringList candidateDevices() {
 }
 
 } // namespace
+
+QString currentLoginName() {
+    const passwd* entry = getpwuid(getuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
+}
 
 SerialDeviceAccess serialDeviceAccess(const QString& device) {
     SerialDeviceAccess access{device, {}, false};
@@ -74,5 +74,5 @@ QString serialAccessHint() {
     QList<SerialDeviceAccess> devices;
     for (const QString& device : candidateDevices())
         devices << serialDeviceAccess(device);
-    return serialAccessHint(devices, loginName());
+    return serialAccessHint(devices, currentLoginName());
 }

@@ -13,6 +13,8 @@ struct SerialDeviceAccess {
     bool mayOpen = false;
 };
 
+// The name of the user this process runs as.
+QString currentLoginName();
 // May this process read and write the device, and which group owns it.
 SerialDeviceAccess serialDeviceAccess(const QString& device);
 // Words a user can act on when serial devices exist and this user may open

@@ -46,7 +46,24 @@ int StripChartCtrl::setPointsPerScreen(int points) {
 
 void StripChartCtrl::setNewestAtLeft(bool atLeft) {
     m_newestAtLeft = atLeft;
-    setXReversed(atLeft);
+    update();
+}
+
+int StripChartCtrl::setBand(int lowerTrace, int upperTrace, const QColor& fill) {
+    if (lowerTrace == 0 || upperTrace == 0) {
+        m_bandLower = m_bandUpper = 0;
+    } else {
+        if (!validTrace(lowerTrace) || !validTrace(upperTrace)) return -1;
+        m_bandLower = lowerTrace;
+        m_bandUpper = upperTrace;
+        m_bandFill = fill;
+    }
+    update();
+    return 0;
+}
+
+double StripChartCtrl::xOf(std::size_t index, std::size_t count) const {
+    return static_cast<double>(m_newestAtLeft ? count - 1 - index : index);
 }
 
 int StripChartCtrl::PlotStripChart(const double* values, int count) {
@@ -122,15 +139,35 @@ bool StripChartCtrl::dataRange(int axis, AxisRange* range) const {
 }
 
 void StripChartCtrl::paintPlots(QPainter& painter, const PlotMapping& mapping) {
+    paintBand(painter, mapping);
     std::vector<QPointF> points;
     for (const Trace& t : m_traces) {
         points.clear();
         for (std::size_t i = 0; i < t.values.size(); ++i)
-            points.emplace_back(static_cast<double>(i), t.values[i]);
-        painter.setPen(QPen(t.colour, 0));
+            points.emplace_back(xOf(i, t.values.size()), t.values[i]);
+        painter.setPen(plotPen(t.colour));
         drawSeries(painter, mapping, points);
+        drawOffScaleMarks(painter, mapping, points, t.colour);
     }
     paintLegend(painter, mapping.area);
+}
+
+// The band's polygon runs along the upper trace and back along the lower one.
+void StripChartCtrl::paintBand(QPainter& painter, const PlotMapping& mapping) const {
+    if (m_bandLower == 0) return;
+    const auto& lower = m_traces[m_bandLower - 1].values;
+    const auto& upper = m_traces[m_bandUpper - 1].values;
+    QPolygonF band;
+    for (std::size_t i = 0; i < upper.size(); ++i)
+        if (std::isfinite(upper[i])) band << mapping.map(xOf(i, upper.size()), upper[i]);
+    for (std::size_t i = lower.size(); i-- > 0;)
+        if (std::isfinite(lower[i])) band << mapping.map(xOf(i, lower.size()), lower[i]);
+    if (band.size() < 3) return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_bandFill);
+    painter.drawPolygon(band);
+    painter.restore();
 }
 
 void StripChartCtrl::paintLegend(QPainter& painter, const QRectF& area) const {
@@ -148,11 +185,13 @@ void StripChartCtrl::paintLegend(QPainter& painter, const QRectF& area) const {
     for (const Trace& t : m_traces) {
         if (t.name.isEmpty()) continue;
         const double w = entryWidth(t);
-        painter.fillRect(QRectF(x - 2, y, w + 4, fm.height()), QColor(255, 255, 255, 210));
-        painter.setPen(QPen(t.colour, 2));
+        QColor base = palette().color(QPalette::Base);
+        base.setAlpha(210);
+        painter.fillRect(QRectF(x - 2, y, w + 4, fm.height()), base);
+        painter.setPen(plotPen(t.colour, 2));
         painter.drawLine(QPointF(x, y + fm.height() / 2.0),
                          QPointF(x + kSwatch, y + fm.height() / 2.0));
-        painter.setPen(Qt::black);
+        painter.setPen(palette().color(QPalette::Text));
         painter.drawText(QPointF(x + kSwatch + 4, y + fm.ascent()), t.name);
         x += w + 12;
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A strip chart: several traces that scroll as samples are appended, each
 // keeping the last "points per screen" values. Point 0 is the oldest on
-// screen; the x axis counts points, and with the newest at the left it runs
-// from the highest index at the left end down to 0 at the right.
+// screen and the x axis counts points; with the newest at the left it counts
+// samples ago instead: 0, the newest, at the left end.
 #pragma once
 
 #include "plotwidget.h"
@@ -28,6 +28,8 @@ class StripChartCtrl : public PlotWidget {
     int pointsPerScreen() const { return m_pointsPerScreen; }
     void setNewestAtLeft(bool atLeft);
     bool newestAtLeft() const { return m_newestAtLeft; }
+    // Shades the band between two traces (a tolerance band); trace 0 removes it.
+    int setBand(int lowerTrace, int upperTrace, const QColor& fill);
 
     // Appends count values, interleaved by trace (one value of every trace per
     // sample, trace 1 first). A trailing incomplete sample is dropped. Returns
@@ -56,9 +58,14 @@ class StripChartCtrl : public PlotWidget {
     };
     bool validTrace(int trace) const { return trace >= 1 && trace <= traceCount(); }
     void trim();
+    double xOf(std::size_t index, std::size_t count) const;
+    void paintBand(QPainter& painter, const PlotMapping& mapping) const;
     void paintLegend(QPainter& painter, const QRectF& area) const;
 
     std::vector<Trace> m_traces;
     int m_pointsPerScreen = 100;
     bool m_newestAtLeft = false;
+    int m_bandLower = 0;
+    int m_bandUpper = 0;
+    QColor m_bandFill;
 };

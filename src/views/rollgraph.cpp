@@ -25,6 +25,7 @@ namespace {
 // the measured value and its analogue envelopes red.
 constexpr uint32_t kTraceColours[kRollTraces] = {0x008000, 0x008000, 0x000000,
                                                  0xFF0000, 0xFF0000, 0xFF0000};
+constexpr int kBandAlpha = 48;
 
 const QString kZoomHelp = QStringLiteral(
     "ZOOM-TOGGLE-BUTTON:\nActivate / Deactivate automatic\nzoom function for y-axis of "
@@ -49,6 +50,18 @@ void configureChart(StripChartCtrl* c) {
         const QColor colour = QColor::fromRgb(QRgb(kTraceColours[t]));
         if (c->traceColour(t + 1) != colour) c->setTraceColour(t + 1, colour);
     }
+}
+
+// Axis titles with units, the newest end named, and the band between the two
+// limit traces shaded in their green.
+void labelChart(StripChartCtrl* c) {
+    c->setAxisCaption(VAL_XAXIS, QStringLiteral("samples ago"));
+    c->setAxisCaption(VAL_LEFT_YAXIS, QStringLiteral("pixel"));
+    c->setXTickText(
+        [](double age) { return age == 0 ? QStringLiteral("0 newest") : QString::number(age); });
+    QColor band = QColor::fromRgb(QRgb(kTraceColours[0]));
+    band.setAlpha(kBandAlpha);
+    c->setBand(2, 1, band);
 }
 
 void setYAxis(StripChartCtrl* c, const ZoomRange& zoom) {
@@ -88,4 +101,5 @@ int CC_GRAPHRaw(QWidget*, int event) {
 void installRollGraphCallbacks() {
     InstallCtrlCallback(Ctrl(pPA, PA::TOGGButtonZoom), CC_TOGGButtonZoom);
     InstallCtrlCallback(Ctrl(pPA, PA::GRAPHRaw), CC_GRAPHRaw);
+    labelChart(chart());
 }

@@ -3,4 +3,7 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sensorcontrols.h ${CMAKE_CURRENT_LIST_DIR}/sensorcontrols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/videoview.h ${CMAKE_CURRENT_LIST_DIR}/videoview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rollgraph.h ${CMAKE_CURRENT_LIST_DIR}/rollgraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linkindicator.h ${CMAKE_CURRENT_LIST_DIR}/linkindicator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ratedisplay.h ${CMAKE_CURRENT_LIST_DIR}/ratedisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/export.h ${CMAKE_CURRENT_LIST_DIR}/export.cpp
 )

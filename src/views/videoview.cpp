@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QRect>
 #include <QSpinBox>
@@ -91,6 +92,34 @@ void drawBarGraph(const BarGraphModel& m) {
     if (m.hasShadow) plotSpan(bar, m.shadow, kShadowBottom, kShadowTop, kShadowColour);
     for (int i = 0; i < m.windowCount; ++i)
         plotSpan(bar, m.windows[i], kWindowBottom, kWindowTop, kWindowColour);
+}
+
+// The video graph and the bar graph below it share one x mapping, so that an
+// edge in the profile lines up with its bar: the same left margin, wide
+// enough for the video graph's labels and title.
+void alignVideoGraphs() {
+    GraphCtrl* video = graph(PA::GRAPHVideo);
+    const QFontMetrics fm(video->font());
+    const int margin = fm.horizontalAdvance(QStringLiteral("00000")) + fm.height() + 8;
+    for (const char* name : {PA::GRAPHVideo, PA::BARGRAPH})
+        graph(name)->setLeftMargin(margin);
+}
+
+void labelVideoGraphs() {
+    GraphCtrl* video = graph(PA::GRAPHVideo);
+    video->setAxisCaption(VAL_XAXIS, QStringLiteral("pixel"));
+    video->setAxisCaption(VAL_LEFT_YAXIS, QStringLiteral("ADC counts"));
+    video->setKey({{QStringLiteral("video"), colour(kProfileColour)},
+                   {QStringLiteral("threshold"), colour(kThresholdColour)}});
+    GraphCtrl* bar = graph(PA::BARGRAPH);
+    bar->setAxisCaption(VAL_XAXIS, QStringLiteral("pixel"));
+    // The bands stand at fixed heights of 0 ... 1 that mean nothing to read.
+    bar->setTickLabelsShown(VAL_LEFT_YAXIS, false);
+    bar->setKey({{QStringLiteral("shadow"), colour(kShadowColour), KeyShape::Box},
+                 {QStringLiteral("tolerance"), colour(kWindowColour), KeyShape::Box},
+                 {QStringLiteral("marker, E-BEG, E-END"), bar->cursor(MarkerCursor).colour,
+                  KeyShape::Cursor}});
+    alignVideoGraphs();
 }
 
 void showNeutralValueDisplays() {
@@ -224,4 +253,5 @@ void installVideoViewCallbacks() {
     InstallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), CC_TOGGButtonRaw);
     InstallCtrlCallback(Ctrl(pPA, PA::GRAPHVideo), CC_GRAPHVideo);
     InstallCtrlCallback(Ctrl(pPA, PA::GRAPHData), CC_GRAPHData);
+    labelVideoGraphs();
 }

@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "core/ini.h"
 #include "link/conndialog.h"
+#include "link/connhint.h"
 #include "link/port.h"
 #include "link/startup.h"
 #include "link/status.h"
@@ -132,6 +133,12 @@ class TstConndialog : public QObject {
         QCOMPARE(connStatus(), QString("before"));
         QCOMPARE(int(conn.rs232port), 1);
         QCOMPARE(comBaudRate(1), 19200L); // the port was left open
+        // The panel says why, and offers no attempt.
+        QVERIFY(CtrlDimmed(pConn, CONN::CBTNTryToConnect));
+        QCOMPARE(connectionHintText(), kTcpUnavailable);
+        chooseType(0);
+        QVERIFY(!CtrlDimmed(pConn, CONN::CBTNTryToConnect));
+        QVERIFY(connectionHintText().isEmpty());
     }
 
     void baudChangeSwitchesSensorAndPort() {
@@ -308,6 +315,50 @@ class TstConndialog : public QObject {
         typePort(250);
         emit list->itemActivated(list->item(devices.size() - 1));
         QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), devices.size());
+    }
+
+    void hintText_data() {
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("echo");
+        QTest::addColumn<bool>("mayOpen");
+        QTest::addColumn<QStringList>("words");
+        const QStringList none;
+        QTest::newRow("no permission")
+            << -7 << int(ECHO_OK) << false
+            << QStringList{"/dev/ttyUSB0", "\"dialout\"", "adduser alice dialout"};
+        QTest::newRow("in use by another program")
+            << -7 << int(ECHO_OK) << true << QStringList{"/dev/ttyUSB0", "another program"};
+        QTest::newRow("sensor silent")
+            << 0 << int(ECHO_TIMEOUT) << true
+            << QStringList{"/dev/ttyUSB0", "cable", "power", "baud rate", "38400 Bd"};
+        QTest::newRow("wrong echo: the sensor answers") << 0 << int(ECHO_WRONG) << true << none;
+        QTest::newRow("all well") << 0 << int(ECHO_OK) << true << none;
+        QTest::newRow("no such port") << -2 << int(ECHO_OK) << true << none;
+    }
+    void hintText() {
+        QFETCH(int, opened);
+        QFETCH(int, echo);
+        QFETCH(bool, mayOpen);
+        QFETCH(QStringList, words);
+        const SerialDeviceAccess access{"/dev/ttyUSB0", "dialout", mayOpen};
+        const QString hint = connectionHint(opened, echo, "/dev/ttyUSB0", 38400, access, "alice");
+        QCOMPARE(hint.isEmpty(), words.isEmpty());
+        for (const QString& word : words)
+            QVERIFY2(hint.contains(word), qPrintable(hint));
+    }
+
+    // A silent sensor: the status texts stay as they are, the hint is added.
+    void silentSensorGetsAHint() {
+        fx.sim->setSilent(true);
+        openPanel();
+        click(pConn, CONN::CBTNTryToConnect);
+        QCOMPARE(connStatus(), QString("Timeout-RS-232..."));
+        const QString hint = connectionHintText();
+        QVERIFY2(hint.contains(resolvePortDevice(1)) && hint.contains("cable"), qPrintable(hint));
+        // A later connection that works takes the hint away.
+        fx.sim->setSilent(false);
+        click(pConn, CONN::CBTNTryToConnect);
+        QVERIFY(connectionHintText().isEmpty());
     }
 };
 

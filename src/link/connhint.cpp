@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "connhint.h"
+
+#include "port.h"
+#include "startup.h"
+
+#include "core/protocol.h"
+
+#include "platform/panels.h"
+#include "platform/serial.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+constexpr int kCannotOpen = -7; // permission, or in use by another program
+constexpr int kHintHeight = 64;
+
+QLabel* hintBox() {
+    return pConn ? pConn->findChild<QLabel*>(QLatin1String(kConnHintName)) : nullptr;
+}
+
+// Below the panel's buttons; the panel grows by the box's height.
+QLabel* createHintBox() {
+    auto* label = new QLabel(pConn);
+    label->setObjectName(QLatin1String(kConnHintName));
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setGeometry(12, pConn->height(), pConn->width() - 24, kHintHeight);
+    pConn->resize(pConn->width(), pConn->height() + kHintHeight + 6);
+    return label;
+}
+} // namespace
+
+QString connectionHint(int openResult, int echoResult, const QString& device, long baud,
+                       const SerialDeviceAccess& access, const QString& user) {
+    if (openResult == kCannotOpen && !access.mayOpen) {
+        const QString hint = serialAccessHint({access}, user);
+        if (!hint.isEmpty()) return hint;
+    }
+    if (openResult == kCannotOpen)
+        return QStringLiteral("%1 cannot be opened: another program may be using it.").arg(device);
+    if (openResult >= 0 && echoResult == ECHO_TIMEOUT)
+        return QStringLiteral("The sensor does not answer on %1. Check the cable, the sensor's "
+                              "power supply and the baud rate (%2 Bd now; it must be the rate "
+                              "the sensor is set to).")
+            .arg(device)
+            .arg(baud);
+    return {};
+}
+
+void showConnectionHint(const QString& text) {
+    QLabel* label = hintBox();
+    if (!label && text.isEmpty()) return;
+    if (!label) label = createHintBox();
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+void showPortHint(int port, int baudIndex, int openResult, int echoResult) {
+    QString device = resolvePortDevice(port);
+    if (device.isEmpty()) device = QStringLiteral("COM%1").arg(port);
+    showConnectionHint(connectionHint(openResult, echoResult, device, baudRateOfIndex(baudIndex),
+                                      serialDeviceAccess(device), currentLoginName()));
+}
+
+QString connectionHintText() {
+    const QLabel* label = hintBox();
+    return label && !label->isHidden() ? label->text() : QString();
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Export of what the graphs show, and the About box: the roll history and the
+// video profile as CSV with a header line, read from the graphs themselves so
+// that the numbers are the ones drawn; any graph as a PNG or SVG picture.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+inline constexpr char kExportButtonName[] = "BTNExportMenu";
+
+// The roll graph's traces, newest sample first: "samples ago" and the six
+// values of each sample. Empty when nothing was drawn yet.
+QString rollHistoryCsv();
+// The video graph's curves: pixel, video and the threshold line in force
+// (and the dynamic line when it is drawn as well). Empty before a profile.
+QString videoProfileCsv();
+// Writes the picture of graph to path; PNG or SVG by the name's extension.
+bool saveGraphImage(QWidget* graph, const QString& path);
+// Version, licence and Qt version.
+QString aboutText();
+// Creates the Export button with its menu beside the configuration buttons.
+void installExportMenu();

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "linkindicator.h"
+
+#include "platform/controls.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+QLabel* indicator() {
+    return pPA ? pPA->findChild<QLabel*>(QLatin1String(kLinkIndicatorName)) : nullptr;
+}
+} // namespace
+
+QColor linkConditionColour(LinkCondition condition) {
+    switch (condition) {
+    case LinkCondition::Connected:
+        return QColor(0x2e, 0x7d, 0x32); // green
+    case LinkCondition::Refused:
+        return QColor(0xb2, 0x6a, 0x00); // amber
+    case LinkCondition::NotConnected:
+        break;
+    }
+    return QColor(0xb7, 0x1c, 0x1c); // red
+}
+
+// The panel grows by one row under the status line, which keeps its place.
+void showLinkIndicator() {
+    if (!pPA || indicator()) return;
+    auto* label = new QLabel(pPA);
+    label->setObjectName(QLatin1String(kLinkIndicatorName));
+    label->setAccessibleName(QStringLiteral("Link state"));
+    label->setAutoFillBackground(true);
+    label->setIndent(6);
+    // Beside the status line, in the row the main panel keeps for it.
+    if (auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE)))
+        row->addWidget(label);
+    label->show();
+    updateLinkIndicator();
+}
+
+void updateLinkIndicator() {
+    QLabel* label = indicator();
+    if (!label) return;
+    label->setText(linkReport.text);
+    label->setToolTip(linkReport.text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, linkConditionColour(linkReport.condition));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    pPA->setWindowTitle(QStringLiteral("%1 — %2").arg(kWindowTitle, linkReport.text));
+}

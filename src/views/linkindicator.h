@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The link indicator: the lasting state of the link in words and colour
+// beside the status line, and the same words in the window title.
+#pragma once
+
+#include "link/linkreport.h"
+
+#include <QColor>
+
+inline constexpr const char* kLinkIndicatorName = "LINKINDICATOR";
+inline const QString kWindowTitle = QStringLiteral("ORVAN-VA-Zaror");
+
+// The background that tells the condition beside its words.
+QColor linkConditionColour(LinkCondition condition);
+// Creates the indicator on the main panel, under the status line.
+void showLinkIndicator();
+// Shows linkReport in the indicator and the window title.
+void updateLinkIndicator();

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ratedisplay.h"
+
+#include "linkindicator.h"
+
+#include "core/ratemeter.h"
+#include "link/frames.h"
+#include "platform/events.h"
+#include "platform/panels.h"
+#include "ui/ids.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+constexpr int kDisplayWidth = 150;
+constexpr int kRefreshMs = 500; // twice a second is as fast as a reader follows
+
+RateMeter meter;
+
+QLabel* display() {
+    return pPA ? pPA->findChild<QLabel*>(QLatin1String(kRateDisplayName)) : nullptr;
+}
+
+QTimer* refreshTimer() {
+    static QTimer* timer = nullptr;
+    if (!timer) {
+        timer = new QTimer;
+        timer->setInterval(kRefreshMs);
+        QObject::connect(timer, &QTimer::timeout, timer, [] {
+            QLabel* label = display();
+            if (!label) return;
+            // The run has ended: the rate no longer describes anything.
+            if (lnk.stop_flag != STOP_RUNNING) {
+                resetRateDisplay();
+                return;
+            }
+            label->setText(QStringLiteral("%1 samples/s").arg(meter.rate(Timer()), 0, 'f', 1));
+            label->show();
+        });
+    }
+    return timer;
+}
+} // namespace
+
+void showRateDisplay() {
+    if (!pPA || display()) return;
+    auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE));
+    if (!row) return;
+    auto* label = new QLabel(pPA);
+    label->setObjectName(QLatin1String(kRateDisplayName));
+    label->setAccessibleName(QStringLiteral("Measurement rate"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(kDisplayWidth);
+    row->addWidget(label);
+    label->hide();
+}
+
+void noteMeasurementSample() {
+    meter.add(Timer());
+    if (!refreshTimer()->isActive()) refreshTimer()->start();
+}
+
+QString rateDisplayText() {
+    const QLabel* label = display();
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+void resetRateDisplay() {
+    meter.clear();
+    refreshTimer()->stop();
+    if (QLabel* label = display()) {
+        label->clear();
+        label->hide();
+    }
+}

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The measurement rate in samples per second, shown beside the link
+// indicator while RUN runs and hidden when it ends.
+#pragma once
+
+#include <QString>
+
+inline constexpr char kRateDisplayName[] = "RATEDISPLAY";
+
+// Creates the display at the right end of the link indicator's row.
+void showRateDisplay();
+// A measurement frame was drawn: count it.
+void noteMeasurementSample();
+// The text the display shows now, empty when hidden (for tests).
+QString rateDisplayText();
+void resetRateDisplay();

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lasting link state against the simulated sensor: what the indicator
+// and the window title say after each outcome of the link start-up, and the
+// reconnect after the sensor's device vanished and came back.
+#include "link/linkreport.h"
+#include "link/measure.h"
+#include "link/port.h"
+#include "link/reconnect.h"
+#include "link/startup.h"
+#include "platform/controls.h"
+#include "platform/popups.h"
+#include "simfixture.h"
+#include "ui/ids.h"
+#include "views/linkindicator.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+struct SilentPopups : PopupSeam {
+    void message(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&) override { return true; }
+    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                       FileSelectMode) override {
+        return {};
+    }
+};
+
+QLabel* indicator() {
+    return pPA->findChild<QLabel*>(QLatin1String(kLinkIndicatorName));
+}
+
+uint16_t commandOf(const QByteArray& request) {
+    return uint16_t(uint8_t(request[2]) << 8 | uint8_t(request[3]));
+}
+
+void connectConsole() {
+    QCOMPARE(InitRS232(conn.rs232port, conn.rs232baudrate), 0);
+    InitRS232DataExchange(conn.rs232port);
+}
+} // namespace
+
+class TstLinkReport : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+    SilentPopups popups;
+
+  private slots:
+    void initTestCase() { setPopupSeam(&popups); }
+    void init() { fx.start(); }
+    void cleanup() { fx.stop(); }
+    void cleanupTestCase() { setPopupSeam(nullptr); }
+
+    // Every outcome is told in words, in the indicator's colour and in the title.
+    void startUpOutcome_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("condition");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("accepted") << "" << int(LinkCondition::Connected)
+                                  << "Connected — %DEVICE%, 19200 Bd, ORVAN-QM-%, firmware 3.13";
+        QTest::newRow("silent") << "silent" << int(LinkCondition::NotConnected)
+                                << "Not connected — %DEVICE%: Timeout-RS-232...";
+        QTest::newRow("sibling series") << "sibling" << int(LinkCondition::Refused)
+                                        << "Sensor refused — ORVAN-PX-20 sibling sensor";
+        QTest::newRow("old firmware")
+            << "firmware 309" << int(LinkCondition::Refused)
+            << "Sensor refused — ORVAN-QM-%, firmware 3.09 is older than 3.10";
+        QTest::newRow("no device") << "no device" << int(LinkCondition::NotConnected)
+                                   << "Not connected — COM0: Invalid port number";
+    }
+    void startUpOutcome() {
+        QFETCH(QString, fault);
+        QFETCH(int, condition);
+        QFETCH(QString, expected);
+        fx.sim->setFirmwareVersion(fault == "firmware 309" ? 309 : 313);
+        if (fault == "silent") fx.sim->setSilent(true);
+        if (fault == "sibling") fx.sim->setIdentity("ORVAN-PX-20 sibling sensor");
+        if (fault == "no device") {
+            QVERIFY(InitRS232(0, 1) < 0);
+        } else {
+            connectConsole();
+        }
+        QCOMPARE(int(linkReport.condition), condition);
+        expected.replace("%DEVICE%", resolvePortDevice(1));
+        QStringList pieces = expected.split('%'); // % stands for any text up to a comma
+        for (QString& piece : pieces)
+            piece = QRegularExpression::escape(piece);
+        const QRegularExpression pattern(
+            QRegularExpression::anchoredPattern(pieces.join(QStringLiteral("[^,]+"))));
+        QVERIFY2(pattern.match(linkReport.text).hasMatch(), qPrintable(linkReport.text));
+        QCOMPARE(indicator()->text(), linkReport.text);
+        QCOMPARE(indicator()->palette().color(QPalette::Window),
+                 linkConditionColour(LinkCondition(condition)));
+        QVERIFY(pPA->windowTitle().endsWith(linkReport.text));
+        QVERIFY(pPA->windowTitle().startsWith(kWindowTitle));
+    }
+
+    // The status line is overwritten by the next message; the indicator stays.
+    void indicatorOutlivesTheStatusLine() {
+        connectConsole();
+        const QString connected = linkReport.text;
+        SetCtrlVal(pPA, PA::STATUSLINE, QStringLiteral("Parameter-Set transmitted!"));
+        QCOMPARE(indicator()->text(), connected);
+    }
+
+    // A run that loses its device ends as a time-out; the indicator says the
+    // device was removed; when the device returns the console connects again
+    // by itself and does not resume the run.
+    void unplugDuringRunThenReturn() {
+        connectConsole();
+        QCOMPARE(linkReport.condition, LinkCondition::Connected);
+        QTimer::singleShot(300, fx.sim.get(), [this] { fx.sim->hangUp(); });
+        PushRUN();
+        QCOMPARE(lnk.stop_flag, int(STOP_TIMEOUT));
+        QTRY_COMPARE(linkReport.condition, LinkCondition::NotConnected);
+        QVERIFY2(linkReport.text.endsWith("was removed; waiting for it to return"),
+                 qPrintable(linkReport.text));
+        QVERIFY(awaitingDevice());
+
+        QTest::qWait(2 * kDeviceCheckMs); // nothing to find: the watch keeps waiting
+        QVERIFY(awaitingDevice());
+        fx.sim->clearRequests();
+        QVERIFY(fx.sim->comeBack());
+        QTRY_COMPARE_WITH_TIMEOUT(linkReport.condition, LinkCondition::Connected, 5000);
+        QVERIFY(!awaitingDevice());
+        QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
+        QTest::qWait(300);
+        QVERIFY(lnk.stop_flag != STOP_RUNNING);
+        for (const QByteArray& r : fx.sim->requests())
+            QVERIFY(commandOf(r) != CmdMeasure);
+    }
+
+    // The operator connected another port meanwhile: the watch gives up.
+    void watchEndsWhenAnotherPortIsChosen() {
+        connectConsole();
+        fx.sim->hangUp();
+        QTRY_VERIFY(awaitingDevice());
+        conn.rs232port = 2;
+        QTRY_VERIFY_WITH_TIMEOUT(!awaitingDevice(), 2000);
+        QVERIFY(fx.sim->comeBack());
+        QTest::qWait(2 * kDeviceCheckMs);
+        QCOMPARE(linkReport.condition, LinkCondition::NotConnected);
+    }
+};
+
+QTEST_MAIN(TstLinkReport)
+#include "tst_linkreport.moc"

@@ -1,0 +1,193 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the operator's window adds to the graphs on the main panel: titles,
+// the shared x mapping of the video and bar graphs, the measurement rate,
+// and the export of what is drawn (CSV, PNG, SVG) with the About box.
+#include "app/shell.h"
+#include "core/viewmodel.h"
+#include "link/frames.h"
+#include "link/sensorstate.h"
+#include "link/words.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/graph.h"
+#include "platform/panels.h"
+#include "platform/popups.h"
+#include "platform/stripchart.h"
+#include "ui/ids.h"
+#include "views/export.h"
+#include "views/ratedisplay.h"
+#include "views/rollgraph.h"
+#include "views/videoview.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+GraphCtrl* graph(const char* name) {
+    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
+}
+
+// The rows of a CSV text, each split into numbers; the header apart.
+QList<QList<double>> csvRows(const QString& csv, QString* header) {
+    QStringList lines = csv.split('\n', Qt::SkipEmptyParts);
+    *header = lines.isEmpty() ? QString() : lines.takeFirst();
+    QList<QList<double>> rows;
+    for (const QString& line : lines) {
+        QList<double> row;
+        for (const QString& cell : line.split(','))
+            row << cell.toDouble();
+        rows << row;
+    }
+    return rows;
+}
+} // namespace
+
+class TstGraphExport : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+  private slots:
+    void init() {
+        setProjectDir(dir.path());
+        if (!pPA) QVERIFY(LoadPanels());
+        resetConsoleState();
+        showPanels(); // the graphs have their laid-out size
+        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        geo.ccdvirtpixel = 4096;
+        geo.ADCMAX = 1024;
+        for (int i = 0; i < 256; ++i)
+            geo.xArray[i] = 1 + i * 16.0;
+    }
+
+    void axesCarryTitlesWithUnits() {
+        QCOMPARE(graph(PA::GRAPHVideo)->axisCaption(VAL_XAXIS), QString("pixel"));
+        QCOMPARE(graph(PA::GRAPHVideo)->axisCaption(VAL_LEFT_YAXIS), QString("ADC counts"));
+        QCOMPARE(graph(PA::BARGRAPH)->axisCaption(VAL_XAXIS), QString("pixel"));
+        auto* roll = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+        QCOMPARE(roll->axisCaption(VAL_XAXIS), QString("samples ago"));
+        QCOMPARE(roll->axisCaption(VAL_LEFT_YAXIS), QString("pixel"));
+    }
+
+    // An edge at pixel p lies at the same screen x in both graphs.
+    void videoAndBarGraphShareTheXMapping() {
+        video.adcbuf.fill(500);
+        updateVideoView();
+        const PlotMapping v = graph(PA::GRAPHVideo)->currentMapping();
+        const PlotMapping b = graph(PA::BARGRAPH)->currentMapping();
+        for (double pixel : {1.0, 1000.0, 2048.0, 4096.0})
+            QCOMPARE(pv(v, pixel), pv(b, pixel));
+    }
+
+    // The numbers in the file are the ones the graph holds, point for point.
+    void videoProfileCsvIsWhatIsDrawn() {
+        for (int i = 0; i < 256; ++i)
+            video.adcbuf[i] = uint16_t((i * 37) % 1000);
+        video.thdArray.fill(409);
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0);
+        updateVideoView();
+        QString header;
+        const QList<QList<double>> rows = csvRows(videoProfileCsv(), &header);
+        QCOMPARE(header, QString("pixel,video (ADC counts),threshold (ADC counts)"));
+        QCOMPARE(rows.size(), 256);
+        const GraphCtrl* g = graph(PA::GRAPHVideo);
+        const GraphPlot* profile = g->plot(g->plotHandles()[0]);
+        const GraphPlot* threshold = g->plot(g->plotHandles()[1]);
+        for (int i = 0; i < 256; ++i) {
+            QCOMPARE(rows[i], (QList<double>{profile->points[i].x(), profile->points[i].y(),
+                                             threshold->points[i].y()}));
+            QCOMPARE(rows[i], (QList<double>{geo.xArray[i], double(video.adcbuf[i]), 409.0}));
+        }
+    }
+
+    void rollHistoryCsvIsWhatIsDrawn() {
+        parameter.para0[TeachValue] = 512;
+        for (uint16_t m : {500, 505, 510, 515, 520}) {
+            live.Mvalue = m;
+            PlotRAWGraph();
+        }
+        QString header;
+        const QList<QList<double>> rows = csvRows(rollHistoryCsv(), &header);
+        QVERIFY(header.startsWith("samples ago,upper limit (pixel),lower limit (pixel)"));
+        QCOMPARE(rows.size(), kRollSamples);
+        const auto* chart = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+        for (int age = 0; age < kRollSamples; ++age) {
+            QCOMPARE(rows[age][0], double(age));
+            for (int t = 1; t <= kRollTraces; ++t)
+                QCOMPARE(rows[age][t], chart->traceValues(t)[kRollSamples - 1 - age]);
+        }
+        QCOMPARE(rows[0][4], 520.0); // the newest value in the first row
+        QCOMPARE(rows[4][4], 500.0);
+    }
+
+    void emptyGraphsExportNothing() {
+        graph(PA::GRAPHVideo)->DeleteGraphPlot(-1);
+        QVERIFY(videoProfileCsv().isEmpty());
+    }
+
+    void graphPictures_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "graph.png";
+        QTest::newRow("SVG") << "graph.svg";
+    }
+    void graphPictures() {
+        QFETCH(QString, name);
+        video.adcbuf.fill(500);
+        updateVideoView();
+        GraphCtrl* g = graph(PA::GRAPHVideo);
+        const QString path = dir.filePath(name);
+        QVERIFY(saveGraphImage(g, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(".png")) {
+            QCOMPARE(QImage::fromData(bytes, "PNG").size(), g->grab().size());
+        } else {
+            QVERIFY(bytes.contains("<svg"));
+            QVERIFY(bytes.contains("#ff0000")); // the profile's red
+            QVERIFY(bytes.contains("ADC counts"));
+        }
+        QVERIFY(!saveGraphImage(g, dir.filePath("missing-folder/graph.png")));
+    }
+
+    void menuOffersExportsAndAbout() {
+        auto* button = pPA->findChild<QPushButton*>(kExportButtonName);
+        QVERIFY(button && button->menu());
+        QStringList entries;
+        for (QAction* a : button->menu()->actions())
+            entries << a->text();
+        QVERIFY(entries.contains("Roll history as CSV"));
+        QVERIFY(entries.contains("Video profile as CSV"));
+        QVERIFY(entries.contains("Graph as PNG"));
+        QVERIFY(entries.contains("Graph as SVG"));
+        QVERIFY(entries.contains("About ORVAN-VA-Zaror"));
+        const QString about = aboutText();
+        QVERIFY(about.contains(QRegularExpression("^ORVAN-VA-Zaror \\d+\\.\\d+\n")));
+        QVERIFY(about.contains("GPL-3.0-or-later"));
+        QVERIFY(about.contains(QString::fromLatin1(qVersion())));
+    }
+
+    // Shown while RUN runs, gone when it ends.
+    void measurementRate() {
+        lnk.stop_flag = STOP_RUNNING;
+        for (int i = 0; i < 12; ++i) {
+            noteMeasurementSample();
+            QTest::qWait(25);
+        }
+        QTRY_VERIFY(rateDisplayText().endsWith(" samples/s"));
+        const double rate = rateDisplayText().section(' ', 0, 0).toDouble();
+        QVERIFY2(rate > 15 && rate < 45, qPrintable(rateDisplayText()));
+        lnk.stop_flag = STOP_STOPPED;
+        QTRY_VERIFY(rateDisplayText().isEmpty());
+    }
+
+  private:
+    static double pv(const PlotMapping& m, double pixel) { return m.map(pixel, m.y.min).x(); }
+};
+
+QTEST_MAIN(TstGraphExport)
+#include "tst_graphexport.moc"
