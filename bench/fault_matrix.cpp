@@ -66,8 +66,13 @@ void record() {
     static_cast<QAbstractButton*>(Ctrl(pRec, REC::CBTNStartRecord))->click();
 }
 
-void stopAfter(int ms) {
-    QTimer::singleShot(ms, [] { lnk.stop_flag = STOP_STOPPED; });
+// Runs a measurement loop until Stop after ms; the stop never outlives it.
+void runFor(void (*loop)(), int ms) {
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { lnk.stop_flag = STOP_STOPPED; });
+    stop.start(ms);
+    loop();
 }
 
 // Each set holds what it held before or what the sensor holds; anything
@@ -141,7 +146,9 @@ class Matrix {
         sim.setTruncatedReplies(0);
         sim.setExtraBytes(0);
         sim.setReplyDelay(0);
-        Delay(2.0); // whatever is still on its way arrives and goes
+        // Whatever is still on its way arrives and goes; a device that came
+        // back is found again meanwhile.
+        sleepUntil([] { return false; }, Timer() + 2.0);
         if (!sim.isRunning()) return false;
         if (startUp) return InitRS232DataExchange(1) == 1;
         click(PA::BTNGet);
@@ -169,16 +176,8 @@ const Exchange kExchanges[] = {
     {"start-up", [] { InitRS232DataExchange(1); }},
     {"Get", [] { click(PA::BTNGet); }},
     {"Send", [] { click(PA::BTNSend); }},
-    {"RUN",
-     [] {
-         stopAfter(kRunMs);
-         PushRUN();
-     }},
-    {"VIDEO",
-     [] {
-         stopAfter(kRunMs);
-         PushVIDEO();
-     }},
+    {"RUN", [] { runFor(PushRUN, kRunMs); }},
+    {"VIDEO", [] { runFor(PushVIDEO, kRunMs); }},
     {"recorder", record},
     {"teach", [] { static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click(); }},
 };
