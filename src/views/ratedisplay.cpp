@@ -24,22 +24,25 @@ QLabel* display() {
     return pPA ? pPA->findChild<QLabel*>(QLatin1String(kRateDisplayName)) : nullptr;
 }
 
+// Shows the rate of the last second; once the run or recording has ended
+// the rate no longer describes anything and the display goes.
+void refresh() {
+    QLabel* label = display();
+    if (!label) return;
+    if (lnk.stop_flag != STOP_RUNNING) {
+        resetRateDisplay();
+        return;
+    }
+    label->setText(QStringLiteral("%1 samples/s").arg(meter.rate(Timer()), 0, 'f', 1));
+    label->show();
+}
+
 QTimer* refreshTimer() {
     static QTimer* timer = nullptr;
     if (!timer) {
         timer = new QTimer;
         timer->setInterval(kRefreshMs);
-        QObject::connect(timer, &QTimer::timeout, timer, [] {
-            QLabel* label = display();
-            if (!label) return;
-            // The run has ended: the rate no longer describes anything.
-            if (lnk.stop_flag != STOP_RUNNING) {
-                resetRateDisplay();
-                return;
-            }
-            label->setText(QStringLiteral("%1 samples/s").arg(meter.rate(Timer()), 0, 'f', 1));
-            label->show();
-        });
+        QObject::connect(timer, &QTimer::timeout, timer, refresh);
     }
     return timer;
 }
@@ -56,6 +59,12 @@ void showRateDisplay() {
     label->setMinimumWidth(kDisplayWidth);
     row->addWidget(label);
     label->hide();
+}
+
+void startRateDisplay() {
+    resetRateDisplay();
+    refreshTimer()->start();
+    refresh();
 }
 
 void noteMeasurementSample() {
