@@ -254,7 +254,7 @@ void runRecording() {
         lnk.stop_flag = STOP_RUNNING;
         lnk.graph_flag = 0;
         lnk.rx_flag = RX_NONE;
-        startRateDisplay();
+        startRateDisplay(r.increment);
         recordLoop(r);
     } else {
         r.fileFailed = true;

@@ -14,9 +14,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int kDisplayWidth = 150;
 constexpr int kRefreshMs = 500; // twice a second is as fast as a reader follows
+// A recording's samples may come seconds apart: the display then looks back
+// over this many of their spacings, so that it sees two of them.
+constexpr double kSpacingsSeen = 2.5;
 
 RateMeter meter;
 
@@ -33,7 +38,10 @@ void refresh() {
         resetRateDisplay();
         return;
     }
-    label->setText(QStringLiteral("%1 samples/s").arg(meter.rate(Timer()), 0, 'f', 1));
+    // Below one a second, two significant digits: 0.017 rather than 0.0.
+    const double rate = meter.rate(Timer());
+    label->setText(rate >= 1.0 ? QStringLiteral("%1 samples/s").arg(rate, 0, 'f', 1)
+                               : QStringLiteral("%1 samples/s").arg(rate, 0, 'g', 2));
     label->show();
 }
 
@@ -61,8 +69,9 @@ void showRateDisplay() {
     label->hide();
 }
 
-void startRateDisplay() {
+void startRateDisplay(double sampleSpacing) {
     resetRateDisplay();
+    meter = RateMeter(std::max(RateMeter().window(), kSpacingsSeen * sampleSpacing));
     refreshTimer()->start();
     refresh();
 }
@@ -78,7 +87,7 @@ QString rateDisplayText() {
 }
 
 void resetRateDisplay() {
-    meter.clear();
+    meter = RateMeter();
     refreshTimer()->stop();
     if (QLabel* label = display()) {
         label->clear();

@@ -9,9 +9,10 @@ inline constexpr char kRateDisplayName[] = "RATEDISPLAY";
 
 // Creates the display at the right end of the link indicator's row.
 void showRateDisplay();
-// A recording starts: the rate shows from now on, counting only its samples
-// (a slow time increment shows 0 until the second sample).
-void startRateDisplay();
+// A recording starts whose samples come about sampleSpacing seconds apart:
+// the rate shows from now on, counting only its samples, and looks back far
+// enough to see two of them (it shows 0 until the second one).
+void startRateDisplay(double sampleSpacing);
 // A measurement frame was drawn or a recorder sample taken: count it.
 void noteMeasurementSample();
 // The text the display shows now, empty when hidden (for tests).

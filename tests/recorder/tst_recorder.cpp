@@ -232,19 +232,20 @@ class TstRecorder : public QObject {
     }
 
     // The measurement rate shows from the start of a recording, counts its
-    // samples (mode 0: one each increment; mode 2: as the sensor sends them)
-    // and goes when the recording ends.
+    // samples (mode 0: one each increment, also when that is a second or
+    // more; mode 2: as the sensor sends them) and goes when the recording ends.
     void measurementRateWhileRecording_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("periodMs");
         QTest::newRow("mode 0, asked every 50 ms") << int(RecPolled) << 50;
+        QTest::newRow("mode 0, asked every second") << int(RecPolled) << 1000;
         QTest::newRow("mode 2, sent every 30 ms") << int(RecSensorEdges) << 30;
     }
     void measurementRateWhileRecording() {
         QFETCH(int, mode);
         QFETCH(int, periodMs);
         const double rate = 1000.0 / periodMs;
-        const int samples = int(1.5 * rate);
+        const int samples = std::max(4, int(1.5 * rate));
         setUpRecording(mode, samples, periodMs / 1000.0);
         if (mode != RecPolled) fx.sim->setRecorderStreamInterval(periodMs);
         QString first, last;
