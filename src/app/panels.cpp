@@ -42,24 +42,17 @@ constexpr QSize kConnSize(520, 300);
 // The window's first size: it fits a 1366x768 screen with its title bar and
 // a desktop panel; smaller screens get their available area.
 constexpr QSize kWindowSize(1240, 690);
-// Free edge right of and below the controls of a panel without a layout.
-constexpr int kEdge = 4;
 // Live views change up to 160 times a second; 25 pictures a second show it all.
 constexpr int kFramesPerSecond = 25;
 
 // The four child panels share one cell of the main panel's child area; the
-// area keeps the size of the largest, so switching panels moves nothing. A
-// panel without a layout of its own claims the extent of its controls.
+// area keeps the size of the largest, so switching panels moves nothing.
 void placeChildPanels() {
     auto* area = static_cast<QGridLayout*>(Ctrl(pPA, PA::CHILDAREA)->layout());
     for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) {
         QSizePolicy policy = child->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         child->setSizePolicy(policy);
-        if (!child->layout()) {
-            const QRect used = child->childrenRect();
-            child->setMinimumSize(used.right() + kEdge, used.bottom() + kEdge);
-        }
         area->addWidget(child, 0, 0);
     }
 }

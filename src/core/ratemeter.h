@@ -15,6 +15,7 @@ class RateMeter {
     // the window; 0 with fewer than two of them.
     double rate(double now);
     void clear() { m_times.clear(); }
+    double window() const { return m_window; }
 
   private:
     std::deque<double> m_times;

@@ -23,6 +23,7 @@
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "ui/ids.h"
+#include "views/ratedisplay.h"
 #include "views/videoview.h"
 
 #include <QDateTime>
@@ -142,6 +143,7 @@ void takeSample(Recording& r) {
     if (!r.file.append(recordRow(sample))) return fail(r);
     ++r.count;
     r.newSample = true;
+    noteMeasurementSample();
     addToStatistics(sample);
     lnk.graph_flag = 0;
     FlushOutQ(r.port);
@@ -214,6 +216,7 @@ void recordLoop(Recording& r) {
 
 void endRecording(Recording& r) {
     showProgress(r);
+    resetRateDisplay();
     if (!r.file.close()) r.fileFailed = true;
     lnk.rx_flag = RX_NONE;
     lnk.graph_flag = 0;
@@ -251,6 +254,7 @@ void runRecording() {
         lnk.stop_flag = STOP_RUNNING;
         lnk.graph_flag = 0;
         lnk.rx_flag = RX_NONE;
+        startRateDisplay(r.increment);
         recordLoop(r);
     } else {
         r.fileFailed = true;

@@ -14,9 +14,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int kDisplayWidth = 150;
 constexpr int kRefreshMs = 500; // twice a second is as fast as a reader follows
+// A recording's samples may come seconds apart: the display then looks back
+// over this many of their spacings, so that it sees two of them.
+constexpr double kSpacingsSeen = 2.5;
 
 RateMeter meter;
 
@@ -24,22 +29,28 @@ QLabel* display() {
     return pPA ? pPA->findChild<QLabel*>(QLatin1String(kRateDisplayName)) : nullptr;
 }
 
+// Shows the rate of the last second; once the run or recording has ended
+// the rate no longer describes anything and the display goes.
+void refresh() {
+    QLabel* label = display();
+    if (!label) return;
+    if (lnk.stop_flag != STOP_RUNNING) {
+        resetRateDisplay();
+        return;
+    }
+    // Below one a second, two significant digits: 0.017 rather than 0.0.
+    const double rate = meter.rate(Timer());
+    label->setText(rate >= 1.0 ? QStringLiteral("%1 samples/s").arg(rate, 0, 'f', 1)
+                               : QStringLiteral("%1 samples/s").arg(rate, 0, 'g', 2));
+    label->show();
+}
+
 QTimer* refreshTimer() {
     static QTimer* timer = nullptr;
     if (!timer) {
         timer = new QTimer;
         timer->setInterval(kRefreshMs);
-        QObject::connect(timer, &QTimer::timeout, timer, [] {
-            QLabel* label = display();
-            if (!label) return;
-            // The run has ended: the rate no longer describes anything.
-            if (lnk.stop_flag != STOP_RUNNING) {
-                resetRateDisplay();
-                return;
-            }
-            label->setText(QStringLiteral("%1 samples/s").arg(meter.rate(Timer()), 0, 'f', 1));
-            label->show();
-        });
+        QObject::connect(timer, &QTimer::timeout, timer, refresh);
     }
     return timer;
 }
@@ -58,6 +69,13 @@ void showRateDisplay() {
     label->hide();
 }
 
+void startRateDisplay(double sampleSpacing) {
+    resetRateDisplay();
+    meter = RateMeter(std::max(RateMeter().window(), kSpacingsSeen * sampleSpacing));
+    refreshTimer()->start();
+    refresh();
+}
+
 void noteMeasurementSample() {
     meter.add(Timer());
     if (!refreshTimer()->isActive()) refreshTimer()->start();
@@ -69,7 +87,7 @@ QString rateDisplayText() {
 }
 
 void resetRateDisplay() {
-    meter.clear();
+    meter = RateMeter();
     refreshTimer()->stop();
     if (QLabel* label = display()) {
         label->clear();

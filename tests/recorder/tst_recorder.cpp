@@ -3,7 +3,7 @@
 // console uses: the requests of mode 0 and their timing, the rows against
 // the frames the sensor sent, the sensor-sending modes, the end states, the
 // overwrite question, a failing record file, a failing line, the close of the
-// main window, and the statistics on the panel.
+// main window, the statistics on the panel and the measurement rate.
 #include "app/shell.h"
 #include "core/recordfile.h"
 #include "fileutil.h"
@@ -16,6 +16,7 @@
 #include "recorder/recorder.h"
 #include "recorder/recpanelhelpers.h"
 #include "ui/ids.h"
+#include "views/ratedisplay.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -228,6 +229,37 @@ class TstRecorder : public QObject {
             QCOMPARE(written[i], rowOf(recorderFrames[i]));
         }
         QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // The measurement rate shows from the start of a recording, counts its
+    // samples (mode 0: one each increment, also when that is a second or
+    // more; mode 2: as the sensor sends them) and goes when the recording ends.
+    void measurementRateWhileRecording_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("periodMs");
+        QTest::newRow("mode 0, asked every 50 ms") << int(RecPolled) << 50;
+        QTest::newRow("mode 0, asked every second") << int(RecPolled) << 1000;
+        QTest::newRow("mode 2, sent every 30 ms") << int(RecSensorEdges) << 30;
+    }
+    void measurementRateWhileRecording() {
+        QFETCH(int, mode);
+        QFETCH(int, periodMs);
+        const double rate = 1000.0 / periodMs;
+        const int samples = std::max(4, int(1.5 * rate));
+        setUpRecording(mode, samples, periodMs / 1000.0);
+        if (mode != RecPolled) fx.sim->setRecorderStreamInterval(periodMs);
+        QString first, last;
+        afterRows([&](int n) {
+            if (n == 1) first = rateDisplayText();
+            if (n == samples - 1) last = rateDisplayText();
+        });
+        record();
+        fx.sim->setRecorderStreamInterval(0);
+        QVERIFY2(first.endsWith(" samples/s"), qPrintable(first));
+        const double shown = last.section(' ', 0, 0).toDouble();
+        QVERIFY2(last.endsWith(" samples/s") && shown > 0.6 * rate && shown < 1.4 * rate,
+                 qPrintable(last));
+        QVERIFY(rateDisplayText().isEmpty());
     }
 
     // The three end states in words and colours, the rows so far kept, the
