@@ -114,8 +114,9 @@ echo "$said"
 start_console QT_QPA_PLATFORM=xcb
 # The desktop ties the window to its entry by this class on X11.
 class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/$id.desktop")
+# Its title starts with the program's name; the link state follows it.
 window=$(xwininfo -root -tree |
-  awk -v want="\"ORVAN-VA-Zaror\": (\"$class\" \"$class\")" 'index($0, want) { print $1; exit }')
+  awk -v want="(\"$class\" \"$class\")" 'index($0, "\"ORVAN-VA-Zaror") && index($0, want) { print $1; exit }')
 [ -n "$window" ] || fail "no main window of the class $class that the desktop entry names"
 icon=$(xprop -id "$window" _NET_WM_ICON)
 [[ $icon == *"Icon ("* ]] || fail "the window has no icon"
