@@ -7,6 +7,7 @@
 #include "link/frames.h"
 #include "link/sensorstate.h"
 #include "link/status.h"
+#include "link/transfer.h"
 #include "link/words.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -18,12 +19,6 @@
 namespace {
 // Pause before the stored curve is read back, seconds.
 constexpr double kBeforeReadBack = 0.1;
-
-void showVideoGraph() {
-    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
-    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
-    SetCtrlVisible(pPA, PA::GRAPHData, false);
-}
 
 void saveThreshold() {
     showVideoGraph();

@@ -11,6 +11,7 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "status.h"
+#include "transfer.h"
 #include "ui/ids.h"
 
 int target = RAM;
@@ -39,9 +40,7 @@ bool readSet(uint16_t target, uint16_t set) {
 
 // In AUTO threshold mode the stored curve belongs to the parameters just read.
 void reloadStoredThreshold() {
-    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
-    SetCtrlVisible(pPA, PA::GRAPHData, false);
-    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
+    showVideoGraph();
     callHook(linkHooks.readStoredThreshold);
     video.thdArrayDYN = video.thdArrayEE;
 }

@@ -89,6 +89,12 @@ bool readVideoBlocks(uint16_t source) {
     return complete;
 }
 
+void showVideoGraph() {
+    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
+    SetCtrlVisible(pPA, PA::GRAPHData, false);
+    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
+}
+
 void PushSTOP() {
     // A sensor the start-up refused gets no command from the idle panel.
     const bool dimmed = !lnk.accepted;

@@ -19,5 +19,7 @@ int ReadData64(uint16_t offset, uint16_t source);
 // after the first block that fails; the callback is installed again before it
 // returns. True when all four blocks arrived.
 bool readVideoBlocks(uint16_t source);
+// Shows the video graph and hides the second video graph and the roll graph.
+void showVideoGraph();
 // Brings the main panel back to idle after a transfer and reports how it ended.
 void PushSTOP();

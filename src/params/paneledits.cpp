@@ -61,12 +61,6 @@ bool thresholdAuto() {
 }
 
 // A threshold change is seen on the video graph, whatever the view was.
-void showVideoGraph() {
-    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
-    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
-    SetCtrlVisible(pPA, PA::GRAPHData, false);
-}
-
 void commitThreshold() {
     showVideoGraph();
     const int p = GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold);
