@@ -78,8 +78,7 @@ class TstCommands : public QObject {
   private slots:
     void init() {
         fx.start();
-        QCOMPARE(InitRS232(1, 1), 0);
-        lnk.accepted = true; // as after a start-up that identified the sensor
+        SimFixture::openIdentified();
         fx.sim->clearRequests();
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));

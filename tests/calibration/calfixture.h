@@ -22,10 +22,6 @@
 namespace calfx {
 using Words = std::array<uint16_t, 16>;
 
-inline uint16_t requestWord(const QByteArray& r, int offset) {
-    return uint16_t(uint8_t(r[offset]) << 8 | uint8_t(r[offset + 1]));
-}
-
 inline bool isMeasurement(const QByteArray& r) {
     return requestWord(r, 2) == CmdMeasure;
 }

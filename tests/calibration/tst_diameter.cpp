@@ -32,13 +32,6 @@ void setEvalMode(int mode) {
     SetCtrlVal(pPara1, PARA1::DROPevalmode, mode);
 }
 
-std::array<uint16_t, 15> dataWords(const QByteArray& r) {
-    std::array<uint16_t, 15> words{};
-    for (int i = 0; i < 15; ++i)
-        words[i] = requestWord(r, 6 + 2 * i);
-    return words;
-}
-
 bool dimmed(const char* name) {
     return CtrlDimmed(pCalib, name);
 }

@@ -18,17 +18,6 @@
 #include <functional>
 
 namespace {
-uint16_t word(const QByteArray& bytes, int offset) {
-    return uint16_t(uint8_t(bytes[offset]) << 8 | uint8_t(bytes[offset + 1]));
-}
-
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(word(r, 2)).arg(word(r, 4));
-    return out;
-}
-
 void clickTeach() {
     static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click();
 }
@@ -54,8 +43,7 @@ class TstTeach : public QObject {
   private slots:
     void init() {
         fx.start();
-        QCOMPARE(InitRS232(1, 1), 0);
-        lnk.accepted = true; // as after a start-up that identified the sensor
+        SimFixture::openIdentified();
         fx.sim->clearRequests();
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0); // no threshold read-back after the reads
     }
@@ -73,14 +61,14 @@ class TstTeach : public QObject {
         fx.sim->setReplyDelay(300);
         QString whileWaiting;
         connect(fx.sim.get(), &SensorSim::requestReceived, this, [&](const QByteArray& r) {
-            if (word(r, 2) == CmdTeach)
+            if (requestWord(r, 2) == CmdTeach)
                 QTimer::singleShot(100, [&] { whileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
         });
         clickTeach();
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), (QStringList{"6/0", "2/0", "2/1"}));
-        QCOMPARE(word(requests[0], 6 + 2 * Power), uint16_t(321));
-        QCOMPARE(word(requests[0], 6 + 2 * TeachValue), uint16_t(1000));
+        QCOMPARE(requestWord(requests[0], 6 + 2 * Power), uint16_t(321));
+        QCOMPARE(requestWord(requests[0], 6 + 2 * TeachValue), uint16_t(1000));
         QCOMPARE(whileWaiting, QString("New setpoint value teached!"));
         const uint16_t taught = fx.sim->model().ram[0][TeachValue];
         QVERIFY(taught != 1000);
@@ -104,7 +92,7 @@ class TstTeach : public QObject {
         // The sensor's RAM holds the reported value when para0 is read back.
         SensorSim* sim = fx.sim.get();
         connect(sim, &SensorSim::requestReceived, this, [sim, reported](const QByteArray& r) {
-            if (word(r, 2) == CmdReadRam && word(r, 4) == 0)
+            if (requestWord(r, 2) == CmdReadRam && requestWord(r, 4) == 0)
                 sim->model().ram[0][TeachValue] = uint16_t(reported);
         });
         clickTeach();
@@ -153,7 +141,7 @@ class TstTeach : public QObject {
         SensorSim* sim = fx.sim.get();
         auto measurements = std::make_shared<int>(0);
         onRequest([=](const QByteArray& r) {
-            if (word(r, 2) != CmdMeasure) return;
+            if (requestWord(r, 2) != CmdMeasure) return;
             ++*measurements;
             if (*measurements == 2) {
                 sim->setSilent(!answered);

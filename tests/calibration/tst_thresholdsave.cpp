@@ -13,24 +13,6 @@
 #include <QTimer>
 
 namespace {
-uint16_t word(const QByteArray& bytes, int offset) {
-    return uint16_t(uint8_t(bytes[offset]) << 8 | uint8_t(bytes[offset + 1]));
-}
-
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(word(r, 2)).arg(word(r, 4));
-    return out;
-}
-
-std::array<uint16_t, 15> dataWords(const QByteArray& r) {
-    std::array<uint16_t, 15> words{};
-    for (int i = 0; i < 15; ++i)
-        words[i] = word(r, 6 + 2 * i);
-    return words;
-}
-
 struct Confirm : PopupSeam {
     bool answer = true;
     QStringList asked;
@@ -72,14 +54,13 @@ class TstThresholdSave : public QObject {
   private slots:
     void init() {
         fx.start();
-        QCOMPARE(InitRS232(1, 1), 0);
-        lnk.accepted = true; // as after a start-up that identified the sensor
+        SimFixture::openIdentified();
         fx.sim->clearRequests();
         popups = Confirm{};
         setPopupSeam(&popups);
         whileWaiting.clear();
         connect(fx.sim.get(), &SensorSim::requestReceived, this, [this](const QByteArray& r) {
-            if (word(r, 2) == CmdSaveThreshold)
+            if (requestWord(r, 2) == CmdSaveThreshold)
                 QTimer::singleShot(100,
                                    [this] { whileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
         });
@@ -110,7 +91,7 @@ class TstThresholdSave : public QObject {
         saveWords[0] = uint16_t(target);
         QCOMPARE(dataWords(requests[0]), saveWords);
         for (int i = 1; i < 5; ++i)
-            QCOMPARE(word(requests[i], 6), uint16_t(target));
+            QCOMPARE(requestWord(requests[i], 6), uint16_t(target));
         QCOMPARE(whileWaiting, QString("Reset Max/Min values..."));
         const auto& stored = fx.sim->model().thresholdCurves[target - 1];
         QCOMPARE(video.thdArrayEE, stored);
@@ -164,7 +145,7 @@ class TstThresholdSave : public QObject {
         prepare(EEPROM);
         SensorSim* sim = fx.sim.get();
         connect(sim, &SensorSim::requestReceived, this, [=](const QByteArray& r) {
-            sim->setSilent(!readBackAnswered || word(r, 2) == CmdSaveThreshold);
+            sim->setSilent(!readBackAnswered || requestWord(r, 2) == CmdSaveThreshold);
         });
         const auto storedBefore = sim->model().thresholdCurves[1];
         save();

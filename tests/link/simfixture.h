@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "link/connection.h"
 #include "link/frames.h"
+#include "link/port.h"
 #include "link/sensorstate.h"
 #include "link/words.h"
 #include "platform/appdir.h"
@@ -17,6 +18,27 @@
 #include <QTest>
 
 #include <memory>
+
+// The big-endian word at offset of a request.
+inline uint16_t requestWord(const QByteArray& r, int offset) {
+    return uint16_t(uint8_t(r[offset]) << 8 | uint8_t(r[offset + 1]));
+}
+
+// "command/argument" of every request, for comparing streams.
+inline QStringList sequence(const QList<QByteArray>& requests) {
+    QStringList out;
+    for (const QByteArray& r : requests)
+        out << QString("%1/%2").arg(requestWord(r, 2)).arg(requestWord(r, 4));
+    return out;
+}
+
+// The 15 data words of a request.
+inline std::array<uint16_t, 15> dataWords(const QByteArray& r) {
+    std::array<uint16_t, 15> words{};
+    for (int i = 0; i < 15; ++i)
+        words[i] = requestWord(r, 6 + 2 * i);
+    return words;
+}
 
 struct SimFixture {
     QTemporaryDir dir;
@@ -32,6 +54,12 @@ struct SimFixture {
         QString error;
         QVERIFY2(sim->start(&error), qPrintable(error));
         QVERIFY2(sim->bind(dir.path(), port, &error), qPrintable(error));
+    }
+
+    // Opens port 1 to the sensor as after a start-up that identified it.
+    static void openIdentified() {
+        QCOMPARE(InitRS232(1, 1), 0);
+        lnk.accepted = true;
     }
 
     void stop() {

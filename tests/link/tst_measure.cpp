@@ -32,26 +32,6 @@ QAbstractButton* button(QWidget* panel, const char* name) {
     return static_cast<QAbstractButton*>(Ctrl(panel, name));
 }
 
-uint16_t requestWord(const QByteArray& r, int offset) {
-    return uint16_t(uint8_t(r[offset]) << 8 | uint8_t(r[offset + 1]));
-}
-
-// "command/argument" of every request, for comparing streams.
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(requestWord(r, 2)).arg(requestWord(r, 4));
-    return out;
-}
-
-// The 15 data words of a request.
-std::array<uint16_t, 15> dataWords(const QByteArray& r) {
-    std::array<uint16_t, 15> words{};
-    for (int i = 0; i < 15; ++i)
-        words[i] = requestWord(r, 6 + 2 * i);
-    return words;
-}
-
 // A measurement frame as the sensor sends it (type 8), words after the type.
 Words frameWords(uint16_t ledge, uint16_t redge, uint16_t mvalue, uint32_t um, uint16_t teach) {
     return {ledge, redge, mvalue, uint16_t(um), uint16_t(um >> 16), teach, 0, 2, 0, 0, 11, 900, 100,
@@ -83,8 +63,7 @@ class TstMeasure : public QObject {
   private slots:
     void init() {
         fx.start();
-        QCOMPARE(InitRS232(1, 1), 0);
-        lnk.accepted = true; // as after a start-up that identified the sensor
+        SimFixture::openIdentified();
         fx.sim->clearRequests();
     }
     void cleanup() {

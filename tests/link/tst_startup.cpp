@@ -48,21 +48,6 @@ QByteArray frame(uint16_t command, uint16_t argument, const std::array<uint16_t,
     return f;
 }
 
-uint16_t commandOf(const QByteArray& request) {
-    return uint16_t(uint8_t(request[2]) << 8 | uint8_t(request[3]));
-}
-uint16_t argumentOf(const QByteArray& request) {
-    return uint16_t(uint8_t(request[4]) << 8 | uint8_t(request[5]));
-}
-
-// "cmd/arg" for every request, in order.
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(commandOf(r)).arg(argumentOf(r));
-    return out;
-}
-
 std::array<uint16_t, 15> para0Words(const ParameterBlock& b) {
     return b.para0;
 }
@@ -436,7 +421,7 @@ class TstStartup : public QObject {
         QCOMPARE(InitRS232(1, 1), 0);
         const auto hangUpOnIdentity = connect(fx.sim.get(), &SensorSim::requestReceived,
                                               fx.sim.get(), [this](const QByteArray& r) {
-                                                  if (commandOf(r) == 7) fx.sim->hangUp();
+                                                  if (requestWord(r, 2) == 7) fx.sim->hangUp();
                                               });
         QCOMPARE(InitRS232DataExchange(1), 1);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Error reading firmware-info!"));

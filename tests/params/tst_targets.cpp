@@ -22,21 +22,6 @@
 #include <QTimer>
 
 namespace {
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(uint8_t(r[3])).arg(uint8_t(r[5]));
-    return out;
-}
-
-// The 15 data words of a request.
-std::array<uint16_t, 15> dataWords(const QByteArray& request) {
-    std::array<uint16_t, 15> words{};
-    for (int i = 0; i < 15; ++i)
-        words[i] = uint16_t(uint8_t(request[6 + 2 * i]) << 8 | uint8_t(request[7 + 2 * i]));
-    return words;
-}
-
 QAbstractButton* button(const char* name) {
     return static_cast<QAbstractButton*>(Ctrl(pPA, name));
 }

@@ -27,22 +27,11 @@
 #include <sys/resource.h>
 
 namespace {
-uint16_t word(const QByteArray& bytes, int offset) {
-    return uint16_t(uint8_t(bytes[offset]) << 8 | uint8_t(bytes[offset + 1]));
-}
-
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(word(r, 2)).arg(word(r, 4));
-    return out;
-}
-
 // The row a recorder frame becomes.
 QByteArray rowOf(const QByteArray& frame) {
     std::array<uint16_t, 16> words{};
     for (int i = 0; i < 16; ++i)
-        words[i] = word(frame, 4 + 2 * i);
+        words[i] = requestWord(frame, 4 + 2 * i);
     return recordRow(recorderSample(words));
 }
 
@@ -98,8 +87,7 @@ class TstRecorder : public QObject {
   private slots:
     void init() {
         fx.start();
-        QCOMPARE(InitRS232(1, 1), 0);
-        lnk.accepted = true; // as after a start-up that identified the sensor
+        SimFixture::openIdentified();
         resetRecorderState();
         popups = Popups{};
         setPopupSeam(&popups);
@@ -109,7 +97,8 @@ class TstRecorder : public QObject {
         recorderFrames.clear();
         requestTimes.clear();
         connect(fx.sim.get(), &SensorSim::replySent, this, [this](const QByteArray& bytes) {
-            if (bytes.size() == kFrameSize && (word(bytes, 2) == 18 || word(bytes, 2) == 19))
+            if (bytes.size() == kFrameSize &&
+                (requestWord(bytes, 2) == 18 || requestWord(bytes, 2) == 19))
                 recorderFrames << bytes;
         });
         connect(fx.sim.get(), &SensorSim::requestReceived, this,
@@ -149,7 +138,7 @@ class TstRecorder : public QObject {
         for (const QByteArray& r : requests) {
             std::array<uint16_t, 15> data{};
             for (int i = 0; i < 15; ++i)
-                data[i] = word(r, 6 + 2 * i);
+                data[i] = requestWord(r, 6 + 2 * i);
             QCOMPARE(data, para0);
         }
         QList<QByteArray> expected;
