@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 LinkState lnk;
 
@@ -116,14 +117,20 @@ bool portClosed(int port) {
     return GetInQLen(port) < 0;
 }
 
-int waitRx(int kind, double start) {
-    auto received = [kind] {
-        return kind == RX_NONE ? lnk.rx_flag != RX_NONE : lnk.rx_flag == kind;
-    };
+namespace {
+// Sleeps until received() holds or the port is gone, at most TIMEOUT after
+// start; the kind received, or RX_NONE after noting the time-out.
+int waitUntil(const std::function<bool()>& received, double start) {
     sleepUntil([&] { return received() || portClosed(conn.rs232port); }, start + TIMEOUT);
     if (received()) return lnk.rx_flag;
     noteTimeOut();
     return RX_NONE;
+}
+} // namespace
+
+int waitRx(int kind, double start) {
+    return waitUntil(
+        [kind] { return kind == RX_NONE ? lnk.rx_flag != RX_NONE : lnk.rx_flag == kind; }, start);
 }
 
 void installReceiveCallback(int port) {
@@ -134,24 +141,26 @@ void removeReceiveCallback(int port) {
     InstallComCallback(port, 0, 0, 0, nullptr, nullptr);
 }
 
-int waitReply(int kind, double start) {
-    const int received = waitRx(kind, start);
-    if (received == 0) szStatus = QStringLiteral("Timeout-RS-232...");
+namespace {
+int reportTimeOut(int received) {
+    if (received == RX_NONE) szStatus = QStringLiteral("Timeout-RS-232...");
     return received;
+}
+} // namespace
+
+int waitReply(int kind, double start) {
+    return reportTimeOut(waitRx(kind, start));
 }
 
 int waitAnswerTo(uint16_t command, double start) {
-    auto answered = [command] {
-        // An answer to another command is no answer to this request.
-        if (lnk.rx_flag == RX_ANSWER && wordAt(lnk.szReadBuf.data(), 2) != command)
-            lnk.rx_flag = RX_NONE;
-        return lnk.rx_flag == RX_ANSWER;
-    };
-    sleepUntil([&] { return answered() || portClosed(conn.rs232port); }, start + TIMEOUT);
-    if (answered()) return RX_ANSWER;
-    noteTimeOut();
-    szStatus = QStringLiteral("Timeout-RS-232...");
-    return RX_NONE;
+    return reportTimeOut(waitUntil(
+        [command] {
+            // An answer to another command is no answer to this request.
+            if (lnk.rx_flag == RX_ANSWER && wordAt(lnk.szReadBuf.data(), 2) != command)
+                lnk.rx_flag = RX_NONE;
+            return lnk.rx_flag == RX_ANSWER;
+        },
+        start));
 }
 
 int waitRawBytes(int port, int n, double start) {
