@@ -5,6 +5,11 @@
 //    the line's limit (72 bytes per sample) at 19200 and 115200 baud;
 //  - mode 0 at 0.05 s for 2000 samples: the mean period and its spread
 //    against the increment, and the console's CPU per wall second;
+//  - RS-232-Mode 2 with the sensor sending recorder frames back to back with
+//    line time at 115200 and 19200 baud: the frames sent against the rows
+//    written, and how long after its frame left the sensor each row was on
+//    the disk (the bench stands in for fdatasync to note when each batch of
+//    rows reached the disk);
 //  - about a million samples with the sensor answering at once: the
 //    console's resident memory at the start and at the end, and the size of
 //    the record files.
@@ -13,6 +18,7 @@
 // folder; an argument names another folder for the long recording (a RAM
 // disk keeps the cost of syncing every row to a disk out of that figure).
 #include "app/shell.h"
+#include "core/recordfile.h"
 #include "link/frames.h"
 #include "link/port.h"
 #include "platform/appdir.h"
@@ -36,7 +42,10 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +68,18 @@ struct RequestClock {
     std::vector<double> times;
 };
 
+// Every sync of the record file: when it ended and how many bytes of the
+// file it had put onto the disk. Written on the console's thread only.
+std::vector<std::pair<double, qint64>> syncs;
+
+// The recorder frames the sensor sent (Timer() when each had left it, and
+// the row it is to become), noted on the sensor's thread.
+struct StreamLog {
+    std::mutex lock;
+    std::vector<double> sentAt;
+    std::vector<QByteArray> rows;
+};
+
 double residentKilobytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -78,10 +99,10 @@ void configure(SensorThread& sensor, int baudIndex, bool lineTime) {
     InitRS232(1, baudIndex);
 }
 
-// One recording in mode 0; stopAfter > 0 stops it after that many seconds.
-// Returns the wall seconds it took.
-double record(int samples, double increment, double stopAfter) {
-    SetCtrlVal(pRec, REC::DROPrs232mode, 0);
+// One recording; stopAfter > 0 stops it after that many seconds. Returns the
+// wall seconds it took.
+double record(int samples, double increment, double stopAfter, int mode = RecPolled) {
+    SetCtrlVal(pRec, REC::DROPrs232mode, mode);
     SetCtrlVal(pRec, REC::NUMsample, samples);
     SetCtrlVal(pRec, REC::NUMinctime, increment);
     if (stopAfter > 0)
@@ -142,6 +163,85 @@ void periodStatistics(SensorThread& sensor, RequestClock& clock) {
                 longest, 100.0 * cpu / wall);
 }
 
+// Where each row of the record file ends (bytes from the start of the file).
+std::vector<qint64> rowEnds(const QByteArray& text) {
+    std::vector<qint64> ends;
+    int lines = 0;
+    for (qsizetype at = text.indexOf("\r\n"); at >= 0; at = text.indexOf("\r\n", at + 2))
+        if (++lines > 7) ends.push_back(at + 2);
+    return ends;
+}
+
+// The rows that agree with the frames sent, from the first on.
+int rowsInOrder(const QByteArray& text, const std::vector<QByteArray>& rows) {
+    const QList<QByteArray> lines = text.split('\n').mid(7);
+    int same = 0;
+    while (same < int(rows.size()) && same < lines.size() && lines[same] + '\n' == rows[same])
+        ++same;
+    return same;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[size_t(p * double(values.size() - 1))];
+}
+
+// From each frame leaving the sensor to the sync that put its row onto the
+// disk, in milliseconds.
+std::vector<double> rowLatencies(const std::vector<qint64>& ends, const std::vector<double>& sent) {
+    std::vector<double> latencies;
+    size_t sync = 0;
+    for (size_t k = 0; k < ends.size() && k < sent.size(); ++k) {
+        while (sync < syncs.size() && syncs[sync].second < ends[k])
+            ++sync;
+        if (sync == syncs.size()) break;
+        latencies.push_back(1000.0 * (syncs[sync].first - sent[k]));
+    }
+    return latencies;
+}
+
+void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) {
+    configure(sensor, baudIndex, true);
+    sensor.call([&log](SensorSim&) {
+        std::lock_guard guard(log.lock);
+        log.sentAt.clear();
+        log.rows.clear();
+    });
+    syncs.clear();
+    // The sensor starts to send once the recording runs: every frame it
+    // sends belongs to the recording.
+    QTimer::singleShot(0, [&sensor] {
+        sensor.call([](SensorSim& s) {
+            s.model().ram[1][2] = RecSensorEdges;
+            s.setRecorderStreamInterval(1);
+        });
+    });
+    const double cpu0 = threadCpuSeconds();
+    const double wall = record(samples, 1.0, 0.0, RecSensorEdges);
+    const double cpu = threadCpuSeconds() - cpu0;
+    std::vector<double> sent;
+    std::vector<QByteArray> rows;
+    sensor.call([&](SensorSim& s) {
+        s.setRecorderStreamInterval(0);
+        s.model().ram[1][2] = RecPolled;
+        std::lock_guard guard(log.lock);
+        sent = log.sentAt;
+        rows = log.rows;
+    });
+    QFile file(paths.rec_fname);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::vector<qint64> ends = rowEnds(text);
+    const std::vector<double> latencies = rowLatencies(ends, sent);
+    std::printf("mode 2, frames back to back, %6ld baud: %zu frames sent while recording, %zu rows "
+                "written, %d of them the frames in the order sent; row on disk after its frame: "
+                "median %.1f ms, 99 %% %.1f ms, max %.1f ms; %zu syncs in %.1f s; console CPU "
+                "%.1f %% of a core\n",
+                baudRateOfIndex(baudIndex), sent.size(), ends.size(), rowsInOrder(text, rows),
+                percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),
+                syncs.size(), wall, 100.0 * cpu / wall);
+}
+
 // The samples field allows 65535 samples per recording: a million samples
 // are 16 recordings back to back into the same record file.
 void longRecording(SensorThread& sensor, const QString& folder) {
@@ -168,6 +268,16 @@ void longRecording(SensorThread& sensor, const QString& folder) {
                 static_cast<long long>(bytes));
 }
 } // namespace
+
+// Notes when each sync of the record file ended and how much of the file it
+// covered; the sync itself is the system's.
+extern "C" int fdatasync(int fd) {
+    const int result = int(::syscall(SYS_fdatasync, fd));
+    struct stat st {};
+    ::fstat(fd, &st);
+    syncs.emplace_back(Timer(), qint64(st.st_size));
+    return result;
+}
 
 int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
@@ -196,6 +306,20 @@ int main(int argc, char* argv[]) {
             s.clearRequests();
         });
     });
+    StreamLog stream;
+    sensor.call([&stream](SensorSim& s) {
+        QObject::connect(&s, &SensorSim::replySent, &s, [&stream](const QByteArray& bytes) {
+            if (bytes.size() != kFrameSize || qmsim::wordAt(bytes, 2) != CmdRecorder) return;
+            std::array<uint16_t, 16> words{};
+            for (int i = 0; i < 16; ++i)
+                words[i] = qmsim::wordAt(bytes, 4 + 2 * i);
+            std::lock_guard guard(stream.lock);
+            stream.sentAt.push_back(Timer());
+            stream.rows.push_back(recordRow(recorderSample(words)));
+        });
+    });
+    streamed(sensor, stream, 4, 3000);
+    streamed(sensor, stream, 1, 300);
     for (int baudIndex : {1, 4})
         lineRate(sensor, baudIndex);
     periodStatistics(sensor, clock);

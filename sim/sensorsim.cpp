@@ -201,8 +201,11 @@ bool SensorSim::triggerRecorderFrame() {
 
 void SensorSim::streamRecorderFrame() {
     const int mode = sensor.ram[1][2];
-    // Frames are not queued up behind a line that is still busy.
-    if (!pty.isOpen() || silent || (mode != 2 && mode != 3) || !outgoing.empty()) return;
+    // With line time, one frame may wait behind the one on the line, so that
+    // an interval shorter than a frame's line time sends frames back to back;
+    // no more are queued up behind a line that is still busy.
+    const size_t queued = lineTime ? 1 : 0;
+    if (!pty.isOpen() || silent || (mode != 2 && mode != 3) || outgoing.size() > queued) return;
     if (requireMatchingBaud && baudRate() != sensorBaud) return;
     send(sensor.recorderFrame(18), 0, now());
 }

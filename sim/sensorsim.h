@@ -60,7 +60,8 @@ class SensorSim : public QObject {
     // Time the sensor takes before it starts to answer.
     void setReplyDelay(int ms) { replyDelayNs = qint64(ms) * 1000000; }
     // In RS-232-Mode 2 and 3 the sensor sends recorder frames by itself at
-    // this interval; 0 (the default) turns that off.
+    // this interval, or back to back when that is shorter than a frame's line
+    // time; 0 (the default) turns that off.
     void setRecorderStreamInterval(int ms);
 
     // Every request taken from the line, in order, byte for byte.

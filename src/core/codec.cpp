@@ -46,9 +46,10 @@ int frameStart(const uint8_t* bytes, int count) {
 }
 } // namespace
 
-RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words) {
+RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words, RxRest rest) {
     if (count < kFrameSize) return {};
     const int start = std::max(0, frameStart(waiting, count));
     if (count - start < kFrameSize) return {start, 0, RX_NONE};
-    return {count, start, decodeFrame(waiting + start, words)};
+    const int consumed = rest == RxRest::Keep ? start + kFrameSize : count;
+    return {consumed, start, decodeFrame(waiting + start, words)};
 }

@@ -17,6 +17,8 @@ void encodeFrame(uint8_t* out, uint16_t command, uint16_t argument, const uint16
 // Classifies a received frame by its type word and decodes it into words.
 int decodeFrame(const uint8_t* frame, std::array<uint16_t, 16>& words);
 
+// What happens to the bytes that wait behind the frame taken.
+enum class RxRest { Discard, Keep };
 // What the receive path takes from the bytes waiting in the input queue.
 struct RxTake {
     int consumed = 0;   // bytes to remove from the front of the queue
@@ -30,5 +32,8 @@ struct RxTake {
 // 36 bytes count as a frame, as a sensor with another sync word sends it.
 // A frame is classified by its bytes 2-3 and decoded into words; everything
 // after it is discarded with it (a second frame or noise: every request
-// starts from an empty queue anyway). Fewer than 36 bytes take nothing.
-RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words);
+// starts from an empty queue anyway), unless rest is Keep: a sensor that
+// sends frames by itself may have sent the next one already. Fewer than 36
+// bytes take nothing.
+RxTake takeFrame(const uint8_t* waiting, int count, std::array<uint16_t, 16>& words,
+                 RxRest rest = RxRest::Discard);

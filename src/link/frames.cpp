@@ -94,23 +94,31 @@ void dropBytes(int port, int count) {
 }
 } // namespace
 
-void RX_Receive_Function(int port, int events, void*) {
-    if (!(events & eventMask)) return;
+int receiveFrame(int port, RxRest rest) {
     char* const buffer = reinterpret_cast<char*>(lnk.szReadBuf.data());
     const int waiting = std::max(0, ComPeek(port, buffer, kBufferSize));
-    const RxTake take = takeFrame(lnk.szReadBuf.data(), waiting, pp);
+    const RxTake take = takeFrame(lnk.szReadBuf.data(), waiting, pp, rest);
     // Taking everything also drops whatever lies beyond the buffer.
-    if (take.consumed == waiting)
+    if (take.consumed == waiting && rest == RxRest::Discard)
         FlushInQ(port);
     else
         dropBytes(port, take.consumed);
-    if (take.kind == RX_NONE) return;
+    if (take.kind == RX_NONE) return RX_NONE;
     // The frame's raw bytes stay at the front of szReadBuf for the readers
     // that look at them (the echo check, the hardware description).
     if (take.frameAt > 0) std::memmove(buffer, buffer + take.frameAt, kFrameSize);
-    lnk.frame_kind = take.kind;
-    lnk.rx_flag = lnk.frame_kind;
+    return take.kind;
+}
+
+void noteReceived(int kind) {
+    if (kind == RX_NONE) return;
+    lnk.frame_kind = kind;
+    lnk.rx_flag = kind;
     lnk.graph_flag = 1;
+}
+
+void RX_Receive_Function(int port, int events, void*) {
+    if (events & eventMask) noteReceived(receiveFrame(port, RxRest::Discard));
 }
 
 bool portClosed(int port) {

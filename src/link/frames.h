@@ -45,6 +45,12 @@ int writeFrame(int port, uint16_t command, uint16_t argument, const std::array<u
 int writeRequest(int port, uint16_t command, uint16_t argument);
 // Classifies the frame in lnk.szReadBuf and decodes it into pp; returns the kind.
 int GetRxBuf36();
+// Takes the first frame waiting in the input queue by the receive rule into
+// lnk.szReadBuf and pp and returns its kind (RX_NONE when no whole frame
+// waits); rest says whether what waits behind it is discarded or kept.
+int receiveFrame(int port, RxRest rest);
+// Raises the flags the waits look at for a frame of this kind just taken.
+void noteReceived(int kind);
 void RX_Receive_Function(int port, int events, void* callbackData);
 // The receive callback for 36-byte frames; removed while a raw reply (the
 // identity text, a 64-word block) is read straight from the queue.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A recording: the header, then one row per sample until the sample count is
 // reached, the operator stops it, the link fails or the record file cannot be
-// written. In RS-232-Mode 0 the console asks for each sample (command 18) on
-// a fixed grid of the time increment; in the other modes the sensor sends
-// recorder frames by itself and each one becomes a row as it arrives.
+// written. In RS-232-Mode 0 the console asks for each sample (command 18)
+// one time increment after it asked for the previous one; in the other modes
+// the sensor sends recorder frames by itself, and every one of them becomes a
+// row, in order, however closely they follow each other on the line.
 #include "recording.h"
 #include "recorder.h"
 #include "recordwriter.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <deque>
 #include <utility>
 
 namespace {
@@ -49,6 +51,8 @@ struct Recording {
     double start = 0.0;
     double due = 0.0;  // mode 0: when the next request is due
     double tick = 0.0; // modes 1 to 3: last look at the line
+    // Modes 1 to 3: the recorder frames received and not yet written.
+    std::deque<FrameWords> frames;
     uint32_t count = 0;
     bool fileFailed = false;
     RecordWriter file;
@@ -133,11 +137,19 @@ void fail(Recording& r) {
     r.fileFailed = true;
 }
 
-// The frame that raised rx_flag is decoded again from the receive buffer: a
-// dummy frame sent meanwhile (the left click of a Stop) clears pp.
-void takeSample(Recording& r) {
-    lnk.rx_flag = RX_NONE;
-    if (GetRxBuf36() != RX_RECORDER) return;
+// The rows are put onto the disk in batches (see RecordWriter).
+void keepOnDisk(Recording& r) {
+    if (!r.file.syncIfDue()) fail(r);
+}
+
+// The longest a pass may sleep: the progress and the next sync of the rows
+// are not to wait for a frame.
+double wakeAt(const Recording& r, double due) {
+    return std::min({due, Timer() + kDisplayRefresh, r.file.syncDue()});
+}
+
+void takeSample(Recording& r, const FrameWords& words) {
+    pp = words;
     CopyPPtoRAW18();
     const RecordSample sample = recorderSample(pp);
     if (!r.file.append(recordRow(sample))) return fail(r);
@@ -163,41 +175,64 @@ bool stopAsked() {
 }
 
 // Mode 0: one request when it is due, then the wait for its reply. The wait
-// does not look at stop_flag; a Stop takes effect when it ends. The previous
-// row is synced while the request is on the line.
+// does not look at stop_flag; a Stop takes effect when it ends. Rows due on
+// the disk are synced while the request is on the line.
 void pollPass(Recording& r) {
     if (Timer() < r.due) {
-        if (!r.file.sync()) return fail(r);
-        sleepUntil(stopAsked, std::min(r.due, Timer() + kDisplayRefresh));
+        keepOnDisk(r);
+        sleepUntil(stopAsked, wakeAt(r, r.due));
         return;
     }
     setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
     CopyVarsToPP(0);
-    const double sent = Timer();
     writeRequest(r.port, CmdRecorder, 0);
-    // Due one increment after this one was due, not after it went out: the
-    // sampling keeps its period over any length of recording, and a sample
-    // delayed by a late reply delays no other.
-    r.due += r.increment;
-    if (!r.file.sync()) return fail(r);
+    // Timed from the moment the request was written (the write may first
+    // let the line settle after a time-out). The next request is due one
+    // increment after this one: after a late reply it goes out at once, and
+    // the samples after it are one increment apart again.
+    const double sent = Timer();
+    r.due = sent + r.increment;
+    keepOnDisk(r);
     const int kind = waitRx(RX_NONE, sent);
     if (kind == RX_NONE) return linkFailed();
-    if (kind == RX_RECORDER) takeSample(r);
+    // The frame is decoded again from the receive buffer: a dummy frame sent
+    // meanwhile (the left click of a Stop) clears pp.
+    FrameWords words{};
+    if (kind == RX_RECORDER && decodeFrame(lnk.szReadBuf.data(), words) == RX_RECORDER)
+        takeSample(r, words);
+    lnk.rx_flag = RX_NONE;
 }
 
-// Modes 1 to 3: the sensor sends; each recorder frame is taken as it comes.
+// The receive callback of modes 1 to 3: every frame waiting is taken, none
+// discarded, for the sensor may have sent the next one already. Recorder
+// frames wait for their rows; any other frame (the answer to a Send made
+// meanwhile) is received as usual.
+void receiveStreamed(int port, int events, void* frames) {
+    if (!(events & eventMask)) return;
+    for (int kind; (kind = receiveFrame(port, RxRest::Keep)) != RX_NONE;) {
+        if (kind == RX_RECORDER)
+            static_cast<std::deque<FrameWords>*>(frames)->push_back(pp);
+        else
+            noteReceived(kind);
+    }
+}
+
+// Modes 1 to 3: the sensor sends; every recorder frame received becomes a row.
 void sensorPass(Recording& r) {
     if (Timer() - r.tick >= kSensorSendsTick) {
         r.tick = Timer();
         if (r.mode == RecExtTrigger) setState(r, QStringLiteral("WAITING FOR EXT.-TRIGGER ..."));
     }
-    if (lnk.rx_flag != RX_RECORDER) {
-        if (!r.file.sync()) return fail(r);
+    keepOnDisk(r);
+    if (r.frames.empty()) {
         const int port = r.port;
-        sleepUntil([port] { return lnk.rx_flag == RX_RECORDER || stopAsked() || portClosed(port); },
-                   Timer() + kDisplayRefresh);
+        sleepUntil([&r, port] { return !r.frames.empty() || stopAsked() || portClosed(port); },
+                   wakeAt(r, r.tick + kSensorSendsTick));
     }
-    if (lnk.rx_flag == RX_RECORDER) takeSample(r);
+    while (!r.frames.empty() && r.count < r.samples && !r.fileFailed) {
+        takeSample(r, r.frames.front());
+        r.frames.pop_front();
+    }
 }
 
 void recordLoop(Recording& r) {
@@ -251,6 +286,8 @@ void runRecording() {
         r.start = Timer();
         r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
         r.due = r.start + r.increment;       // the first sample one increment after the start
+        if (r.mode != RecPolled)
+            InstallComCallback(r.port, eventMask, kFrameSize, 0x55, receiveStreamed, &r.frames);
         lnk.stop_flag = STOP_RUNNING;
         lnk.graph_flag = 0;
         lnk.rx_flag = RX_NONE;

@@ -1,9 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordwriter.h"
 
+#include "platform/events.h"
+
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
 
 bool RecordWriter::failed() {
     reason = file.errorString();
@@ -13,7 +23,7 @@ bool RecordWriter::failed() {
 bool RecordWriter::open(const QString& path) {
     file.setFileName(path);
     complete = 0;
-    unsynced = false;
+    unsyncedSince = -1;
     // Unbuffered: a piece that fails is not kept back to be written later.
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
            failed();
@@ -21,7 +31,7 @@ bool RecordWriter::open(const QString& path) {
 
 bool RecordWriter::append(const QByteArray& text) {
     if (!file.isOpen()) return false;
-    unsynced = true;
+    if (unsyncedSince < 0) unsyncedSince = Timer();
     if (file.write(text) == text.size()) {
         complete += text.size();
         return true;
@@ -31,15 +41,44 @@ bool RecordWriter::append(const QByteArray& text) {
     return false;
 }
 
+// The path names no file any more (removed, or renamed away), or another
+// file than the one open (renamed away and replaced).
+bool RecordWriter::stillAtPath() {
+    struct stat atPath {};
+    struct stat open {};
+    if (::fstat(file.handle(), &open) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (::stat(QFile::encodeName(file.fileName()).constData(), &atPath) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino) return true;
+    reason = systemReason(ESTALE);
+    return false;
+}
+
 bool RecordWriter::sync() {
     if (!file.isOpen()) return false;
-    if (!unsynced) return true;
-    unsynced = false;
-    // Only the data and the file length need to reach the disk; the file's
-    // times may follow later.
-    if (::fdatasync(file.handle()) == 0) return true;
-    reason = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    if (unsyncedSince >= 0) {
+        unsyncedSince = -1;
+        // Only the data and the file length need to reach the disk; the
+        // file's times may follow later.
+        if (::fdatasync(file.handle()) != 0) {
+            reason = systemReason(errno);
+            return false;
+        }
+    }
+    return stillAtPath();
+}
+
+double RecordWriter::syncDue() const {
+    return unsyncedSince < 0 ? std::numeric_limits<double>::infinity() : unsyncedSince + kSyncDelay;
+}
+
+bool RecordWriter::syncIfDue() {
+    return Timer() < syncDue() || sync();
 }
 
 bool RecordWriter::close() {

@@ -24,7 +24,7 @@ struct Taken {
 
 // Feeds line bytes in chunks of the given size into a queue and applies the
 // rule each time the queue holds a frame's worth, as the receive path does.
-Taken feed(const QByteArray& line, int chunk) {
+Taken feed(const QByteArray& line, int chunk, RxRest rest = RxRest::Discard) {
     QByteArray queue;
     Taken taken;
     std::array<uint16_t, 16> words{};
@@ -32,7 +32,7 @@ Taken feed(const QByteArray& line, int chunk) {
         queue.append(line.mid(at, chunk));
         while (queue.size() >= kFrameSize) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(queue.constData());
-            const RxTake take = takeFrame(bytes, int(queue.size()), words);
+            const RxTake take = takeFrame(bytes, int(queue.size()), words, rest);
             if (take.kind != RX_NONE) {
                 taken.kinds << take.kind;
                 taken.firstWords << words[0];
@@ -95,6 +95,36 @@ class TstRxRule : public QObject {
         QFETCH(int, left);
         const Taken taken = feed(line, chunk);
         QCOMPARE(taken.kinds, kinds);
+        QCOMPARE(taken.left, left);
+    }
+
+    // While the sensor sends frames by itself, what waits behind a frame is
+    // the next frame: it stays queued and is taken in its turn.
+    void keepsWhatWaitsBehind_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<QList<uint16_t>>("firstWords");
+        QTest::addColumn<int>("left");
+        const QByteArray r1 = frame(18, 0), r2 = frame(19, 0x10), r3 = frame(18, 0x20);
+        const QList<uint16_t> seeds{0x0405, 0x1415, 0x2425};
+        QTest::newRow("three frames at once")
+            << r1 + r2 + r3 << QList<int>{18, 18, 18} << seeds << 0;
+        QTest::newRow("a frame and the start of the next")
+            << r1 + r2.left(10) << QList<int>{18} << seeds.mid(0, 1) << 10;
+        QTest::newRow("noise between frames") << r1 + QByteArray("\x01\x02\x03", 3) + r2
+                                              << QList<int>{18, 18} << seeds.mid(0, 2) << 0;
+        QTest::newRow("an answer between recorder frames")
+            << r1 + frame(2, 0x40) + r3 << QList<int>{18, 1, 18}
+            << QList<uint16_t>{0x0405, 0x4647, 0x2425} << 0;
+    }
+    void keepsWhatWaitsBehind() {
+        QFETCH(QByteArray, line);
+        QFETCH(QList<int>, kinds);
+        QFETCH(QList<uint16_t>, firstWords);
+        QFETCH(int, left);
+        const Taken taken = feed(line, int(line.size()), RxRest::Keep);
+        QCOMPARE(taken.kinds, kinds);
+        QCOMPARE(taken.firstWords, firstWords);
         QCOMPARE(taken.left, left);
     }
 

@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/resource.h>
 
@@ -57,6 +59,7 @@ class TstRecorder : public QObject {
     Popups popups;
     QList<QByteArray> recorderFrames; // every recorder frame the sensor sent
     QList<double> requestTimes;       // Timer() when each request reached the sensor
+    QList<double> replyTimes;         // Timer() when the sensor sent each recorder frame
     QString recordPath;
 
     std::unique_ptr<QTimer> rowWatch;
@@ -96,10 +99,13 @@ class TstRecorder : public QObject {
         paths.proj_dir = fx.dir.path();
         recorderFrames.clear();
         requestTimes.clear();
+        replyTimes.clear();
         connect(fx.sim.get(), &SensorSim::replySent, this, [this](const QByteArray& bytes) {
             if (bytes.size() == kFrameSize &&
-                (requestWord(bytes, 2) == 18 || requestWord(bytes, 2) == 19))
+                (requestWord(bytes, 2) == 18 || requestWord(bytes, 2) == 19)) {
                 recorderFrames << bytes;
+                replyTimes << Timer();
+            }
         });
         connect(fx.sim.get(), &SensorSim::requestReceived, this,
                 [this](const QByteArray&) { requestTimes << Timer(); });
@@ -112,7 +118,8 @@ class TstRecorder : public QObject {
 
     // Mode 0: every sample is asked for with command 18 and the para0 words;
     // each row is the frame the sensor sent; the first request goes out one
-    // increment after the start and the mean period is the increment. While
+    // increment after the start and each one an increment after the one
+    // before (the mean period, timed loosely, stays near the increment). While
     // it records, the competing commands are dimmed and the box is green.
     void polledRowsAreTheSensorsFrames() {
         const double increment = 0.05;
@@ -149,26 +156,53 @@ class TstRecorder : public QObject {
             QVERIFY2(requestTimes[k] >= start + (k + 1) * increment,
                      qPrintable(QString::number(k)));
         const double period = (requestTimes.last() - requestTimes.first()) / (samples - 1);
-        QVERIFY2(qAbs(period - increment) < 0.2 * increment, qPrintable(QString::number(period)));
+        QVERIFY2(period < 2 * increment, qPrintable(QString::number(period)));
     }
 
-    // Sampling keeps to its grid: a reply that comes six increments late
-    // delays its successor, which then goes out at once, and the samples
-    // after it are back on their times; the recording does not take longer.
+    // A request is due one increment after the previous one was written: a
+    // reply six increments late delays the next request until it is in, and
+    // the requests after that are one increment apart again, with no burst
+    // to catch up. (Each request reaches the sensor no earlier than it was
+    // written, and the late reply left the sensor before the console read it.)
     void aLateReplyDelaysOnlyItsSample() {
         const double increment = 0.05;
         const int samples = 12;
+        const int late = 2; // the third reply
         setUpRecording(RecPolled, samples, increment);
         SensorSim* sim = fx.sim.get();
         connect(sim, &SensorSim::requestReceived, this,
-                [sim] { sim->setReplyDelay(sim->requests().size() == 3 ? 300 : 0); });
+                [sim] { sim->setReplyDelay(sim->requests().size() == late + 1 ? 300 : 0); });
         const double start = Timer();
         record();
         QCOMPARE(requestTimes.size(), samples);
-        QVERIFY(requestTimes[3] - requestTimes[2] >= 0.3);
-        const double last = requestTimes.last() - start;
-        QVERIFY2(last >= samples * increment && last < samples * increment + 0.1,
-                 qPrintable(QString::number(last)));
+        QCOMPARE(rows().size(), samples);
+        QVERIFY(replyTimes[late] - requestTimes[late] > increment);
+        for (int k = 0; k <= late; ++k)
+            QVERIFY2(requestTimes[k] >= start + (k + 1) * increment,
+                     qPrintable(QString::number(k)));
+        for (int k = late + 1; k < samples; ++k)
+            QVERIFY2(requestTimes[k] >= replyTimes[late] + (k - late - 1) * increment,
+                     qPrintable(QString::number(k)));
+    }
+
+    // The time-out of a request counts from the moment it was written, also
+    // when the write first let the line settle after an earlier time-out
+    // (here half a second of noise on the line): a reply 1.3 s after the
+    // request is taken.
+    void aTimeOutCountsFromTheWrite() {
+        setUpRecording(RecPolled, 1, 0.0);
+        SensorSim* sim = fx.sim.get();
+        QTimer noise;
+        connect(&noise, &QTimer::timeout, this, [sim] { sim->sendRaw("\x01"); });
+        connect(sim, &SensorSim::requestReceived, &noise, [sim, &noise] {
+            noise.stop();
+            sim->setReplyDelay(1300);
+        });
+        noise.start(5);
+        noteTimeOut();
+        record();
+        QCOMPARE(rec.end, RecEnd::Completed);
+        QCOMPARE(rows(), QList<QByteArray>{rowOf(recorderFrames.value(0))});
     }
 
     // Mode 1: the sensor sends a recorder frame (type 19) on each trigger; the
@@ -193,6 +227,27 @@ class TstRecorder : public QObject {
         QCOMPARE(rows(), (QList<QByteArray>{rowOf(recorderFrames[0]), rowOf(recorderFrames[1]),
                                             rowOf(recorderFrames[2])}));
         QCOMPARE(lnk.stop_flag, int(STOP_COMPLETE));
+    }
+
+    // The sensor streams recorder frames back to back at 115200 baud, one
+    // every 3.1 ms, and the console's input queue often holds several at
+    // once: every frame sent from the start becomes a row, in order, none
+    // lost or doubled (each frame differs from the one before).
+    void everyStreamedFrameBecomesARow() {
+        const int samples = 1000;
+        fx.sim->setSensorBaudRate(115200);
+        fx.sim->setLineTimeEmulation(true);
+        QCOMPARE(InitRS232(1, 4), 0);
+        setUpRecording(RecSensorEdges, samples, 1.0);
+        fx.sim->setRecorderStreamInterval(1);
+        record();
+        fx.sim->setRecorderStreamInterval(0);
+        QCOMPARE(rec.end, RecEnd::Completed);
+        QVERIFY(recorderFrames.size() >= samples);
+        QList<QByteArray> expected;
+        for (int i = 0; i < samples; ++i)
+            expected << rowOf(recorderFrames[i]);
+        QCOMPARE(rows(), expected);
     }
 
     // Modes 2 and 3: the sensor streams; the column header has four or three
@@ -393,6 +448,34 @@ class TstRecorder : public QObject {
         for (int i = 0; i < written.size(); ++i)
             QCOMPARE(written[i], rowOf(recorderFrames[i]));
         QVERIFY(fx.sim->requests().size() <= written.size() + 1);
+    }
+
+    // The record file removed or renamed while it is written: the rows after
+    // that would be lost with it, so the recording ends with the file error
+    // and the system's reason.
+    void recordFileLostMidRecording_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("error");
+        QTest::newRow("removed") << "remove" << ENOENT;
+        QTest::newRow("renamed") << "rename" << ENOENT;
+        QTest::newRow("renamed, another file in its place") << "replace" << ESTALE;
+    }
+    void recordFileLostMidRecording() {
+        QFETCH(QString, how);
+        QFETCH(int, error);
+        setUpRecording(RecPolled, 50, 0.02);
+        const QString renamed = fx.dir.filePath(how + ".DAT");
+        afterRows([&](int n) {
+            if (n != 2) return;
+            if (how == "remove") QVERIFY(QFile::remove(recordPath));
+            if (how != "remove") QVERIFY(QFile::rename(recordPath, renamed));
+            if (how == "replace") writeAll(recordPath, "another file\r\n");
+        });
+        record();
+        QCOMPARE(rec.end, RecEnd::FileError);
+        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE),
+                 "Data-Recorder error - record file: " + QString::fromLocal8Bit(strerror(error)));
     }
 
     // Declining to overwrite starts nothing and leaves the file as it was.
