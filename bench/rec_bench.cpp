@@ -68,9 +68,14 @@ struct RequestClock {
     std::vector<double> times;
 };
 
-// Every sync of the record file: when it ended and how many bytes of the
-// file it had put onto the disk. Written on the console's thread only.
-std::vector<std::pair<double, qint64>> syncs;
+// Every sync of the record file: when it began and ended and how many bytes
+// of the file it had put onto the disk. Written on the console's thread only.
+struct Sync {
+    double begin;
+    double end;
+    qint64 bytes;
+};
+std::vector<Sync> syncs;
 
 // The recorder frames the sensor sent (Timer() when each had left it, and
 // the row it is to become), noted on the sensor's thread.
@@ -193,10 +198,10 @@ std::vector<double> rowLatencies(const std::vector<qint64>& ends, const std::vec
     std::vector<double> latencies;
     size_t sync = 0;
     for (size_t k = 0; k < ends.size() && k < sent.size(); ++k) {
-        while (sync < syncs.size() && syncs[sync].second < ends[k])
+        while (sync < syncs.size() && syncs[sync].bytes < ends[k])
             ++sync;
         if (sync == syncs.size()) break;
-        latencies.push_back(1000.0 * (syncs[sync].first - sent[k]));
+        latencies.push_back(1000.0 * (syncs[sync].end - sent[k]));
     }
     return latencies;
 }
@@ -233,13 +238,17 @@ void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) 
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const std::vector<qint64> ends = rowEnds(text);
     const std::vector<double> latencies = rowLatencies(ends, sent);
+    std::vector<double> syncTimes;
+    for (const Sync& sync : syncs)
+        syncTimes.push_back(1000.0 * (sync.end - sync.begin));
     std::printf("mode 2, frames back to back, %6ld baud: %zu frames sent while recording, %zu rows "
                 "written, %d of them the frames in the order sent; row on disk after its frame: "
-                "median %.1f ms, 99 %% %.1f ms, max %.1f ms; %zu syncs in %.1f s; console CPU "
-                "%.1f %% of a core\n",
+                "median %.1f ms, 99 %% %.1f ms, max %.1f ms; %zu syncs in %.1f s, each taking "
+                "median %.1f ms, max %.1f ms; console CPU %.1f %% of a core\n",
                 baudRateOfIndex(baudIndex), sent.size(), ends.size(), rowsInOrder(text, rows),
                 percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0),
-                syncs.size(), wall, 100.0 * cpu / wall);
+                syncs.size(), wall, percentile(syncTimes, 0.5), percentile(syncTimes, 1.0),
+                100.0 * cpu / wall);
 }
 
 // The samples field allows 65535 samples per recording: a million samples
@@ -272,10 +281,11 @@ void longRecording(SensorThread& sensor, const QString& folder) {
 // Notes when each sync of the record file ended and how much of the file it
 // covered; the sync itself is the system's.
 extern "C" int fdatasync(int fd) {
+    const double begin = Timer();
     const int result = int(::syscall(SYS_fdatasync, fd));
     struct stat st {};
     ::fstat(fd, &st);
-    syncs.emplace_back(Timer(), qint64(st.st_size));
+    syncs.push_back({begin, Timer(), qint64(st.st_size)});
     return result;
 }
 
