@@ -45,8 +45,8 @@ bool RecordWriter::append(const QByteArray& text) {
 // file than the one open (renamed away and replaced).
 bool RecordWriter::stillAtPath() {
     struct stat atPath {};
-    struct stat open {};
-    if (::fstat(file.handle(), &open) != 0) {
+    struct stat written {};
+    if (::fstat(file.handle(), &written) != 0) {
         reason = systemReason(errno);
         return false;
     }
@@ -54,7 +54,7 @@ bool RecordWriter::stillAtPath() {
         reason = systemReason(errno);
         return false;
     }
-    if (atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino) return true;
+    if (atPath.st_dev == written.st_dev && atPath.st_ino == written.st_ino) return true;
     reason = systemReason(ESTALE);
     return false;
 }
