@@ -4,6 +4,7 @@
 #include "calibration/calstate.h"
 #include "calibration/xflash.h"
 #include "commands.h"
+#include "link/activity.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/linkreport.h"
@@ -89,6 +90,7 @@ int CC_PANEL(QWidget*, int event) {
 void resetConsoleState() {
     resetParameterBlock();
     resetLinkState();
+    resetActivity();
     resetConnection();
     resetStatus();
     resetIdentity();

@@ -4,6 +4,7 @@
 #include "calstate.h"
 #include "diameter.h"
 #include "distance.h"
+#include "link/activity.h"
 #include "link/sensorstate.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
@@ -98,7 +99,7 @@ void discardCalibration() {
 void toggleServiceControls() {
     const bool show = cal.dccal_flag == 0;
     SetCtrlVisible(pCalib, CALIB::WriteXFLASH, show);
-    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, !show);
+    showCommandStates(); // the write is enabled while shown, from idle
     // Only the distance-correcting sensors have a distance calibration.
     const bool toggle = show && distanceSensor();
     SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, toggle);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "xflash.h"
 
-#include "calstate.h"
 #include "core/lintable.h"
 #include "core/protocol.h"
+#include "link/activity.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/sensorstate.h"
@@ -30,6 +30,10 @@ constexpr uint16_t kFirstPage = 2;
 constexpr uint16_t kTopPage = 9;
 constexpr uint16_t kLastOffset = 248;
 constexpr int kBlockWords = 8;
+constexpr int kPageBlocks = kPageWords / kBlockWords;
+// A sensor that leaves this many blocks in a row unacknowledged has stopped
+// storing them: the rest of the transfer would only add time-outs.
+constexpr int kMaxMissedInRow = 3;
 const QColor kDoneGrey(0xA0A0A0);
 const QColor kProgressGreen(0x00FF00);
 
@@ -101,10 +105,14 @@ void writeTable(int tableSize) {
     bar->DeleteGraphPlot(-1);
     // A closed port ends the transfer: the console is closing, or the
     // sensor's line is gone and every further block would time out.
-    for (uint16_t page = kFirstPage; page <= xfer.lastPage && !portClosed(port); ++page)
-        for (int offset = 0; offset <= kLastOffset && !portClosed(port); offset += kBlockWords)
-            WriteXFLASH(uint16_t(offset), page);
-    const int total = 1 + xflashBlockCount(tableSize);
+    const int blocks = xflashBlockCount(tableSize);
+    int missedInRow = 0;
+    for (int i = 0; i < blocks && missedInRow < kMaxMissedInRow && !portClosed(port); ++i) {
+        const auto page = uint16_t(kFirstPage + i / kPageBlocks);
+        const auto offset = uint16_t(i % kPageBlocks * kBlockWords);
+        missedInRow = WriteXFLASH(offset, page) ? 0 : missedInRow + 1;
+    }
+    const int total = 1 + blocks;
     if (xfer.acknowledged < total)
         showStatus(QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
                        .arg(total - xfer.acknowledged)
@@ -163,26 +171,29 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     lnk.rx_flag = 0;
     const bool answered = waitReply(RX_ANSWER, Timer()) == RX_ANSWER;
     // The answer's data words 0 and 1 name the block the sensor stored; an
-    // answer for another block does not acknowledge this one.
+    // answer for another block does not acknowledge this one, and reads as
+    // no answer at all.
     const bool stored = counted(answered && pp[0] == block.offset && pp[1] == block.page);
-    if (answered) {
+    if (stored) {
         SetCtrlVal(pPA, PA::MAXVALUE, index);
-        if (pp[1] >= kFirstPage && pp[1] <= kTopPage)
-            szStatus = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(pp[1]);
+        szStatus = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(block.page);
+    } else if (answered) {
+        szStatus = QStringLiteral("Timeout-RS-232...");
     }
     showProgress(stored && page == xfer.lastPage && offset == kLastOffset, index);
     return stored;
 }
 
+// The button is enabled only while no other activity holds the line (a RUN
+// would keep its loop on the call stack below the transfer, and end it with
+// its own text), and the transfer holds it from the dialog on.
 int CC_WriteXFLASH(QWidget*, int event) {
-    if (event == EVENT_LEFT_CLICK) stopMeasurementRun();
     if (event != EVENT_COMMIT) return 0;
-    afterCalibrationRun([] {
-        // One transfer at a time: the button stays dimmed until it is shown again.
-        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, true);
-        if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(geo.hwtype));
-        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
-        SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
-    });
+    setActivity(Activity::XFlash);
+    if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(geo.hwtype));
+    // One transfer at a time: the button stays dimmed until it is shown again.
+    SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
+    SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
+    setActivity(Activity::Idle);
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measure.h"
 
+#include "activity.h"
 #include "connection.h"
 #include "core/recordfile.h"
 #include "frames.h"
@@ -20,13 +21,6 @@ namespace {
 void emptyQueues(int port) {
     FlushInQ(port);
     FlushOutQ(port);
-}
-
-// The main panel's commands that would start a competing exchange.
-void dimTransferCommands() {
-    for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
-        SetCtrlDimmed(pPA, name, true);
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, true);
 }
 
 // RUN mode shows the roll graph; VIDEO mode the video graph.
@@ -124,7 +118,7 @@ int PushGETRAW() {
 void PushRUN() {
     const int port = conn.rs232port;
     showGraphsFor(true);
-    dimTransferCommands();
+    setActivity(Activity::Run);
     selectRamTarget();
     lnk.stop_flag = STOP_RUNNING;
     lnk.graph_flag = 0;
@@ -132,6 +126,7 @@ void PushRUN() {
     const double t0 = Timer();
     PushGETRAW(); // the loop below sees its frame, or its time-out
     runLoop(port, t0);
+    setActivity(Activity::Idle);
     PushSTOP();
     lnk.rx_flag = RX_NONE;
     lnk.graph_flag = 0;
@@ -141,11 +136,9 @@ void PushRUN() {
 void PushVIDEO() {
     const int port = conn.rs232port;
     showGraphsFor(false);
-    dimTransferCommands();
-    // Their requests would land in the middle of a block reply.
-    for (const char* name : {PA::BTNSend, PA::ButtonReset})
-        SetCtrlDimmed(pPA, name, true);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, true);
+    // Send, Reset and Teach stay dimmed too: their requests would land in
+    // the middle of a block reply.
+    setActivity(Activity::Video);
     lnk.stop_flag = STOP_RUNNING;
     do {
         if (PushGETRAW() == RX_MEASUREMENT) {
@@ -158,6 +151,7 @@ void PushVIDEO() {
         }
         ProcessSystemEvents();
     } while (lnk.stop_flag == STOP_RUNNING);
+    setActivity(Activity::Idle);
     PushSTOP();
     installReceiveCallback(port);
     FlushOutQ(port);

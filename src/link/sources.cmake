@@ -7,6 +7,7 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frames.h ${CMAKE_CURRENT_LIST_DIR}/frames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/port.h ${CMAKE_CURRENT_LIST_DIR}/port.cpp
   ${CMAKE_CURRENT_LIST_DIR}/status.h ${CMAKE_CURRENT_LIST_DIR}/status.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/activity.h ${CMAKE_CURRENT_LIST_DIR}/activity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conndialog.h ${CMAKE_CURRENT_LIST_DIR}/conndialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hardware.h ${CMAKE_CURRENT_LIST_DIR}/hardware.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paramxfer.h ${CMAKE_CURRENT_LIST_DIR}/paramxfer.cpp

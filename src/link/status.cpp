@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "status.h"
 
+#include "activity.h"
 #include "sensorstate.h"
 
 #include "core/sensortype.h"
@@ -39,5 +40,6 @@ void dimSaveThreshold() {
     const bool fixed = GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
     const bool locked =
         geo.ccdtype > kLargeSensorTypes && GetCtrlInt(pCalib, CALIB::BINSWopmode) == 1;
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, fixed || locked);
+    const bool busy = currentActivity() != Activity::Idle;
+    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, fixed || locked || busy);
 }

@@ -22,5 +22,6 @@ void showLinkStatus(const QString& text);
 void DimmButtons(int dim);
 
 // SAVE V-THD is enabled in AUTO threshold mode, except on a large sensor
-// while its CCD calibration mode is on; read from the panels.
+// while its CCD calibration mode is on (read from the panels), and except
+// while an activity holds the line.
 void dimSaveThreshold();

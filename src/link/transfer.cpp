@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer.h"
 
+#include "activity.h"
 #include "connection.h"
 #include "frames.h"
 #include "link/sensorstate.h"
@@ -96,15 +97,13 @@ void showVideoGraph() {
 }
 
 void PushSTOP() {
-    // A sensor the start-up refused gets no command from the idle panel.
-    const bool dimmed = !lnk.accepted;
-    for (const char* name : {PA::BTNVideo, PA::BTNRun, PA::BTNGet, PA::BTNSend, PA::ButtonReset})
-        SetCtrlDimmed(pPA, name, dimmed);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
+    // While the activity that holds the line goes on (Stop pressed inside
+    // it), its commands stay as they are; from idle only a sensor the
+    // start-up accepted gets commands.
+    showCommandStates();
     if (lnk.stop_flag == STOP_RUNNING || lnk.stop_flag == STOP_STOPPED)
         showStatus(QStringLiteral("Data-Transfer Stopped!"));
     else if (lnk.stop_flag == STOP_TIMEOUT)
         showStatus(QStringLiteral("Timeout RS232 Line!"));
-    dimSaveThreshold();
     if (lnk.stop_flag == STOP_RUNNING) lnk.stop_flag = STOP_STOPPED;
 }

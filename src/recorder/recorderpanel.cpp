@@ -6,6 +6,7 @@
 #include "recording.h"
 
 #include "core/recordfile.h"
+#include "link/activity.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/startup.h"
@@ -74,10 +75,7 @@ void showRecTime(uint64_t seconds) {
 }
 
 void dimCompetingCommands(bool dimmed) {
-    SetCtrlDimmed(pPA, PA::BTNRun, dimmed);
-    SetCtrlDimmed(pPA, PA::BTNVideo, dimmed);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
-    SetCtrlDimmed(pRec, REC::CBTNStartRecord, dimmed);
+    setActivity(dimmed ? Activity::Recording : Activity::Idle);
 }
 
 void colourRecStatus(const QColor& back, const QColor& text, bool bold) {
@@ -154,7 +152,7 @@ int CC_NUMinctime(QWidget*, int event) {
     if (increment < kMaxIncrementTimed) showExpectedTime();
     if (increment == kXFlashServiceValue) {
         SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
-        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, false);
+        showCommandStates(); // enabled once no other activity holds the line
         SetCtrlDimmed(pCalib, CALIB::SLOPE, false);
     }
     return 0;
@@ -166,7 +164,8 @@ int CC_PICBTNStopRecord(QWidget*, int event) {
         WriteDummyFrame(conn.rs232port);
     } else if (event == EVENT_COMMIT) {
         lnk.stop_flag = STOP_STOPPED;
-        dimCompetingCommands(false);
+        // A recording still under way enables them once it has ended.
+        showCommandStates();
     }
     return 0;
 }

@@ -12,7 +12,8 @@
 inline const QColor kRecordingBack{0x008000};
 inline const QColor kRecordingText{0xFFFFFF};
 
-// Run, Video, Teach and Start, which would start a competing exchange.
+// A recording begins (true) or has ended (false): while it holds the line
+// every command that would start a competing exchange is dimmed.
 void dimCompetingCommands(bool dimmed);
 // Background, text colour and weight of the recorder's status box.
 void colourRecStatus(const QColor& back, const QColor& text, bool bold);

@@ -287,6 +287,11 @@ inline constexpr const char* ALL[] = {
     WriteXFLASH,
     TOGBTN_DivCorrection,
 };
+
+// Frames dimmed as a whole while another activity holds the line: the
+// steps of a calibration, and its fit, save and discard.
+inline constexpr char GRPCALIB[] = "GRPCALIB";
+inline constexpr char GRPFIT[] = "GRPFIT";
 } // namespace CALIB
 
 // Connection panel.

@@ -12,3 +12,4 @@ target_compile_definitions(tst_cmdline PRIVATE VA_VERSION="${PROJECT_VERSION}"
 add_dependencies(tst_cmdline orvan-va-zaror orvan-qm-sim)
 va_add_test(tst_serialaccess app/tst_serialaccess.cpp)
 va_add_test(tst_window app/tst_window.cpp)
+va_add_test(tst_activity app/tst_activity.cpp link/simfixture.h)

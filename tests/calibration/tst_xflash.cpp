@@ -136,24 +136,33 @@ class TstXFlash : public QObject {
         QVERIFY(CtrlDimmed(pCalib, CALIB::SLOPE));
     }
 
-    // One block not acknowledged (no answer, an answer for another block,
-    // garbage): the transfer goes on with every further block and ends
-    // saying how many requests went unacknowledged. Noise before an answer
-    // costs nothing: the answer is found at its sync word. A hang-up ends it
-    // at once.
+    // Blocks not acknowledged (no answer, an answer for another block,
+    // garbage), `bad` of them in a row from block 10 on: fewer than three go
+    // by, and the transfer goes on with every further block; the third in a
+    // row ends it. Either way it ends saying how many requests went
+    // unacknowledged, and a block not acknowledged never shows the OK text.
+    // Noise before an answer costs nothing: the answer is found at its sync
+    // word. A hang-up ends the transfer at once.
     void unacknowledgedBlock_data() {
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("bad");
         QTest::addColumn<int>("writes");
         QTest::addColumn<int>("unacknowledged");
-        QTest::newRow("no answer") << "silent" << 256 << 1;
-        QTest::newRow("answer names another offset") << "offset" << 256 << 1;
-        QTest::newRow("answer names another page") << "page" << 256 << 1;
-        QTest::newRow("garbage answer") << "garbage" << 256 << 1;
-        QTest::newRow("noise before the answer") << "noise" << 256 << 0;
-        QTest::newRow("hang-up") << "hang-up" << kBadBlock + 1 << 257 - 1 - kBadBlock;
+        QTest::newRow("no answer") << "silent" << 1 << 256 << 1;
+        QTest::newRow("answer names another offset") << "offset" << 1 << 256 << 1;
+        QTest::newRow("answer names another page") << "page" << 1 << 256 << 1;
+        QTest::newRow("garbage answer") << "garbage" << 1 << 256 << 1;
+        QTest::newRow("noise before the answer") << "noise" << 1 << 256 << 0;
+        QTest::newRow("no answer twice in a row") << "silent" << 2 << 256 << 2;
+        QTest::newRow("no answer three times in a row")
+            << "silent" << 3 << kBadBlock + 3 << 257 - 1 - kBadBlock;
+        QTest::newRow("another block three times in a row")
+            << "page" << 3 << kBadBlock + 3 << 257 - 1 - kBadBlock;
+        QTest::newRow("hang-up") << "hang-up" << 1 << kBadBlock + 1 << 257 - 1 - kBadBlock;
     }
     void unacknowledgedBlock() {
         QFETCH(QString, fault);
+        QFETCH(int, bad);
         QFETCH(int, writes);
         QFETCH(int, unacknowledged);
         dialog.path = writeTableFile(fileText(tableValues(2048)));
@@ -164,11 +173,11 @@ class TstXFlash : public QObject {
             if (requestWord(r, 2) != CmdWriteXFlash) return;
             const int block = (*written)++;
             if (block == kBadBlock + 1) *statusAfterBadBlock = statusLine();
-            const bool bad = block == kBadBlock;
+            const bool faulty = block >= kBadBlock && block < kBadBlock + bad;
             const uint16_t offset = requestWord(r, 4), page = requestWord(r, 6);
-            sim->setSilent(bad && fault != "garbage" && fault != "noise");
-            sim->setGarbageReplies(bad && fault == "garbage");
-            if (!bad) return;
+            sim->setSilent(faulty && fault != "garbage" && fault != "noise");
+            sim->setGarbageReplies(faulty && fault == "garbage");
+            if (!faulty) return;
             if (fault == "offset") sim->sendRaw(qmsim::answerFrame(102, offset, {8, page}));
             if (fault == "page") sim->sendRaw(qmsim::answerFrame(102, offset, {offset, 7}));
             if (fault == "noise") sim->sendRaw(QByteArray::fromHex("123456789A"));
@@ -176,7 +185,8 @@ class TstXFlash : public QObject {
         });
         clickWrite();
         QCOMPARE(writeRequests(sim->requests()).size(), writes);
-        if (fault == "silent") QCOMPARE(*statusAfterBadBlock, QString("Timeout-RS-232..."));
+        if (fault != "noise" && fault != "hang-up")
+            QCOMPARE(*statusAfterBadBlock, QString("Timeout-RS-232..."));
         if (unacknowledged == 0) {
             QCOMPARE(statusLine(), QString("X-FLASH Data successfully written!"));
             return;
@@ -186,6 +196,19 @@ class TstXFlash : public QObject {
                      .arg(unacknowledged));
         for (int handle : barGraph()->plotHandles())
             QVERIFY(barGraph()->plot(handle)->fill != QColor(0xA0A0A0));
+    }
+
+    // A sensor that answers nothing: the clear request and the first three
+    // blocks, in their order, and the transfer ends unacknowledged.
+    void silentSensorEndsAfterThreeBlocks() {
+        dialog.path = writeTableFile(fileText(tableValues(2048)));
+        fx.sim->setSilent(true);
+        clickWrite();
+        QCOMPARE(commands(fx.sim->requests()), (QStringList{"101/0", "102/0", "102/8", "102/16"}));
+        QCOMPARE(statusLine(), QString("X-FLASH write incomplete: 257 of 257 requests not "
+                                       "acknowledged!"));
+        QCOMPARE(barGraph()->plot(barGraph()->plotHandles().back())->rect.right(), 16.0);
+        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
     }
 
     // A cancelled dialog or a file that is not a table of this sensor's size

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One activity at a time: which sensor commands are enabled while RUN,
+// VIDEO, an X-FLASH write or a recording holds the line, and after an
+// activity when the start-up refused the sensor. Driven through the panels
+// against the simulated sensor.
+#include "fileutil.h"
+#include "link/simfixture.h"
+#include "link/status.h"
+#include "platform/controls.h"
+#include "platform/popups.h"
+#include "recorder/recorder.h"
+#include "ui/ids.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+struct Command {
+    const char* label;
+    QWidget* const* panel;
+    const char* name;
+};
+// Every control that starts an exchange of its own with the sensor (Stop
+// always stays enabled).
+const Command kCommands[] = {
+    {"Run", &pPA, PA::BTNRun},
+    {"Video", &pPA, PA::BTNVideo},
+    {"Get", &pPA, PA::BTNGet},
+    {"Send", &pPA, PA::BTNSend},
+    {"Reset", &pPA, PA::ButtonReset},
+    {"Teach", &pPara2, PARA2::ButtonTeach},
+    {"Save threshold", &pPara2, PARA2::CBTNSaveThreshold},
+    {"Start", &pRec, REC::CBTNStartRecord},
+    {"X-FLASH", &pCalib, CALIB::WriteXFLASH},
+    {"Step 1", &pCalib, CALIB::CheckStep1},
+};
+
+QStringList enabledCommands() {
+    QStringList enabled;
+    for (const Command& c : kCommands)
+        if (!CtrlDimmed(*c.panel, c.name)) enabled << c.label;
+    if (CtrlDimmed(pPA, PA::BTNStop)) enabled << "Stop dimmed";
+    return enabled;
+}
+
+void click(QWidget* panel, const char* name) {
+    static_cast<QAbstractButton*>(Ctrl(panel, name))->click();
+}
+
+// Answers the questions with yes and the file dialog with a path.
+struct Answers : PopupSeam {
+    QString path;
+    void message(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&) override { return true; }
+    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                       FileSelectMode) override {
+        return path;
+    }
+};
+
+const QStringList kIdle = {"Save threshold", "Start", "X-FLASH", "Step 1"};
+} // namespace
+
+class TstActivity : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+    Answers answers;
+    std::unique_ptr<QObject> watcher;
+
+    // Calls act from the event loop, as a click would come in, once the
+    // sensor has taken the first request with this command.
+    void onFirstRequest(uint16_t command, std::function<void()> act) {
+        auto done = std::make_shared<bool>(false);
+        connect(fx.sim.get(), &SensorSim::requestReceived, watcher.get(), [=](const QByteArray& r) {
+            if (*done || requestWord(r, 2) != command) return;
+            *done = true;
+            QTimer::singleShot(0, act);
+        });
+    }
+
+    void record() {
+        SetCtrlVal(pRec, REC::DROPrs232mode, 0);
+        SetCtrlVal(pRec, REC::NUMsample, 1);
+        SetCtrlVal(pRec, REC::NUMinctime, 0.05);
+        click(pRec, REC::CBTNStartRecord);
+    }
+
+    void writeXFlash() {
+        geo.hwtype = 400; // the 1024-word table
+        answers.path = fx.dir.filePath("XF-LINEAR.DAT");
+        writeAll(answers.path, QByteArray("0\n").repeated(1024));
+        click(pCalib, CALIB::WriteXFLASH);
+    }
+
+  private slots:
+    void init() {
+        fx.start();
+        QCOMPARE(InitRS232(1, 1), 0);
+        resetRecorderState();
+        paths.rec_fname = fx.dir.filePath("RECORD.DAT");
+        paths.proj_dir = fx.dir.path();
+        answers = Answers{};
+        setPopupSeam(&answers);
+        watcher = std::make_unique<QObject>();
+        // The idle panels of an identified sensor, with the service controls
+        // open and the threshold in AUTO mode.
+        lnk.accepted = true;
+        DimmButtons(0);
+        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
+        dimSaveThreshold();
+        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
+        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, false);
+        SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
+        fx.sim->clearRequests();
+    }
+    void cleanup() {
+        watcher.reset();
+        setPopupSeam(nullptr);
+        fx.stop();
+    }
+
+    // While an activity runs only what the run itself lets go out between
+    // two requests (Send, Reset, Teach) and the calibration's controls,
+    // whose left click ends a run, stay enabled; nothing during VIDEO, an
+    // X-FLASH write or a recording. Afterwards the sensor commands are
+    // enabled only for a sensor the start-up accepted.
+    void enabledCommandsFollowTheActivity_data() {
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("during");
+        QTest::addColumn<QStringList>("after");
+        const QStringList all =
+            QStringList{"Run", "Video", "Get", "Send", "Reset", "Teach"} + kIdle;
+        QTest::newRow("RUN") << "run" << true << QStringList{"Send", "Reset", "Teach", "Step 1"}
+                             << all;
+        QTest::newRow("VIDEO") << "video" << true << QStringList{} << all;
+        QTest::newRow("X-FLASH write") << "x-flash" << true << QStringList{}
+                                       << (all.mid(0, 7) + QStringList{"Start", "Step 1"});
+        QTest::newRow("recording") << "recording" << true << QStringList{} << all;
+        QTest::newRow("recording, sensor refused")
+            << "recording" << false << QStringList{} << kIdle;
+        QTest::newRow("recorder's Stop, sensor refused")
+            << "recorder stop" << false << QStringList{} << kIdle;
+    }
+    void enabledCommandsFollowTheActivity() {
+        QFETCH(QString, activity);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, during);
+        QFETCH(QStringList, after);
+        if (!accepted) {
+            lnk.accepted = false;
+            DimmButtons(1); // as the start-up leaves a refused sensor
+        }
+        QStringList seen = {"nothing seen"};
+        const auto look = [&seen] { seen = enabledCommands(); };
+        if (activity == "run" || activity == "video") {
+            onFirstRequest(activity == "run" ? CmdMeasure : CmdBlock, [look] {
+                look();
+                click(pPA, PA::BTNStop);
+            });
+            click(pPA, activity == "run" ? PA::BTNRun : PA::BTNVideo);
+        } else if (activity == "x-flash") {
+            onFirstRequest(CmdWriteXFlash, look);
+            writeXFlash();
+            QCOMPARE(szStatus, QString("X-FLASH Data successfully written!"));
+        } else if (activity == "recording") {
+            onFirstRequest(CmdRecorder, look);
+            record();
+            QCOMPARE(rec.end, RecEnd::Completed);
+        } else {
+            seen.clear();
+            click(pRec, REC::PICBTNStopRecord);
+        }
+        QCOMPARE(seen, during);
+        QCOMPARE(enabledCommands(), after);
+    }
+};
+
+QTEST_MAIN(TstActivity)
+#include "tst_activity.moc"
