@@ -44,7 +44,7 @@ def wait_until(done, seconds, what):
 
 
 def read_line(stream, seconds, what):
-    """One line of a child's pipe, waiting at most seconds for it."""
+    """One line of a child's unbuffered pipe, waiting at most seconds for it."""
     ready, _, _ = select.select([stream], [], [], seconds)
     line = stream.readline().decode(errors="replace").strip() if ready else ""
     if not line:
@@ -72,7 +72,7 @@ class ConsoleOnSim:
         self.lines = queue.Queue()
         self.sim = subprocess.Popen(
             [sim, "--bind", self.dir, "--port", "1", *sim_options],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, bufsize=0)
         self.console = None
         try:
             read_line(self.sim.stdout, 20, "the simulator's line")
