@@ -13,6 +13,7 @@ packages=(
   clang
   dpkg-dev librsvg2-bin desktop-file-utils appstream hicolor-icon-theme
   qt6-wayland weston x11-utils
+  python3 python3-pyatspi at-spi2-core dbus-daemon
 )
 
 missing=()

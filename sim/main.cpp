@@ -46,6 +46,7 @@ const Option kOptions[] = {
     {"adcmax", "Video converter full scale reported (default 1024).", "N"},
     {"hangup-after", "Fault: hang up 0.1 s after the N-th answer.", "N"},
     {"come-back", "After a hang-up, come back on a new line after MS.", "MS"},
+    {"log-requests", "Print \"request <command>\" for each request received.", nullptr},
 };
 
 void addOptions(QCommandLineParser& parser) {
@@ -119,6 +120,15 @@ void armHangUp(SensorSim& sim, const QCommandLineParser& parser) {
                      [](const QString& path) { QTextStream(stdout) << path << Qt::endl; });
 }
 
+// Lets a script see, from outside, what the console asked for and when.
+void logRequests(SensorSim& sim, const QCommandLineParser& parser) {
+    if (!isSet(parser, "log-requests")) return;
+    QObject::connect(&sim, &SensorSim::requestReceived, &sim, [](const QByteArray& frame) {
+        const int command = (uint8_t(frame.at(2)) << 8) | uint8_t(frame.at(3));
+        QTextStream(stdout) << "request " << command << Qt::endl;
+    });
+}
+
 // SIGINT and SIGTERM arrive as readable data on a signalfd, so the program
 // leaves its event loop normally and the com<n> link is removed.
 bool quitOnSignals(QCoreApplication& app) {
@@ -179,6 +189,7 @@ int main(int argc, char* argv[]) {
     configureSensor(sim, parser);
     configureLine(sim, parser);
     armHangUp(sim, parser);
+    logRequests(sim, parser);
     QString error;
     if (!sim.start(&error) ||
         (isSet(parser, "bind") &&

@@ -14,18 +14,22 @@
 
 namespace {
 
-// The toolkit names a ring on Linux after its current entry and leaves the
-// label to a relation, so a screen reader says "1 - RIGHT EDGE" where the
-// operator needs "Evaluation mode". This one takes the name as every other
-// control does (its accessible name, else its label) and reports the entry as
-// its value; its children and actions are the toolkit's: the list of entries,
-// the text field of an editable ring, and opening the list.
+// A ring is named after its current entry, as the toolkit names rings on
+// Linux: AT-SPI carries no text value for a combo box, and the toolkit tells
+// assistive technology of a new entry as a change of the name. The label
+// reaches it as the labelled-by relation of the label's buddy, so a screen
+// reader reads both ("Evaluation mode, 1 - RIGHT EDGE"). An empty ring keeps
+// its given name. Beyond the toolkit's own face it also offers the focus, as
+// every other control does; its children are the toolkit's: the list of
+// entries and the text field of an editable ring.
 class AccessibleRing : public QAccessibleWidget {
   public:
     explicit AccessibleRing(QComboBox* ring) : QAccessibleWidget(ring, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Value ? ring()->currentText() : QAccessibleWidget::text(t);
+        const bool entry = t == QAccessible::Name || t == QAccessible::Value;
+        return entry && !ring()->currentText().isEmpty() ? ring()->currentText()
+                                                         : QAccessibleWidget::text(t);
     }
     int childCount() const override { return ring()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override {

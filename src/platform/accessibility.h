@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What keyboard users and assistive technology meet on the panels: the names
-// rings are announced by, the order Tab follows across panels, and the key
+// What keyboard users and assistive technology meet on the panels: how rings
+// are announced, the order Tab follows across panels, and the key
 // that closes a panel.
 #pragma once
 
@@ -8,8 +8,8 @@
 
 class QWidget;
 
-// Rings (combo boxes) are announced by their label, and their entry is their
-// value. Call before the panels are built.
+// Rings (combo boxes) are named after their entry and labelled by their
+// label's relation, so both are read. Call before the panels are built.
 void installRingAccessibility();
 // Tab runs through the panels in the order given, through each in the order
 // of its own definition. A panel that lies inside another comes where it is

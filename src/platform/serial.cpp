@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 
+#include <poll.h>
+
 namespace {
 
 struct ComPort {
@@ -74,11 +76,27 @@ std::function<void(int)>& vanishedHandler() {
     return handler;
 }
 
+// A line that was hung up (the adapter pulled, the other end of a
+// pseudo-terminal closed) polls as hung up and reads end-of-file for ever.
+bool lineHungUp(QSerialPort* serial) {
+    pollfd line{static_cast<int>(serial->handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLNVAL));
+}
+
+// Whether an error means the device is gone. A read of end-of-file on a hung
+// up line comes as a read error or a vanished resource, depending on what
+// the last failed system call of the whole program left behind; left open,
+// the port would wake the event loop for ever and never be reported lost.
+bool deviceGone(QSerialPort* serial, QSerialPort::SerialPortError error) {
+    return error == QSerialPort::ResourceError ||
+           (error == QSerialPort::ReadError && lineHungUp(serial));
+}
+
 // The port has gone (USB adapter unplugged, simulator hung up): close it so
 // that every later operation reports "port is not open" instead of failing
 // at random, and tell whoever watches for the device's return.
 void dropVanishedPort(QSerialPort* serial, int port, QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError || !serial->isOpen()) return;
+    if (!serial->isOpen() || !deviceGone(serial, error)) return;
     serial->close();
     if (const std::function<void(int)> handler = vanishedHandler()) handler(port);
 }

@@ -13,3 +13,16 @@ add_dependencies(tst_cmdline orvan-va-zaror orvan-qm-sim)
 va_add_test(tst_serialaccess app/tst_serialaccess.cpp)
 va_add_test(tst_window app/tst_window.cpp)
 va_add_test(tst_activity app/tst_activity.cpp link/simfixture.h)
+
+# Scripts that start the real program against the simulator program and watch
+# it from outside only. They run the distribution's Python, which brings
+# pyatspi.
+find_program(VA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(VA_SYSTEM_PYTHON python3)
+function(va_add_script_test name)
+  add_test(NAME ${name} COMMAND ${VA_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/app/${name}.py
+           $<TARGET_FILE:orvan-va-zaror> $<TARGET_FILE:orvan-qm-sim>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+va_add_script_test(tst_reconnect_unattended)
+va_add_script_test(tst_ring_atspi)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console by keyboard and assistive technology, on the real panels: the
-// Connect toggle from every source, rings announced by their labels, Tab in
+// Connect toggle from every source, rings read by label and entry, Tab in
 // reading order, and Escape on the connection panel.
 #include "app/shell.h"
 #include "link/connection.h"
@@ -125,8 +125,9 @@ class TstKeyboard : public QObject {
         QCOMPARE(lnk.stop_flag, int(STOP_STOPPED)); // the left click stops a transfer
     }
 
-    // Screen readers announce a ring by its label, then its entry.
-    void ringsAreNamedByTheirLabels() {
+    // Screen readers read a ring's label from the labelled-by relation and
+    // its entry from its name; a changed entry is a changed name.
+    void ringsOfferLabelAndEntry() {
         const QList<QComboBox*> rings = pPA->findChildren<QComboBox*>();
         QVERIFY(rings.size() >= 14);
         const QList<QLabel*> labels = pPA->findChildren<QLabel*>();
@@ -136,8 +137,20 @@ class TstKeyboard : public QObject {
             QVERIFY2(label != labels.end(), qPrintable(ring->objectName()));
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(ring);
             QCOMPARE(face->role(), QAccessible::ComboBox);
-            QCOMPARE(face->text(QAccessible::Name), (*label)->text().remove(u'&'));
-            QCOMPARE(face->text(QAccessible::Value), ring->currentText());
+            QVERIFY2(
+                face->relations(QAccessible::Label)
+                    .contains({QAccessible::queryAccessibleInterface(*label), QAccessible::Label}),
+                qPrintable(ring->objectName()));
+            const QString entry = ring->currentText();
+            QCOMPARE(face->text(QAccessible::Name),
+                     entry.isEmpty() ? ring->accessibleName() : entry);
+            QCOMPARE(face->text(QAccessible::Value), entry);
+            if (ring->count() > 1) {
+                const int index = ring->currentIndex();
+                ring->setCurrentIndex((index + 1) % ring->count());
+                QCOMPARE(face->text(QAccessible::Name), ring->currentText());
+                ring->setCurrentIndex(index);
+            }
         }
     }
 

@@ -1,0 +1,123 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real console against the simulator program, watched from outside.
+
+The console's program directory is the folder of its executable, so a copy
+runs in a temporary folder where the simulator binds its line as com1. The
+simulator's output (its line's path, "hung up", and with --log-requests
+every request the console sends) is read on a thread, so a test can wait for
+a line with a bound on the time and never touches the console itself.
+"""
+
+import os
+import queue
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+class Failure(Exception):
+    """Ends a test with a message instead of a traceback."""
+
+
+def run_test(main):
+    """Runs main() and turns its outcome into the exit code ctest reads."""
+    try:
+        main()
+    except Failure as failure:
+        print(f"FAIL: {failure}", flush=True)
+        sys.exit(1)
+    print("PASS", flush=True)
+
+
+def wait_until(done, seconds, what):
+    """Sleeps in short steps until done() is true; fails after seconds."""
+    end = time.monotonic() + seconds
+    while not done():
+        if time.monotonic() > end:
+            raise Failure(f"{what} (waited {seconds:.0f} s)")
+        time.sleep(0.1)
+
+
+def read_line(stream, seconds, what):
+    """One line of a child's unbuffered pipe, waiting at most seconds for it."""
+    ready, _, _ = select.select([stream], [], [], seconds)
+    line = stream.readline().decode(errors="replace").strip() if ready else ""
+    if not line:
+        raise Failure(f"{what}: no answer within {seconds} s")
+    return line
+
+
+def stop(process, seconds=10):
+    """Ends a child we started: SIGTERM, then SIGKILL if it does not leave."""
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class ConsoleOnSim:
+    """A console copy and the simulator program bound as its port 1."""
+
+    def __init__(self, console, sim, sim_options=(), env=None):
+        self.dir = tempfile.mkdtemp(prefix="va-outside-")
+        self.lines = queue.Queue()
+        self.sim = subprocess.Popen(
+            [sim, "--bind", self.dir, "--port", "1", *sim_options],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, bufsize=0)
+        self.console = None
+        try:
+            read_line(self.sim.stdout, 20, "the simulator's line")
+            link = read_line(self.sim.stdout, 20, "the simulator's com1 link")
+            if not link.endswith("com1"):
+                raise Failure(f"the simulator did not bind com1: {link}")
+            threading.Thread(target=self._collect, daemon=True).start()
+            exe = os.path.join(self.dir, "orvan-va-zaror")
+            shutil.copy2(console, exe)
+            self.console = subprocess.Popen([exe], cwd=self.dir, env=env,
+                                            stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+        except BaseException:
+            self.close()
+            raise
+
+    def _collect(self):
+        for raw in self.sim.stdout:
+            self.lines.put((time.monotonic(), raw.decode(errors="replace").strip()))
+
+    def next_line(self, seconds, what):
+        """The simulator's next line with the moment it was read."""
+        try:
+            return self.lines.get(timeout=seconds)
+        except queue.Empty:
+            raise Failure(f"{what}: nothing from the simulator within {seconds:.0f} s") from None
+
+    def requests_until(self, marker, seconds, what):
+        """Command codes of the requests logged before the line marker."""
+        codes = []
+        end = time.monotonic() + seconds
+        while True:
+            _, line = self.next_line(max(0.1, end - time.monotonic()), what)
+            if line == marker:
+                return codes
+            if line.startswith("request "):
+                codes.append(int(line.split()[1]))
+
+    def close(self):
+        stop(self.console)
+        stop(self.sim)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

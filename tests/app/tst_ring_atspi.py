@@ -1,0 +1,175 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What a screen reader gets of the rings, read from the AT-SPI tree itself.
+
+Starts a virtual X server and a private D-Bus session (the accessibility bus
+is started on demand from it), then the real console with accessibility on,
+against the simulator program. It walks the console's tree as a screen reader
+does and finds rings by the label they are labelled by: each must offer its
+label (the labelled-by relation) and its current entry (its name, one of the
+entries of its list). A Down key sent to a ring through AT-SPI must change
+the entry AT-SPI reports to the next one.
+
+Every call has a time-out: without a bus, a display or pyatspi the test fails
+with the reason instead of hanging.
+
+Usage: tst_ring_atspi.py CONSOLE SIMULATOR
+"""
+
+import os
+import signal
+import subprocess
+import sys
+
+from outside import ConsoleOnSim, Failure, read_line, run_test, stop, wait_until
+
+# Rings of the panels shown at start, of a hidden panel and of the connection
+# panel, by their labels.
+LABELS = ("Evaluation mode", "Polarity", "Threshold mode", "Baud rate")
+CHANGED = "Evaluation mode"
+KEY_DOWN = 0xFF54  # X keysym of the Down key
+WHOLE_TEST_SECONDS = 240
+
+
+def start_x_server():
+    """A virtual X server on a free display; returns the process."""
+    try:
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+    except OSError as error:
+        raise Failure(f"cannot start Xvfb: {error}") from None
+    os.environ["DISPLAY"] = ":" + read_line(server.stdout, 30, "Xvfb's display number")
+    return server
+
+
+def start_session_bus():
+    """A private session bus; the accessibility bus is activated from it."""
+    try:
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+    except OSError as error:
+        raise Failure(f"cannot start dbus-daemon: {error}") from None
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout, 30, "the session bus")
+    return bus
+
+
+def connect_atspi():
+    """pyatspi on the accessibility bus, with bounded calls."""
+    try:
+        import pyatspi
+        from gi.repository import Atspi
+    except ImportError as error:
+        raise Failure(f"pyatspi is missing (python3-pyatspi): {error}") from None
+    Atspi.set_timeout(5000, 10000)  # per call: an application, the registry
+
+    def registry_up():
+        try:
+            return pyatspi.Registry.getDesktop(0).childCount >= 0
+        except Exception:
+            return False
+
+    # The console finds the accessibility bus only if it runs when it starts.
+    wait_until(registry_up, 30, "the accessibility registry did not start")
+    return pyatspi
+
+
+def find_application(pyatspi, name):
+    seen = []
+
+    def look():
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clear_cache()  # no event loop here keeps the list of applications fresh
+            seen[:] = [a for a in desktop if a]
+        except Exception as error:  # the registry is still starting
+            seen[:] = [error]
+            return False
+        return any(a.name == name for a in seen)
+
+    wait_until(look, 60, f"{name} never appeared on the accessibility bus; seen: {seen}")
+    return next(a for a in seen if a.name == name)
+
+
+def rings_by_label(pyatspi, root):
+    """Every combo box under root, keyed by the names of its labels."""
+    rings = {}
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        for child in node:
+            if child is None:
+                continue
+            if child.getRole() == pyatspi.ROLE_COMBO_BOX:
+                for relation in child.getRelationSet():
+                    if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                        for i in range(relation.getNTargets()):
+                            rings.setdefault(relation.getTarget(i).name, child)
+            else:
+                stack.append(child)
+    return rings
+
+
+def entries(pyatspi, ring):
+    """The entry texts of a ring's list, in order."""
+    for child in ring:
+        if child is not None and child.getRole() == pyatspi.ROLE_LIST:
+            return [item.name for item in child]
+    raise Failure(f"ring {ring.name!r} offers no list of entries")
+
+
+def check_ring(pyatspi, rings, label):
+    ring = rings.get(label)
+    if ring is None:
+        raise Failure(f"no ring is labelled by {label!r}; labels found: {sorted(rings)}")
+    listed = entries(pyatspi, ring)
+    if ring.name == label or ring.name not in listed:
+        raise Failure(f"ring {label!r} reports {ring.name!r}, not one of its entries {listed}")
+    return ring, listed
+
+
+def check_change(pyatspi, ring, listed):
+    before = listed.index(ring.name)
+    if before + 1 >= len(listed):
+        raise Failure(f"ring {CHANGED!r} starts at its last entry; cannot step down")
+    if not ring.queryComponent().grabFocus():
+        raise Failure(f"ring {CHANGED!r} refused the focus")
+    wait_until(lambda: ring.getState().contains(pyatspi.STATE_FOCUSED), 10,
+               f"ring {CHANGED!r} never got the focus")
+    pyatspi.Registry.generateKeyboardEvent(KEY_DOWN, None, pyatspi.KEY_SYM)
+    wait_until(lambda: ring.name == listed[before + 1], 10,
+               f"after Down, ring {CHANGED!r} still reports {ring.name!r}, "
+               f"not {listed[before + 1]!r}")
+
+
+def main():
+    console, sim = sys.argv[1:3]
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit("FAIL: the test ran out of time"))
+    signal.alarm(WHOLE_TEST_SECONDS)
+    server = bus = None
+    try:
+        server = start_x_server()
+        bus = start_session_bus()
+        pyatspi = connect_atspi()
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        with ConsoleOnSim(console, sim, env=env):
+            app = find_application(pyatspi, "orvan-va-zaror")
+            rings = {}
+
+            def all_rings_there():
+                rings.update(rings_by_label(pyatspi, app))
+                return all(label in rings for label in LABELS)
+
+            wait_until(all_rings_there, 60,
+                       f"rings labelled {LABELS} not all found; found {sorted(rings)}")
+            for label in LABELS:
+                ring, listed = check_ring(pyatspi, rings, label)
+                print(f"{label}: {ring.name!r}", flush=True)
+            check_change(pyatspi, *check_ring(pyatspi, rings, CHANGED))
+            print(f"{CHANGED} after Down: {rings[CHANGED].name!r}", flush=True)
+    finally:
+        stop(bus)
+        stop(server)
+
+
+if __name__ == "__main__":
+    run_test(main)
