@@ -41,8 +41,10 @@ void teachSetpoint() {
     FlushOutQ(port);
     GetPanelValues();
     CopyVarsToPP(0);
-    const double sent = Timer();
     writeRequest(port, CmdTeach, 0);
+    // The time-out counts from the write: the write may first have let the
+    // line settle after an earlier time-out.
+    const double sent = Timer();
     ProcessSystemEvents();
     showStatus(QStringLiteral("New setpoint value teached!"));
     if (waitRx(RX_ANSWER, sent) == RX_ANSWER) {
