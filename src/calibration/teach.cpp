@@ -49,7 +49,7 @@ void teachSetpoint() {
     showStatus(QStringLiteral("New setpoint value teached!"));
     if (waitRx(RX_ANSWER, sent) == RX_ANSWER) {
         PushGET(RAM, 0);
-        Delay(kBetweenReads);
+        pause(kBetweenReads);
         PushGET(RAM, 1);
     } else {
         showStatus(QStringLiteral("Timeout RS232-Line!"));

@@ -34,7 +34,7 @@ void saveThreshold() {
     parameter.para1[VideoThdAuto] = percentage;
     ActivateAutoThdSave(percentage, target);
     ProcessSystemEvents();
-    Delay(kBeforeReadBack);
+    pause(kBeforeReadBack);
     GetEEThreshold();
 }
 } // namespace

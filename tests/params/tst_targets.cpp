@@ -174,6 +174,19 @@ class TstTargets : public QObject {
         QCOMPARE(status(), QString("Parameter-frame received! - Line Ok!"));
     }
 
+    // The pause between the two sets sleeps in the event loop: a timer that
+    // falls due in it runs before the second set is requested.
+    void pauseBetweenTheSetsHandlesEvents() {
+        int argumentWhenDue = -1;
+        connect(fx.sim.get(), &SensorSim::replySent, this, [&] {
+            if (fx.sim->repliesSent() == 1)
+                QTimer::singleShot(20, this, [&] { argumentWhenDue = parameter.argument; });
+        });
+        button(PA::BTNGet)->click();
+        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
+        QCOMPARE(argumentWhenDue, 0); // still the request for set 0
+    }
+
     // In AUTO threshold mode the curve stored in the sensor comes with the
     // parameters, and the video graph shows it. The Get ends on its own
     // outcome, whatever the block reads showed meanwhile.
