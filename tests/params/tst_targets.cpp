@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -264,6 +265,7 @@ class TstTargets : public QObject {
                     QTimer::singleShot(0, sim, [sim] { sim->setSilent(false); });
             });
         }
+        QSignalSpy written(fx.sim.get(), &SensorSim::replySent);
         button(PA::BTNGet)->click();
         QCOMPARE(status(), text);
         const std::array<uint16_t, 15> sensor0 = sensor.ram[0], sensor1 = sensor.ram[1];
@@ -274,7 +276,8 @@ class TstTargets : public QObject {
         // The line behaves again: Send writes what the panels show.
         fx.sim->setStrayBytes(0);
         fx.sim->setReplyDelay(0);
-        QTest::qWait(2000); // late replies still on their way arrive and go
+        // Late replies still on their way arrive and go.
+        QTRY_COMPARE_WITH_TIMEOUT(written.count(), fx.sim->repliesSent(), 10000);
         fx.sim->clearRequests();
         button(PA::BTNSend)->click();
         const QList<QByteArray> sent = fx.sim->requests();
