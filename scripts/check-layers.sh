@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a source file includes a header of a layer above its own.
+# Fails when a source file includes a header of a layer above its own, or
+# when the core includes what reaches files.
 # Layers, bottom to top (src/README.md): core and platform; link; params,
 # views, recorder and calibration; app. ui/ids.h holds control names only and
 # may be included from link upwards. The simulator may use the core only.
@@ -39,5 +40,12 @@ while IFS= read -r file; do
         sed 's/^\([0-9]*\):.*"\([^"]*\)".*/\1:\2/' || true)
 done < <(find "$here/src" "$here/sim" -name '*.h' -o -name '*.cpp' | sort)
 
-[ $status -eq 0 ] && echo "layers: no include of a higher layer"
+# The core is plain data in, plain data out: files are the platform's.
+while IFS= read -r hit; do
+    echo "${hit#"$here"/}: the core may not reach files"
+    status=1
+done < <(grep -nE '<(QFile|QFileInfo|QSaveFile|QDir|fstream|fcntl\.h|unistd\.h)>' \
+    "$here"/src/core/*.h "$here"/src/core/*.cpp || true)
+
+[ $status -eq 0 ] && echo "layers: no include of a higher layer, no file access in the core"
 exit $status

@@ -6,7 +6,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
-bash "$here/scripts/build.sh" "$build"
+# Only what the demo runs: the console, the simulator and, without a display,
+# the screen grabber. The test command builds the rest.
+targets=(orvan-va-zaror orvan-qm-sim)
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || targets+=(va-grab-screen)
+bash "$here/scripts/build.sh" "$build" --target "${targets[@]}"
 bin=$build/src
 
 "$build/sim/orvan-qm-sim" --bind "$bin" --port 1 --line-time &

@@ -81,6 +81,8 @@ int CC_PANEL(QWidget*, int event) {
     shell.closing = true;
     WriteAppVarToIniFile(parameter, paths.appini_pathname);
     lnk.stop_flag = STOP_STOPPED; // a running transfer ends at its next check
+    // A plain delay, no pause in the event loop: while the console closes, no
+    // other callback may run and start an exchange on the port about to close.
     Delay(0.2);
     CloseCom(conn.rs232port);
     QCoreApplication::exit(0);

@@ -20,7 +20,7 @@ constexpr double kRunSettle = 0.2;
 // Sleeps in the event loop while a frame on its way arrives; the receive
 // callback takes it, and the next request starts from an empty queue.
 void settle() {
-    sleepUntil([] { return false; }, Timer() + kRunSettle);
+    pause(kRunSettle);
 }
 } // namespace
 

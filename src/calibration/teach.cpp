@@ -41,13 +41,15 @@ void teachSetpoint() {
     FlushOutQ(port);
     GetPanelValues();
     CopyVarsToPP(0);
-    const double sent = Timer();
     writeRequest(port, CmdTeach, 0);
+    // The time-out counts from the write: the write may first have let the
+    // line settle after an earlier time-out.
+    const double sent = Timer();
     ProcessSystemEvents();
     showStatus(QStringLiteral("New setpoint value teached!"));
     if (waitRx(RX_ANSWER, sent) == RX_ANSWER) {
         PushGET(RAM, 0);
-        Delay(kBetweenReads);
+        pause(kBetweenReads);
         PushGET(RAM, 1);
     } else {
         showStatus(QStringLiteral("Timeout RS232-Line!"));

@@ -34,7 +34,7 @@ void saveThreshold() {
     parameter.para1[VideoThdAuto] = percentage;
     ActivateAutoThdSave(percentage, target);
     ProcessSystemEvents();
-    Delay(kBeforeReadBack);
+    pause(kBeforeReadBack);
     GetEEThreshold();
 }
 } // namespace
@@ -42,8 +42,9 @@ void saveThreshold() {
 int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
     std::array<uint16_t, 16> words{};
     words[0] = target;
-    const double sent = Timer();
     writeFrame(conn.rs232port, CmdSaveThreshold, percentage, words);
+    // Timed from the write, which may first have let the line settle.
+    const double sent = Timer();
     lnk.rx_flag = RX_NONE;
     showStatus(QStringLiteral("Reset Max/Min values..."));
     // The same text for both targets.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI text format of the settings and parameter files: an in-memory
-// object of sections and items, its text form and its file operations.
+// object of sections and items and its text form. The files themselves are
+// read and written by platform/inifile.h.
 //
 // Text is handled as 8-bit bytes: bytes from 0x80 up pass through unchanged,
 // so multi-byte characters survive. Sections and items keep the order in
@@ -11,7 +12,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 #include <memory>
 
 struct IniItem {
@@ -65,13 +65,6 @@ IniTextPtr Ini_New();
 void Ini_PutInt(IniText& ini, const QByteArray& section, const QByteArray& key, int value);
 void Ini_PutString(IniText& ini, const QByteArray& section, const QByteArray& key,
                    const QByteArray& text);
-// Replaces the file by the object's text through a temporary file in the same
-// folder, flushed to disk and renamed over the target in one step. 0 on
-// success; negative on failure, the old file then unchanged.
-int Ini_WriteToFile(const IniText& ini, const QString& path);
-// Adds the file's sections to the object. 0 on success; negative when the
-// file cannot be opened or read.
-int Ini_ReadFromFile(IniText& ini, const QString& path);
 // 1 and value set when the item holds a valid integer; 0 when the item is
 // missing or empty; negative when it is not a valid integer.
 int Ini_GetInt(const IniText& ini, const QByteArray& section, const QByteArray& key, int& value);
@@ -80,11 +73,3 @@ int Ini_GetInt(const IniText& ini, const QByteArray& section, const QByteArray& 
 int Ini_GetStringIntoBuffer(const IniText& ini, const QByteArray& section, const QByteArray& key,
                             QByteArray& buffer, int bufferSize);
 void Ini_Dispose(IniTextPtr& ini);
-
-// Error codes of the file operations.
-enum IniError {
-    IniErrOpen = -1,   // the target cannot be opened, created or read
-    IniErrTemp = -2,   // no free temporary name, or it cannot be created
-    IniErrWrite = -3,  // writing or flushing the temporary file failed
-    IniErrRename = -4, // the temporary file cannot replace the target
-};

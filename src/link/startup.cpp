@@ -69,9 +69,9 @@ bool acceptIdentity() {
 // as the starting point of the automatic one.
 void fetchSensorState() {
     lnk.accepted = true;
-    Delay(kStepPause);
+    pause(kStepPause);
     PushGET(RAM, 0);
-    Delay(kStepPause);
+    pause(kStepPause);
     PushGET(RAM, 1);
     szStatus = szVersion.left(kStatusMax);
     callHook(linkHooks.readStoredThreshold);
@@ -81,7 +81,7 @@ void fetchSensorState() {
 // Identity, hardware description and firmware check; the result of the
 // hardware read once the identity was accepted, else 1.
 int identifySensor() {
-    Delay(kStepPause);
+    pause(kStepPause);
     if (GetVERSIONInfo() < kVersionSize) {
         szStatus = QStringLiteral("Error reading firmware-info!");
         reportNotConnected(QStringLiteral("%1: %2").arg(linkReport.device, szStatus));
@@ -91,7 +91,7 @@ int identifySensor() {
         reportRefused(szVersion.simplified());
         return 1;
     }
-    Delay(kStepPause);
+    pause(kStepPause);
     const int r = GetHARDWAREInfo();
     if (r == 0) {
         szStatus = QStringLiteral("Error reading HARDWARE-info!");
@@ -174,7 +174,7 @@ int InitRS232DataExchange(int port) {
     lnk.accepted = false;
     noteLinkDevice(port);
     WriteDummyFrame(port);
-    Delay(kStepPause);
+    pause(kStepPause);
     int r = CheckComLine(port);
     if (r == ECHO_OK) {
         r = identifySensor();

@@ -8,6 +8,7 @@
 #include "params/settings.h"
 #include "platform/appdir.h"
 #include "platform/arrayfile.h"
+#include "platform/inifile.h"
 #include "platform/popups.h"
 
 #include <QFileInfo>
@@ -35,18 +36,17 @@ void unpackSet(int set, std::span<const uint32_t> values) {
 int SendParaToFileI(const ParameterBlock& block, const QString& path) {
     IniTextPtr ini = Ini_New();
     putParameterSections(*ini, block);
-    const int result = Ini_WriteToFile(*ini, path);
+    const int result = writeIniFile(path, iniToText(*ini));
     Ini_Dispose(ini);
     return result;
 }
 
 int ReadParaFromFileI(ParameterBlock& block, const QString& path) {
     if (QFileInfo(path).size() > kParaFileMaxBytes) return IniErrOpen;
-    IniTextPtr ini = Ini_New();
-    if (Ini_ReadFromFile(*ini, path) < 0) return IniErrOpen;
+    QByteArray text;
+    if (readIniFile(path, text) < 0) return IniErrOpen;
     ParameterBlock read = block;
-    const int found = getParameterSections(*ini, read);
-    Ini_Dispose(ini);
+    const int found = getParameterSections(iniFromText(text), read);
     if (found == 0 || !sensorIdentified()) return 0;
     block = read;
     return 1;

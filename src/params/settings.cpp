@@ -5,6 +5,7 @@
 #include "link/sensorstate.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
+#include "platform/inifile.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
 
@@ -132,18 +133,17 @@ SettingsRead settingsFromIni(const IniText& ini, ParameterBlock& block) {
 
 void WriteAppVarToIniFile(const ParameterBlock& block, const QString& path) {
     // A failed write leaves the previous file intact; nobody is told.
-    Ini_WriteToFile(*settingsToIni(settingsFromPanels(), block), path);
+    writeIniFile(path, iniToText(*settingsToIni(settingsFromPanels(), block)));
 }
 
 void ReadAppVarFromIniFile(ParameterBlock& block, const QString& path) {
-    IniTextPtr ini = Ini_New();
-    if (Ini_ReadFromFile(*ini, path) < 0) {
+    QByteArray text;
+    if (readIniFile(path, text) < 0) {
         SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
         addressList()->addItem(QString::fromLatin1(kDefaultNetworkAddress));
         return;
     }
-    const SettingsRead read = settingsFromIni(*ini, block);
-    Ini_Dispose(ini);
+    const SettingsRead read = settingsFromIni(iniFromText(text), block);
     showSettings(read);
     // The panels show the stored sets in their limits; the baud-rate ring
     // then shows the sensor's RS-232-Baudrate, rs232baudrate keeps the file's.

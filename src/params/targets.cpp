@@ -96,16 +96,16 @@ void showPairOutcome(bool bothAnswered) {
 void getBothSets() {
     const auto chosen = static_cast<uint16_t>(target);
     const int first = PushGET(chosen, 0);
-    Delay(kSetPause);
+    pause(kSetPause);
     const int second = PushGET(chosen, 1);
-    Delay(kSetPause);
+    pause(kSetPause);
     showPairOutcome(first && second);
 }
 
 void sendBothSets() {
     const auto chosen = static_cast<uint16_t>(target);
     const int first = PushSEND(chosen, 0);
-    Delay(kSetPause);
+    pause(kSetPause);
     const int second = PushSEND(chosen, 1);
     showPairOutcome(first && second);
     // A measurement run lost its answer to these exchanges: let it ask again.
@@ -164,7 +164,7 @@ int CC_BTNGet(QWidget*, int event) {
         lnk.stop_flag = STOP_STOPPED; // a running transfer ends first
         if (target != DATFILE) {
             WriteDummyFrame(conn.rs232port);
-            Delay(0.05);
+            pause(0.05);
         }
         break;
     case EVENT_COMMIT:

@@ -40,3 +40,7 @@ bool sleepUntil(const std::function<bool()>& done, double deadline) {
     }
     return true;
 }
+
+void pause(double seconds) {
+    sleepUntil([] { return false; }, Timer() + seconds);
+}

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time and event processing. Every wait of the program goes through
 // sleepUntil(): it sleeps in the event loop until an event arrives or the
-// deadline passes, so a wait on a silent line costs no CPU.
+// deadline passes, so a wait on a silent line costs no CPU. The one exception
+// is Delay(), the shutdown's short pause, which by design lets no callback
+// run while the console closes.
 #pragma once
 
 #include <functional>
@@ -10,8 +12,12 @@
 double Timer();
 // Runs every pending event and callback once, without blocking.
 void ProcessSystemEvents();
-// A plain delay that processes no events.
+// A plain delay that processes no events; only the shutdown uses it.
 void Delay(double seconds);
+// Sleeps in the event loop for seconds: replies on the line, input, timers
+// and signals are handled meanwhile, as in every wait. (A commit that arrives
+// while a left-click handler pauses still runs after it: see controls.h.)
+void pause(double seconds);
 // Processes events, sleeping between them, until done() is true (result true)
 // or Timer() has passed deadline (result false). done() is checked first, and
 // after every batch of events.

@@ -34,18 +34,23 @@ class TstSmoke : public QObject {
     }
 
   private slots:
+    // The signal comes once the sensor has seen the request given: the last
+    // one of the start-up, or the echo that a silent sensor leaves unanswered.
     void terminationSignalsShutDownCleanly_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("silentSensor");
-        QTest::newRow("SIGTERM") << SIGTERM << false;
-        QTest::newRow("SIGINT") << SIGINT << false;
-        QTest::newRow("SIGHUP") << SIGHUP << false;
+        QTest::addColumn<QByteArray>("seen"); // command and argument words
+        const QByteArray lastSet("\x00\x02\x00\x01", 4), echo("\x00\x05\x00\x00", 4);
+        QTest::newRow("SIGTERM") << SIGTERM << false << lastSet;
+        QTest::newRow("SIGINT") << SIGINT << false << lastSet;
+        QTest::newRow("SIGHUP") << SIGHUP << false << lastSet;
         // The link start-up is still waiting for the echo when the signal comes.
-        QTest::newRow("SIGTERM during the start-up") << SIGTERM << true;
+        QTest::newRow("SIGTERM during the start-up") << SIGTERM << true << echo;
     }
     void terminationSignalsShutDownCleanly() {
         QFETCH(int, signal);
         QFETCH(bool, silentSensor);
+        QFETCH(QByteArray, seen);
         QTemporaryDir dir;
         const QString exe = installCopy(dir);
         QVERIFY(!exe.isEmpty());
@@ -59,8 +64,12 @@ class TstSmoke : public QObject {
         console.setProcessEnvironment(env);
         console.start(exe);
         QVERIFY(console.waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(sim.baudRate(), 19200L, 10000); // the port is open
-        QTest::qWait(300);
+        auto sensorSaw = [&] {
+            for (const QByteArray& r : sim.requests())
+                if (r.mid(2, 4) == seen) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sensorSaw(), 10000);
         ::kill(console.processId(), signal);
         QSignalSpy finished(&console, &QProcess::finished);
         QVERIFY(finished.wait(10000));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Teach against the simulated sensor: the teach request with the para0 words
 // of the panels, the two parameter reads, the teach cursor, the teach field's
-// bounds, a teach inside a measurement run, and the time-out in and out of a
-// run.
+// bounds, a teach inside a measurement run, the time-out in and out of a run,
+// and a late answer after a time-out.
 #include "calibration/teach.h"
 #include "link/measure.h"
 #include "link/port.h"
@@ -127,6 +127,23 @@ class TstTeach : public QObject {
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232-Line!"));
         QCOMPARE(lnk.stop_flag, int(STOP_STOPPED));
         QCOMPARE(teachCursor().x, 777.0);
+    }
+
+    // After a time-out the next request first lets the line settle; the
+    // teach's own time-out still counts from its request, so an answer 1.3 s
+    // after it is taken and the sets are read.
+    void lateAnswerAfterATimeOutIsTaken() {
+        SensorSim* sim = fx.sim.get();
+        sim->setSilent(true);
+        clickTeach();
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232-Line!"));
+        sim->setSilent(false);
+        connect(sim, &SensorSim::requestReceived, this, [sim](const QByteArray& r) {
+            sim->setReplyDelay(requestWord(r, 2) == CmdTeach ? 1300 : 0);
+        });
+        clickTeach();
+        QCOMPARE(sequence(sim->requests()), (QStringList{"6/0", "6/0", "2/0", "2/1"}));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
     }
 
     // Inside a run: after the teach and its two reads the run goes on; a

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SAVE V-THD against the simulated sensor: the save request for the RAM and
 // the EEPROM target, the read-back of the stored curve, the confirmation
-// declined, and a sensor that does not answer the save.
+// declined, a sensor that does not answer the save, and a late answer after
+// a time-out.
 #include "calibration/thresholdsave.h"
 #include "link/port.h"
 #include "link/simfixture.h"
@@ -120,6 +121,21 @@ class TstThresholdSave : public QObject {
         QCOMPARE(ActivateAutoThdSave(40, uint16_t(target)), 0);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
         QCOMPARE(sequence(fx.sim->requests()), QStringList{"13/40"});
+    }
+
+    // After a time-out the save request first lets the line settle; its own
+    // time-out still counts from the request, so an answer 1.3 s after it is
+    // taken.
+    void lateAnswerAfterATimeOutIsTaken() {
+        fx.sim->setSilent(true);
+        ActivateAutoThdSave(40, EEPROM);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
+        fx.sim->setSilent(false);
+        fx.sim->setReplyDelay(1300);
+        ActivateAutoThdSave(40, EEPROM);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE),
+                 QString("Auto video-threshold saved in EEPROM!"));
+        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"13/40", "13/40"}));
     }
 
     // Declining changes nothing but the graph shown.

@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
+#include "platform/inifile.h"
 #include "simfixture.h"
 #include "ui/ids.h"
 
@@ -223,13 +224,14 @@ class TstConndialog : public QObject {
         QVERIFY(!toggleOn());
         QVERIFY(!panelOpen());
 
-        IniTextPtr ini = Ini_New();
-        QVERIFY(Ini_ReadFromFile(*ini, paths.appini_pathname) >= 0);
+        QByteArray text;
+        QVERIFY(readIniFile(paths.appini_pathname, text) >= 0);
+        const IniText ini = iniFromText(text);
         int port = 0;
-        QCOMPARE(Ini_GetInt(*ini, "CONNECTION", "COM Port", port), 1);
+        QCOMPARE(Ini_GetInt(ini, "CONNECTION", "COM Port", port), 1);
         QCOMPARE(port, 5);
         QByteArray address;
-        QCOMPARE(Ini_GetStringIntoBuffer(*ini, "CONNECTION", "IP History 0", address, 99), 1);
+        QCOMPARE(Ini_GetStringIntoBuffer(ini, "CONNECTION", "IP History 0", address, 99), 1);
         QCOMPARE(address, QByteArray("10.1.2.3")); // the accepted address outlives the run
     }
 

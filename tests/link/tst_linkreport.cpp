@@ -118,14 +118,15 @@ class TstLinkReport : public QObject {
                  qPrintable(linkReport.text));
         QVERIFY(awaitingDevice());
 
-        QTest::qWait(2 * kDeviceCheckMs); // nothing to find: the watch keeps waiting
-        QVERIFY(awaitingDevice());
+        // Nothing to find: the watch keeps waiting through two of its checks.
+        QVERIFY(!QTest::qWaitFor([] { return !awaitingDevice(); }, 2 * kDeviceCheckMs));
         fx.sim->clearRequests();
         QVERIFY(fx.sim->comeBack());
         QTRY_COMPARE_WITH_TIMEOUT(linkReport.condition, LinkCondition::Connected, 5000);
         QVERIFY(!awaitingDevice());
         QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
-        QTest::qWait(300);
+        // The start-up has run to its end; nothing it left queued starts a run.
+        QCoreApplication::processEvents();
         QVERIFY(lnk.stop_flag != STOP_RUNNING);
         for (const QByteArray& r : fx.sim->requests())
             QVERIFY(commandOf(r) != CmdMeasure);
@@ -139,8 +140,9 @@ class TstLinkReport : public QObject {
         conn.rs232port = 2;
         QTRY_VERIFY_WITH_TIMEOUT(!awaitingDevice(), 2000);
         QVERIFY(fx.sim->comeBack());
-        QTest::qWait(2 * kDeviceCheckMs);
-        QCOMPARE(linkReport.condition, LinkCondition::NotConnected);
+        // Two checks' time in which the watch would have found the device.
+        QVERIFY(!QTest::qWaitFor([] { return linkReport.condition != LinkCondition::NotConnected; },
+                                 2 * kDeviceCheckMs));
     }
 };
 

@@ -3,6 +3,7 @@
 // rule, hostile input, and replacing a file without losing the old one.
 #include "core/ini.h"
 #include "fileutil.h"
+#include "platform/inifile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -312,32 +313,31 @@ void TestIni::hugeSingleLine() {
 void TestIni::fileRoundTrip() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.ini");
-    QCOMPARE(Ini_WriteToFile(*sampleIni(), path), 0);
+    QCOMPARE(writeIniFile(path, iniToText(*sampleIni())), 0);
     QCOMPARE(readAll(path), iniToText(*sampleIni()));
-    // Reading adds to what the object holds.
-    IniTextPtr ini = Ini_New();
-    Ini_PutInt(*ini, "Z", "z", 1);
-    QCOMPARE(Ini_ReadFromFile(*ini, path), 0);
-    QCOMPARE(ini->sections().size(), 3);
+    QByteArray text;
+    QCOMPARE(readIniFile(path, text), 0);
+    const IniText read = iniFromText(text);
     int value = 0;
-    QCOMPARE(Ini_GetInt(*ini, "B", "Count", value), 1);
+    QCOMPARE(Ini_GetInt(read, "B", "Count", value), 1);
     QCOMPARE(value, -42);
     // Replacing keeps the file's permissions and leaves no temporary file.
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     const QFile::Permissions restricted = QFile::permissions(path);
-    Ini_PutInt(*ini, "B", "Count", 5);
-    QCOMPARE(Ini_WriteToFile(*ini, path), 0);
+    IniTextPtr changed = Ini_New();
+    Ini_PutInt(*changed, "B", "Count", 5);
+    QCOMPARE(writeIniFile(path, iniToText(*changed)), 0);
     QCOMPARE(QFile::permissions(path), restricted);
-    QCOMPARE(readAll(path), iniToText(*ini));
+    QCOMPARE(readAll(path), iniToText(*changed));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.ini"});
 }
 
 void TestIni::fileReadErrors() {
     QTemporaryDir dir;
-    IniText ini;
-    QVERIFY(Ini_ReadFromFile(ini, dir.filePath("missing.ini")) < 0);
-    QVERIFY(Ini_ReadFromFile(ini, dir.path()) < 0);
-    QVERIFY(ini.sections().isEmpty());
+    QByteArray text;
+    QVERIFY(readIniFile(dir.filePath("missing.ini"), text) < 0);
+    QVERIFY(readIniFile(dir.path(), text) < 0);
+    QVERIFY(text.isEmpty());
 }
 
 void TestIni::unwritableTargets_data() {
@@ -354,7 +354,7 @@ void TestIni::unwritableTargets() {
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     writeAll(dir.filePath("old.ini"), "[OLD]\r\n");
     const QString path = relative.isEmpty() ? QString() : dir.filePath(relative);
-    QVERIFY(Ini_WriteToFile(*sampleIni(), path) < 0);
+    QVERIFY(writeIniFile(path, iniToText(*sampleIni())) < 0);
     QCOMPARE(readAll(dir.filePath("old.ini")), QByteArray("[OLD]\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.ini"});
 }
@@ -363,13 +363,13 @@ void TestIni::tempNames() {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.ini");
     writeAll(dir.filePath("ini$$0.TMP"), "someone's");
-    QCOMPARE(Ini_WriteToFile(*sampleIni(), path), 0);
+    QCOMPARE(writeIniFile(path, iniToText(*sampleIni())), 0);
     QCOMPARE(readAll(dir.filePath("ini$$0.TMP")), QByteArray("someone's"));
     for (int n = 1; n < 1000; ++n)
         writeAll(dir.filePath(QString("ini$$%1.TMP").arg(n)), "");
     IniTextPtr other = Ini_New();
     Ini_PutInt(*other, "X", "x", 1);
-    QCOMPARE(Ini_WriteToFile(*other, path), int(IniErrTemp));
+    QCOMPARE(writeIniFile(path, iniToText(*other)), int(IniErrTemp));
     QCOMPARE(readAll(path), iniToText(*sampleIni()));
 }
 
@@ -387,7 +387,7 @@ void TestIni::writeErrorKeepsOldFile() {
     rlimit small = saved;
     small.rlim_cur = 4096;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = Ini_WriteToFile(*big, path);
+    const int result = writeIniFile(path, iniToText(*big));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(result, int(IniErrWrite));

@@ -8,6 +8,7 @@
 #include "link/words.h"
 #include "params/settings.h"
 #include "platform/controls.h"
+#include "platform/inifile.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
 
@@ -141,7 +142,7 @@ class TestSettings : public QObject {
 void TestSettings::goldenFromDefaults() {
     QTemporaryDir dir;
     const QString path = dir.filePath("VA-Zaror.ini");
-    QCOMPARE(Ini_WriteToFile(*settingsToIni(AppSettings{}, defaultParameters()), path), 0);
+    QCOMPARE(writeIniFile(path, iniToText(*settingsToIni(AppSettings{}, defaultParameters()))), 0);
     QCOMPARE(readAll(path), kDefaultsFile);
 }
 

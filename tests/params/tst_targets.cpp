@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -174,6 +175,19 @@ class TstTargets : public QObject {
         QCOMPARE(status(), QString("Parameter-frame received! - Line Ok!"));
     }
 
+    // The pause between the two sets sleeps in the event loop: a timer that
+    // falls due in it runs before the second set is requested.
+    void pauseBetweenTheSetsHandlesEvents() {
+        int argumentWhenDue = -1;
+        connect(fx.sim.get(), &SensorSim::replySent, this, [&] {
+            if (fx.sim->repliesSent() == 1)
+                QTimer::singleShot(20, this, [&] { argumentWhenDue = parameter.argument; });
+        });
+        button(PA::BTNGet)->click();
+        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
+        QCOMPARE(argumentWhenDue, 0); // still the request for set 0
+    }
+
     // In AUTO threshold mode the curve stored in the sensor comes with the
     // parameters, and the video graph shows it. The Get ends on its own
     // outcome, whatever the block reads showed meanwhile.
@@ -251,6 +265,7 @@ class TstTargets : public QObject {
                     QTimer::singleShot(0, sim, [sim] { sim->setSilent(false); });
             });
         }
+        QSignalSpy written(fx.sim.get(), &SensorSim::replySent);
         button(PA::BTNGet)->click();
         QCOMPARE(status(), text);
         const std::array<uint16_t, 15> sensor0 = sensor.ram[0], sensor1 = sensor.ram[1];
@@ -261,7 +276,8 @@ class TstTargets : public QObject {
         // The line behaves again: Send writes what the panels show.
         fx.sim->setStrayBytes(0);
         fx.sim->setReplyDelay(0);
-        QTest::qWait(2000); // late replies still on their way arrive and go
+        // Late replies still on their way arrive and go.
+        QTRY_COMPARE_WITH_TIMEOUT(written.count(), fx.sim->repliesSent(), 10000);
         fx.sim->clearRequests();
         button(PA::BTNSend)->click();
         const QList<QByteArray> sent = fx.sim->requests();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The callback adapter's event kinds, control values, and the sleeping wait.
+// The callback adapter's event kinds, control values, the sleeping wait and
+// the pause.
 #include "platform/controls.h"
 #include "platform/events.h"
 
@@ -242,6 +243,16 @@ class TstControls : public QObject {
         QVERIFY(sleepUntil([&] { return flag; }, start + 1.0));
         QVERIFY(Timer() - start < 0.5);
         QVERIFY(!sleepUntil([] { return false; }, Timer() + 0.1));
+    }
+
+    // A pause lasts its length and handles what falls due meanwhile.
+    void pauseHandlesEvents() {
+        bool ran = false;
+        QTimer::singleShot(10, [&] { ran = true; });
+        const double start = Timer();
+        pause(0.1);
+        QVERIFY(Timer() - start >= 0.1);
+        QVERIFY(ran);
     }
 };
 

@@ -171,16 +171,13 @@ class TstGraphExport : public QObject {
         QVERIFY(about.contains(QString::fromLatin1(qVersion())));
     }
 
-    // Shown while RUN runs, gone when it ends.
+    // Shown while RUN runs, gone when it ends. The rate itself is the rate
+    // meter's, tested on its own clock in the core.
     void measurementRate() {
         lnk.stop_flag = STOP_RUNNING;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 12; ++i)
             noteMeasurementSample();
-            QTest::qWait(25);
-        }
         QTRY_VERIFY(rateDisplayText().endsWith(" samples/s"));
-        const double rate = rateDisplayText().section(' ', 0, 0).toDouble();
-        QVERIFY2(rate > 15 && rate < 45, qPrintable(rateDisplayText()));
         lnk.stop_flag = STOP_STOPPED;
         QTRY_VERIFY(rateDisplayText().isEmpty());
     }

@@ -12,7 +12,6 @@
 #include "platform/stripchart.h"
 #include "ui/ids.h"
 #include "views/rollgraph.h"
-#include "views/videoview.h"
 
 #include <QPalette>
 #include <QTemporaryDir>
@@ -223,14 +222,6 @@ class TstRollgraph : public QObject {
         frame(512);
         QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), upperMm);
         QCOMPARE(GetCtrlVal(pPA, PA::TOLLOW).toDouble(), lowerMm);
-    }
-
-    // What the RUN loop spends on the views per measurement frame (printed, not judged).
-    void frameCost() {
-        QBENCHMARK {
-            PlotVIDEOBarGraph();
-            frame(520);
-        }
     }
 
     void help_data() {
