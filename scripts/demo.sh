@@ -12,6 +12,10 @@ targets=(orvan-va-zaror orvan-qm-sim)
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || targets+=(va-grab-screen)
 bash "$here/scripts/build.sh" "$build" --target "${targets[@]}"
 bin=$build/src
+# The console takes its com<n> entries from its own folder only when no one
+# else may write there; otherwise it would look in the per-user data folder
+# and never see the simulator.
+chmod go-w "$bin"
 
 "$build/sim/orvan-qm-sim" --bind "$bin" --port 1 --line-time &
 sim=$!

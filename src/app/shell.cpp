@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "link/activity.h"
 #include "link/connection.h"
+#include "link/connhint.h"
 #include "link/frames.h"
 #include "link/linkreport.h"
 #include "link/paramxfer.h"
@@ -66,7 +67,9 @@ int WinMain() {
     closeOnTerminationSignals(pPA);
 
     InitVars();
-    if (InitRS232(conn.rs232port, conn.rs232baudrate) == 0) InitRS232DataExchange(conn.rs232port);
+    const int opened = InitRS232(conn.rs232port, conn.rs232baudrate);
+    if (opened == 0) InitRS232DataExchange(conn.rs232port);
+    showStartupHint(conn.rs232port, conn.rs232baudrate, opened);
     InitGUI();
     if (!shell.closing) showPanels();
     runEventLoop();

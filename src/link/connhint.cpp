@@ -6,6 +6,7 @@
 
 #include "core/protocol.h"
 
+#include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 
@@ -13,7 +14,8 @@
 #include <QWidget>
 
 namespace {
-constexpr int kCannotOpen = -7; // permission, or in use by another program
+constexpr int kInvalidPort = -2; // no device, or one that is no serial device
+constexpr int kCannotOpen = -7;  // permission, or in use by another program
 constexpr int kHintHeight = 64;
 
 QLabel* hintBox() {
@@ -31,7 +33,33 @@ QLabel* createHintBox() {
     pConn->resize(pConn->width(), pConn->height() + kHintHeight + 6);
     return label;
 }
+
+// Tall enough for its text; the panel grows with the box.
+void fitHintBox(QLabel* label) {
+    const int grow = label->heightForWidth(label->width()) - label->height();
+    if (grow <= 0) return;
+    label->resize(label->width(), label->height() + grow);
+    pConn->resize(pConn->width(), pConn->height() + grow);
+}
+
+// Where the program's files come from, said with the first hint only.
+QString withFolderNote(const QString& hint) {
+    static bool said = false;
+    if (said) return hint;
+    said = true;
+    const QString note = programFolderNote();
+    if (note.isEmpty() || hint.isEmpty()) return hint + note;
+    return hint + QStringLiteral("\n") + note;
+}
 } // namespace
+
+QString refusedPortHint(int port, const QString& refusal) {
+    return QStringLiteral("COM%1 is not used: %2. The entry com%1 must be your own (or root's) "
+                          "and lead to the sensor's serial port, a terminal device such as "
+                          "/dev/ttyUSB0.")
+        .arg(port)
+        .arg(refusal);
+}
 
 QString connectionHint(int openResult, int echoResult, const QString& device, long baud,
                        const SerialDeviceAccess& access, const QString& user) {
@@ -55,14 +83,26 @@ void showConnectionHint(const QString& text) {
     if (!label && text.isEmpty()) return;
     if (!label) label = createHintBox();
     label->setText(text);
+    fitHintBox(label);
     label->setVisible(!text.isEmpty());
 }
 
 void showPortHint(int port, int baudIndex, int openResult, int echoResult) {
+    const QString refusal = portRefusal(port);
+    if (openResult == kInvalidPort && !refusal.isEmpty()) {
+        showConnectionHint(withFolderNote(refusedPortHint(port, refusal)));
+        return;
+    }
     QString device = resolvePortDevice(port);
     if (device.isEmpty()) device = QStringLiteral("COM%1").arg(port);
-    showConnectionHint(connectionHint(openResult, echoResult, device, baudRateOfIndex(baudIndex),
-                                      serialDeviceAccess(device), currentLoginName()));
+    showConnectionHint(
+        withFolderNote(connectionHint(openResult, echoResult, device, baudRateOfIndex(baudIndex),
+                                      serialDeviceAccess(device), currentLoginName())));
+}
+
+void showStartupHint(int port, int baudIndex, int openResult) {
+    if (openResult < 0) showPortHint(port, baudIndex, openResult, ECHO_OK);
+    if (connectionHintText().isEmpty()) showConnectionHint(withFolderNote({}));
 }
 
 QString connectionHintText() {

@@ -17,9 +17,17 @@ inline const QString kTcpUnavailable =
 // that cannot be opened for lack of permission is explained by its access.
 QString connectionHint(int openResult, int echoResult, const QString& device, long baud,
                        const SerialDeviceAccess& access, const QString& user);
+// The hint for port when its opening refused the device (refusal: why).
+QString refusedPortHint(int port, const QString& refusal);
 // Shows text in the connection panel's hint box; empty hides it.
 void showConnectionHint(const QString& text);
-// The hint for the port just opened (or not) on port with baud-rate index.
+// The hint for the port just opened (or not) on port with baud-rate index;
+// the first hint also says which folder holds the program's files when the
+// program's own folder was passed over.
 void showPortHint(int port, int baudIndex, int openResult, int echoResult);
+// After the start-up's port set-up (openResult) and link start-up: the hint
+// for a port that did not open, or else, when the box is still empty, the
+// note on the folder that holds the program's files.
+void showStartupHint(int port, int baudIndex, int openResult);
 // The hint box's text, empty when hidden (for tests).
 QString connectionHintText();

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <map>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +108,60 @@ QFileInfo comEntry(int port) {
     return QFileInfo(MakePathname(GetProjectDir(), QStringLiteral("com%1").arg(port)));
 }
 
+bool hasEntry(const QFileInfo& entry) {
+    return entry.isSymLink() || entry.exists();
+}
+
+// An entry is followed only when this user or root placed it: the link
+// itself, not what it points at, tells who chose the device.
+bool entryTrusted(const QFileInfo& entry) {
+    struct stat info {};
+    return lstat(QFile::encodeName(entry.absoluteFilePath()).constData(), &info) == 0 &&
+           (info.st_uid == getuid() || info.st_uid == 0);
+}
+
+// Why the last opening of each port was refused as no serial device.
+std::map<int, QString>& refusals() {
+    static std::map<int, QString> why;
+    return why;
+}
+
+constexpr int kInvalidPort = -2;
+
+int refuse(int port, const QString& why) {
+    refusals()[port] = why;
+    return kInvalidPort;
+}
+
+// Whether an open descriptor is a terminal device: a serial port, an
+// adapter or a pseudo-terminal, never a file, a pipe or another device.
+bool isTerminal(int fd) {
+    struct stat info {};
+    return fd >= 0 && fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && isatty(fd);
+}
+
+// A descriptor of the device, opened before the port opens it so that the
+// port never sets up a file or another device. It stays open until the port
+// holds its own descriptor: its close is then never the line's last, which
+// would drop DTR or hang up the far end of a pseudo-terminal.
+class DeviceProbe {
+  public:
+    explicit DeviceProbe(const QString& device)
+        : fd(::open(QFile::encodeName(device).constData(),
+                    O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~DeviceProbe() {
+        if (fd >= 0) ::close(fd);
+    }
+    DeviceProbe(const DeviceProbe&) = delete;
+    DeviceProbe& operator=(const DeviceProbe&) = delete;
+    // False when the device opened here and is no terminal; one that does not
+    // open here is left to the port, whose error then says why.
+    bool mayBeTerminal() const { return fd < 0 || isTerminal(fd); }
+
+  private:
+    int fd;
+};
+
 // Parity codes of the serial services: 0 none, 1 odd, 2 even, 3 mark, 4 space.
 QSerialPort::Parity portParity(int parity) {
     constexpr QSerialPort::Parity kParity[] = {QSerialPort::NoParity, QSerialPort::OddParity,
@@ -116,6 +173,14 @@ QSerialPort::Parity portParity(int parity) {
 bool validFormat(long baudRate, int parity, int dataBits, int stopBits) {
     return baudRate > 0 && baudRate <= 4000000 && parity >= 0 && parity <= 4 && dataBits >= 5 &&
            dataBits <= 8 && (stopBits == 1 || stopBits == 2);
+}
+
+bool configurePort(QSerialPort* serial, long baudRate, int parity, int dataBits, int stopBits) {
+    return serial->setBaudRate(static_cast<qint32>(baudRate)) &&
+           serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
+           serial->setParity(portParity(parity)) &&
+           serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+           serial->setFlowControl(QSerialPort::NoFlowControl);
 }
 
 } // namespace
@@ -136,10 +201,11 @@ QStringList systemSerialPorts() {
 QString resolvePortDevice(int port) {
     if (port < 1 || port > kMaxComPort) return {};
     // An entry com<n> beside the program names the device for port n; a
-    // dangling link names nothing, and no other port is taken in its place.
+    // dangling link or another user's entry names nothing, and no other port
+    // is taken in its place.
     const QFileInfo entry = comEntry(port);
-    if (entry.isSymLink() || entry.exists())
-        return entry.exists() ? entry.canonicalFilePath() : QString();
+    if (hasEntry(entry))
+        return entry.exists() && entryTrusted(entry) ? entry.canonicalFilePath() : QString();
     const QStringList system = systemSerialPorts();
     return port <= system.size() ? system.at(port - 1) : QString();
 }
@@ -147,7 +213,12 @@ QString resolvePortDevice(int port) {
 QString portDeviceEntry(int port) {
     if (port < 1 || port > kMaxComPort) return {};
     const QFileInfo entry = comEntry(port);
-    return entry.isSymLink() || entry.exists() ? entry.absoluteFilePath() : resolvePortDevice(port);
+    return hasEntry(entry) ? entry.absoluteFilePath() : resolvePortDevice(port);
+}
+
+QString portRefusal(int port) {
+    const auto it = refusals().find(port);
+    return it == refusals().end() ? QString() : it->second;
 }
 
 void setPortVanishedHandler(std::function<void(int port)> handler) {
@@ -156,11 +227,18 @@ void setPortVanishedHandler(std::function<void(int port)> handler) {
 
 int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int /*outputQueueSize*/) {
-    if (port < 1 || port > kMaxComPort) return -2;
+    if (port < 1 || port > kMaxComPort) return kInvalidPort;
+    refusals().erase(port);
     if (!validFormat(baudRate, parity, dataBits, stopBits)) return -13;
     CloseCom(port);
+    const QFileInfo entry = comEntry(port);
+    if (deviceName.isEmpty() && hasEntry(entry) && !entryTrusted(entry))
+        return refuse(port, QStringLiteral("%1 belongs to another user").arg(entry.filePath()));
     const QString device = deviceName.isEmpty() ? resolvePortDevice(port) : deviceName;
-    if (device.isEmpty()) return systemSerialPorts().isEmpty() ? -6 : -2;
+    if (device.isEmpty()) return systemSerialPorts().isEmpty() ? -6 : kInvalidPort;
+    const QString notSerial = QStringLiteral("%1 is not a serial device").arg(device);
+    const DeviceProbe probe(device);
+    if (!probe.mayBeTerminal()) return refuse(port, notSerial);
 
     auto* serial = new QSerialPort(device);
     serial->setReadBufferSize(inputQueueSize);
@@ -169,13 +247,13 @@ int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity
         delete serial;
         return code;
     }
-    const bool configured =
-        serial->setBaudRate(static_cast<qint32>(baudRate)) &&
-        serial->setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
-        serial->setParity(portParity(parity)) &&
-        serial->setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
-        serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (!configured) {
+    // The name may have been pointed elsewhere since the look above: what
+    // counts is the descriptor the port holds.
+    if (!isTerminal(static_cast<int>(serial->handle()))) {
+        delete serial;
+        return refuse(port, notSerial);
+    }
+    if (!configurePort(serial, baudRate, parity, dataBits, stopBits)) {
         delete serial;
         return -13;
     }

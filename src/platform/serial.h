@@ -3,7 +3,8 @@
 //
 // Results follow the RS-232 library the console was designed for: a negative
 // result is an error code. Codes used:
-//   -1 unknown system error        -2 invalid port number (no device for n)
+//   -1 unknown system error        -2 invalid port number (no device for n,
+//                                     or one that is no serial device)
 //   -3 port is not open            -4 unknown I/O error (resource lost)
 //   -6 no serial port found        -7 cannot open port (permission, busy)
 //   -13 invalid parameter          -99 time-out
@@ -36,9 +37,14 @@ int InstallComCallback(int port, int eventMask, int notifyCount, int eventCharac
                        ComCallbackPtr callback, void* callbackData);
 
 // Which device port number n opens: an entry "com<n>" in the program's
-// directory (symlink to a tty, a /dev/serial/by-id name or a pseudo-terminal),
-// otherwise the n-th entry of systemSerialPorts(). Empty when there is none.
+// directory (symlink to a tty, a /dev/serial/by-id name or a pseudo-terminal)
+// that this user or root owns, otherwise the n-th entry of
+// systemSerialPorts(). Empty when there is none or the entry is another
+// user's. A port stays open only on a terminal device; anything else gives -2.
 QString resolvePortDevice(int port);
+// Why the last opening of port n gave -2 for its device (another user's
+// entry, no serial device), in words for the operator; empty otherwise.
+QString portRefusal(int port);
 // The name that leads to port n's device and outlives an unplugged device: the
 // com<n> entry when there is one, otherwise the device resolvePortDevice names.
 QString portDeviceEntry(int port);

@@ -11,14 +11,18 @@ struct SerialDeviceAccess {
     QString device; // path of the device
     QString group;  // the group that owns it
     bool mayOpen = false;
+    bool terminal = true; // a character device of the terminal kind
 };
 
 // The name of the user this process runs as.
 QString currentLoginName();
-// May this process read and write the device, and which group owns it.
+// May this process read and write the device, which group owns it, and is it
+// a terminal (a serial port, an adapter, a pseudo-terminal).
 SerialDeviceAccess serialDeviceAccess(const QString& device);
-// Words a user can act on when serial devices exist and this user may open
-// none of them; empty when there is no device or one may be opened.
+// Words a user can act on when serial terminals exist and this user may open
+// none of them; empty when there is none or one may be opened. Only the
+// usual serial groups (dialout, uucp) are named for joining; for devices of
+// any other group the user is sent to the administrator.
 QString serialAccessHint(const QList<SerialDeviceAccess>& devices, const QString& user);
 // The hint for this system's serial ports and the com<n> entries of the
 // program's directory.

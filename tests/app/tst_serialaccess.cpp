@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The serial access hint: it speaks only when every serial device is closed
-// to the user, names the devices and the group, and never advises joining
-// root's group.
+// The serial access hint: it speaks only when every serial terminal is closed
+// to the user, names the devices, and advises joining only a serial group.
 #include "platform/serialaccess.h"
 
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Devices = QList<SerialDeviceAccess>;
 
@@ -31,9 +33,28 @@ class TstSerialAccess : public QObject {
             << QStringList{"/dev/ttyS0, /dev/ttyUSB0", "\"dialout\"", "sudo adduser alice dialout",
                            "log out and log in again"}
             << "administrator";
-        QTest::newRow("closed, owned by root's group")
-            << Devices{{"/dev/ttyS0", "root", false}}
-            << QStringList{"/dev/ttyS0", "Ask the administrator"} << "adduser";
+        QTest::newRow("all closed, group uucp")
+            << Devices{{"/dev/ttyS0", "uucp", false}}
+            << QStringList{"\"uucp\"", "sudo adduser alice uucp"} << "administrator";
+        QTest::newRow("serial group of a later device")
+            << Devices{{"/dev/ttyS0", "tty", false}, closedUsb0}
+            << QStringList{"/dev/ttyS0, /dev/ttyUSB0", "sudo adduser alice dialout"}
+            << "administrator";
+        for (const char* group : {"root", "tty", "disk", "sudo", "shadow"})
+            QTest::newRow(qPrintable(QStringLiteral("closed, group %1").arg(group)))
+                << Devices{{"/dev/ttyS0", group, false}}
+                << QStringList{"/dev/ttyS0", "Ask the administrator"} << "adduser";
+        // A com<n> entry that leads to a file or another device is no serial
+        // port: it neither speaks for nor silences the advice.
+        const SerialDeviceAccess shadow{"/etc/shadow", "shadow", false, false};
+        const SerialDeviceAccess disk{"/dev/sda", "disk", false, false};
+        const SerialDeviceAccess null{"/dev/null", "root", true, false};
+        QTest::newRow("only non-terminals") << Devices{shadow, disk} << QStringList{} << "";
+        QTest::newRow("a non-terminal beside a closed port")
+            << Devices{shadow, closedS0}
+            << QStringList{"(/dev/ttyS0)", "sudo adduser alice dialout"} << "shadow";
+        QTest::newRow("an openable non-terminal does not silence it")
+            << Devices{null, closedS0} << QStringList{"(/dev/ttyS0)", "dialout"} << "/dev/null";
     }
     void hint() {
         QFETCH(Devices, devices);
@@ -54,6 +75,19 @@ class TstSerialAccess : public QObject {
         const SerialDeviceAccess access = serialDeviceAccess(file.fileName());
         QCOMPARE(access.group, QString::fromLocal8Bit(getgrgid(info.st_gid)->gr_name));
         QVERIFY(access.mayOpen);
+        QVERIFY(!access.terminal);
+    }
+
+    void onlyTerminalsCount() {
+        QVERIFY(!serialDeviceAccess(QStringLiteral("/dev/null")).terminal);
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        const bool ready = grantpt(master) == 0 && unlockpt(master) == 0;
+        const QString pty = QString::fromLatin1(ptsname(master));
+        const SerialDeviceAccess access = serialDeviceAccess(pty);
+        close(master);
+        QVERIFY(ready);
+        QVERIFY(access.terminal);
     }
 
     void missingDeviceMayNotBeOpened() {

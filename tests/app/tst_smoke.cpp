@@ -12,6 +12,7 @@
 #include "sensorsim.h"
 #include "ui/ids.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -20,6 +21,8 @@
 #include <QWidget>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 class TstSmoke : public QObject {
     Q_OBJECT
@@ -80,6 +83,39 @@ class TstSmoke : public QObject {
         const QByteArray text = ini.readAll();
         QVERIFY(text.startsWith("[CONNECTION]\r\nCOM Port = 1\r\n"));
         QVERIFY(text.contains("[PARA1]\r\n"));
+    }
+
+    // A copy in a folder anyone may write: another user's com1 there is not
+    // the sensor; the console takes its files from the per-user data folder.
+    void sharedFolderIsPassedOver() {
+        QTemporaryDir shared, home;
+        const QString exe = installCopy(shared);
+        QVERIFY(!exe.isEmpty());
+        QCOMPARE(chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        const QString data = home.filePath("ORVAN/orvan-va-zaror");
+        QVERIFY(QDir().mkpath(data));
+        SensorSim planted, own;
+        QVERIFY(planted.start() && planted.bind(shared.path(), 1));
+        QVERIFY(own.start() && own.bind(data, 1));
+        QProcess console;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_DATA_HOME", home.path());
+        console.setProcessEnvironment(env);
+        console.start(exe);
+        QVERIFY(console.waitForStarted());
+        const QByteArray lastSet("\x00\x02\x00\x01", 4);
+        auto identified = [&] {
+            for (const QByteArray& r : own.requests())
+                if (r.mid(2, 4) == lastSet) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(identified(), 10000);
+        ::kill(console.processId(), SIGTERM);
+        QVERIFY(console.waitForFinished(10000));
+        QVERIFY(planted.requests().isEmpty());
+        QVERIFY(QFile::exists(QDir(data).filePath("VA-Zaror.ini")));
+        QVERIFY(!QFile::exists(shared.filePath("VA-Zaror.ini")));
     }
 
     void showsThePanelsAndSavesAScreenshot() {

@@ -2,7 +2,9 @@
 // Port set-up and the receive path against the simulated sensor, through the
 // console's own serial code.
 #include "fileutil.h"
+#include "link/connhint.h"
 #include "link/port.h"
+#include "link/startup.h"
 #include "link/status.h"
 #include "link/words.h"
 #include "params/settings.h"
@@ -12,6 +14,8 @@
 #include "ui/ids.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 class TstPort : public QObject {
     Q_OBJECT
@@ -62,6 +66,46 @@ class TstPort : public QObject {
             QCOMPARE(connStatus(), portOpenText(code));
         }
         QCOMPARE(InitRS232(0, 1), -2);
+    }
+
+    // A com<n> entry leads to the sensor only through a terminal device, and
+    // only when this user or root placed it; anything else is an invalid port
+    // whose reason the connection hint gives.
+    void entryMustLeadToATerminal_data() {
+        QTest::addColumn<QString>("target"); // "file", a device, or empty: the simulator
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a regular file") << "file" << false << "is not a serial device";
+        QTest::newRow("/dev/null: a device, no terminal")
+            << "/dev/null" << false << "/dev/null is not a serial device";
+        QTest::newRow("the simulator's pseudo-terminal") << "" << false << "";
+        QTest::newRow("another user's link to it") << "" << true << "belongs to another user";
+    }
+    void entryMustLeadToATerminal() {
+        QFETCH(QString, target);
+        QFETCH(bool, foreign);
+        QFETCH(QString, refusal);
+        const QString entry = fx.dir.filePath("com5");
+        QFile::remove(entry); // the fixture's folder outlives each row
+        if (target == "file") writeAll(target = fx.dir.filePath("plain"), "[CONNECTION]\r\n");
+        QVERIFY(QFile::link(target.isEmpty() ? fx.sim->slavePath() : target, entry));
+        if (foreign && (getuid() != 0 || lchown(qPrintable(entry), 4242, -1) != 0))
+            QSKIP("only root can hand a link to another user");
+
+        const int code = InitRS232(5, 1);
+        if (refusal.isEmpty()) {
+            QCOMPARE(code, 0);
+            QCOMPARE(statusLine(), QString("RS232-Init successful!"));
+            return;
+        }
+        QCOMPARE(code, -2);
+        QCOMPARE(statusLine(), QString("Invalid port number"));
+        QCOMPARE(connStatus(), QString("Invalid port number"));
+        QCOMPARE(GetInQLen(5), -3);
+        showPortHint(5, 1, code, ECHO_OK);
+        const QString hint = connectionHintText();
+        QVERIFY2(hint.contains(refusal) && hint.contains("com5"), qPrintable(hint));
+        if (target.endsWith("plain")) QCOMPARE(readAll(target), QByteArray("[CONNECTION]\r\n"));
     }
 
     void openResultTexts_data() {
