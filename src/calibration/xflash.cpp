@@ -16,9 +16,8 @@
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "platform/popups.h"
+#include "platform/readfile.h"
 #include "ui/ids.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -132,13 +131,15 @@ int ReadLinDataFromFile() {
                         &path) == 0)
         return LIN_CANCELLED;
     file_name = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int tableSize = linTableSize(geo.hwtype);
+    QByteArray text;
+    const int loaded = readRegularFile(path, kLinFileMaxBytes, text);
+    if (loaded < 0 && loaded != ReadErrTooLarge) {
         showStatus(QStringLiteral("Linearisation file cannot be read!"));
         return LIN_UNREADABLE;
     }
-    const int tableSize = linTableSize(geo.hwtype);
-    const LinFileRead read = parseLinFile(file.read(kLinFileMaxBytes + 1), tableSize);
+    const LinFileRead read = loaded == ReadErrTooLarge ? LinFileRead{LinFileError::TooLarge, 0, {}}
+                                                       : parseLinFile(text, tableSize);
     if (read.error != LinFileError::None) {
         showStatus(refusalText(read, tableSize));
         return LIN_REFUSED;

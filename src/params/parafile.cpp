@@ -11,8 +11,6 @@
 #include "platform/inifile.h"
 #include "platform/popups.h"
 
-#include <QFileInfo>
-
 #include <limits>
 
 namespace {
@@ -42,7 +40,6 @@ int SendParaToFileI(const ParameterBlock& block, const QString& path) {
 }
 
 int ReadParaFromFileI(ParameterBlock& block, const QString& path) {
-    if (QFileInfo(path).size() > kParaFileMaxBytes) return IniErrOpen;
     QByteArray text;
     if (readIniFile(path, text) < 0) return IniErrOpen;
     ParameterBlock read = block;

@@ -11,9 +11,6 @@
 
 // The title of every dialog that loads a parameter file.
 inline constexpr char kParaFileLoadTitle[] = "ORVAN-QM-Series-Parameter-File";
-// The parameter file is a few hundred bytes, a settings file a few thousand:
-// anything longer is not read at all.
-constexpr qint64 kParaFileMaxBytes = 1 << 20;
 
 // Writes both sets of the block as the sections PARA0 and PARA1. 0 on
 // success; negative when the file could not be written (the old file is

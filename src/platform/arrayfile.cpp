@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "arrayfile.h"
+#include "readfile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -62,12 +62,9 @@ int ArrayToFile(const QString& path, std::span<const uint32_t> values, int width
 }
 
 int FileToArray(const QString& path, std::span<uint32_t> values, uint32_t maxValue) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ArrayErrOpen;
-    // One byte more than allowed tells a file at the limit from a longer one,
-    // also for devices and pipes that report no size.
-    const QByteArray text = file.read(kArrayFileMaxBytes + 1);
-    if (file.error() != QFileDevice::NoError) return ArrayErrOpen;
-    if (text.size() > kArrayFileMaxBytes) return ArrayErrTooLarge;
+    QByteArray text;
+    const int read = readRegularFile(path, kArrayFileMaxBytes, text);
+    if (read == ReadErrTooLarge) return ArrayErrTooLarge;
+    if (read < 0) return ArrayErrOpen;
     return parseColumn(text, values, maxValue);
 }

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "inifile.h"
+#include "readfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int readIniFile(const QString& path, QByteArray& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return IniErrOpen;
-    text = file.readAll();
-    return file.error() == QFileDevice::NoError ? 0 : IniErrOpen;
+    return readRegularFile(path, kIniFileMaxBytes, text) < 0 ? IniErrOpen : 0;
 }
 
 namespace {
@@ -27,12 +26,21 @@ bool targetWritable(const QString& path) {
     return target.remove();
 }
 
-// Creates the first free "ini$$<n>.TMP" (n = 0 ... 999) in the folder.
+// Whether the folder has an entry of this name, a link included whether or
+// not it leads anywhere.
+bool nameInUse(const QString& path) {
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
+// Creates the first free "ini$$<n>.TMP" (n = 0 ... 999) in the folder. The
+// create is exclusive, so it never follows a link of that name; a name taken
+// by anything, a dangling link too, passes on to the next one.
 bool createTempFile(const QString& folder, QFile& temp) {
     for (int n = 0; n < 1000; ++n) {
         temp.setFileName(folder + QStringLiteral("/ini$$%1.TMP").arg(n));
-        if (temp.exists()) continue;
-        return temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (temp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+        if (!nameInUse(temp.fileName())) return false;
     }
     return false;
 }

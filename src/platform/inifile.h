@@ -15,8 +15,12 @@ enum IniError {
     IniErrRename = -4, // the temporary file cannot replace the target
 };
 
+// A settings file is a few thousand bytes, a parameter file a few hundred:
+// anything longer is not read at all.
+constexpr qint64 kIniFileMaxBytes = 1 << 20;
+
 // The whole file into text. 0 on success; IniErrOpen when the file cannot be
-// opened or read.
+// opened or read, is not a regular file or is longer than kIniFileMaxBytes.
 int readIniFile(const QString& path, QByteArray& text);
 // Replaces the file by text through a temporary file "ini$$<n>.TMP" in the
 // same folder, flushed to disk and renamed over the target in one step. 0 on

@@ -9,6 +9,7 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inifile.h ${CMAKE_CURRENT_LIST_DIR}/inifile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modeswitch.h ${CMAKE_CURRENT_LIST_DIR}/modeswitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popups.h ${CMAKE_CURRENT_LIST_DIR}/popups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/readfile.h ${CMAKE_CURRENT_LIST_DIR}/readfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serial.h ${CMAKE_CURRENT_LIST_DIR}/serial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialaccess.h ${CMAKE_CURRENT_LIST_DIR}/serialaccess.cpp
 )

@@ -64,6 +64,8 @@ struct Recording {
 const char* const kDisplays[] = {REC::RECDATE,  REC::RECTIME,    REC::RECCOUNT,  REC::RECDAYS,
                                  REC::RECHOURS, REC::RECMINUTES, REC::RECSECONDS};
 
+// The file is then created anew, never opened as it is: anything that takes
+// its name meanwhile, a link included, ends the recording with the file error.
 bool recordFileMayBeWritten() {
     if (!QFileInfo::exists(paths.rec_fname)) return true;
     if (!ConfirmPopup(QStringLiteral("ATTENTION !"),

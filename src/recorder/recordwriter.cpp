@@ -24,9 +24,11 @@ bool RecordWriter::open(const QString& path) {
     file.setFileName(path);
     complete = 0;
     unsyncedSince = -1;
-    // Unbuffered: a piece that fails is not kept back to be written later.
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-           failed();
+    // A new file only: in a folder others can write, a link put in place of
+    // the removed file would otherwise lead the rows into a file of their
+    // choice. Unbuffered: a piece that fails is not kept back to be written
+    // later.
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) || failed();
 }
 
 bool RecordWriter::append(const QByteArray& text) {

@@ -18,8 +18,9 @@ class RecordWriter {
     // The longest a row waits in the system before it is synced (seconds).
     static constexpr double kSyncDelay = 0.1;
 
-    // Creates the file, or empties it; false when it cannot be opened for
-    // writing (no such folder, no permission).
+    // Creates the file, which must not exist yet (an existing file is
+    // removed before, after the overwrite question); false when it cannot be
+    // created (no such folder, no permission, a file or a link of that name).
     bool open(const QString& path);
     // Writes the text straight to the system; false when not all of it
     // could be written, and then the file is cut back to what it held before,

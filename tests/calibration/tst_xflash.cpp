@@ -7,10 +7,13 @@
 
 #include "app/shell.h"
 #include "calibration/lintable.h"
+#include "core/lintable.h"
 #include "fileutil.h"
 #include "link/sensorstate.h"
 #include "platform/appdir.h"
 #include "platform/graph.h"
+
+#include <sys/stat.h>
 
 using namespace calfx;
 
@@ -228,14 +231,22 @@ class TstXFlash : public QObject {
         QTest::newRow("not a number")
             << "1\n2,5\n" + table << "Linearisation file refused: line 2 holds no whole number!";
         QTest::newRow("unreadable") << QByteArray("dir") << "Linearisation file cannot be read!";
+        QTest::newRow("FIFO") << QByteArray("fifo") << "Linearisation file cannot be read!";
+        QTest::newRow("too large") << table + QByteArray(kLinFileMaxBytes, '\n')
+                                   << "Linearisation file refused: larger than 256 KB!";
     }
     void nothingSentWithoutATable() {
         QFETCH(QByteArray, text);
         QFETCH(QString, status);
-        if (text == "dir")
+        if (text == "dir") {
             dialog.path = fx.dir.path(); // a folder: it cannot be read as a file
-        else if (!text.isEmpty())
+        } else if (text == "fifo") {
+            // Opening it to read would wait for a writer that never comes.
+            dialog.path = fx.dir.filePath("fifo.dat");
+            QCOMPARE(::mkfifo(QFile::encodeName(dialog.path).constData(), 0600), 0);
+        } else if (!text.isEmpty()) {
             dialog.path = writeTableFile(text);
+        }
         showStatus(QStringLiteral("before"));
         clickWrite();
         QVERIFY(fx.sim->requests().isEmpty());

@@ -10,6 +10,7 @@
 #include "params/parafile.h"
 #include "platform/appdir.h"
 #include "platform/arrayfile.h"
+#include "platform/inifile.h"
 #include "platform/panels.h"
 #include "platform/popups.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 // The file dialog answers with a path chosen by the test.
@@ -135,13 +137,17 @@ class TstParafile : public QObject {
         QTest::newRow("binary") << QByteArray("\x00\xff[PARA0\x01=\x02Power", 16) << 0;
         QTest::newRow("other sections only") << QByteArray("[CONNECTION]\nCOM Port = 3\n") << 0;
         QTest::newRow("too large")
-            << QByteArray("[PARA0]\nPower = 900\n") + QByteArray(kParaFileMaxBytes, ' ') << -1;
+            << QByteArray("[PARA0]\nPower = 900\n") + QByteArray(kIniFileMaxBytes, ' ') << -1;
+        QTest::newRow("FIFO") << QByteArray("<fifo>") << -1;
     }
     void iniBadFiles() {
         QFETCH(QByteArray, content);
         QFETCH(int, result);
         const QString file = path(QString("bad-%1.ini").arg(QTest::currentDataTag()));
-        if (!content.isNull()) writeAll(file, content);
+        if (content == "<fifo>")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (!content.isNull())
+            writeAll(file, content);
         geo.HWTYPE = 1;
         ParameterBlock read = distinctBlock();
         QCOMPARE(ReadParaFromFileI(read, file), result);

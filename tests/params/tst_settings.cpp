@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,8 +136,10 @@ class TestSettings : public QObject {
     void writeFromPanels_data();
     void writeFromPanels();
     void readIntoPanels();
-    void missingFile();
+    void noFileToRead_data();
+    void noFileToRead();
     void unwritableFileKeepsOld();
+    void blockedTempNameIsPassedOver();
 };
 
 void TestSettings::goldenFromDefaults() {
@@ -298,15 +301,30 @@ void TestSettings::readIntoPanels() {
     DiscardPanels();
 }
 
-void TestSettings::missingFile() {
+// A settings file that is missing, or is no file to read (a FIFO would hold
+// the start-up in open() for good), leaves the defaults in force.
+void TestSettings::noFileToRead_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("too long") << "long";
+}
+
+void TestSettings::noFileToRead() {
+    QFETCH(QString, kind);
     Panels panels;
     panels.port->setValue(9);
     panels.baud->setCurrentIndex(4);
     conn.rs232port = 3;
     QTemporaryDir dir;
+    const QString path = dir.filePath("VA-Zaror.ini");
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == "long")
+        writeAll(path, "[CONNECTION]\r\nCOM Port = 5\r\n[PARA0]\r\nPower = 7\r\n" +
+                           QByteArray(kIniFileMaxBytes, ' '));
     ParameterBlock block = defaultParameters();
     block.para0[Power] = 1;
-    ReadAppVarFromIniFile(block, dir.filePath("missing.ini"));
+    ReadAppVarFromIniFile(block, path);
     QCOMPARE(panels.port->value(), 1);
     QCOMPARE(panels.baud->currentIndex(), 4);
     QCOMPARE(conn.rs232port, 3);
@@ -323,6 +341,21 @@ void TestSettings::unwritableFileKeepsOld() {
     WriteAppVarToIniFile(defaultParameters(), dir.filePath("none/VA-Zaror.ini"));
     QCOMPARE(readAll(old), kDefaultsFile);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"VA-Zaror.ini"});
+}
+
+// A dangling link named as the first temporary file: the settings go through
+// the next name, and the link's target is never created.
+void TestSettings::blockedTempNameIsPassedOver() {
+    Panels panels;
+    panels.port->setValue(1);
+    panels.baud->setCurrentIndex(1);
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim");
+    QVERIFY(QFile::link(victim, dir.filePath("ini$$0.TMP")));
+    WriteAppVarToIniFile(defaultParameters(), dir.filePath("VA-Zaror.ini"));
+    QCOMPARE(readAll(dir.filePath("VA-Zaror.ini")), kDefaultsFile);
+    QVERIFY(!QFileInfo::exists(victim));
+    QVERIFY(QFileInfo(dir.filePath("ini$$0.TMP")).isSymLink());
 }
 
 QTEST_MAIN(TestSettings)

@@ -19,6 +19,7 @@
 #include "views/ratedisplay.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -476,6 +477,36 @@ class TstRecorder : public QObject {
         QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE),
                  "Data-Recorder error - record file: " + QString::fromLocal8Bit(strerror(error)));
+    }
+
+    // A link put where the record file is to be created (after the file
+    // dialog removed the old one) is never written through: a link leading
+    // nowhere ends the recording with the file error, the link's target not
+    // created; a link to an existing file is asked about, then replaced by a
+    // new record file, its target untouched.
+    void recordFileNeverFollowsALink_data() {
+        QTest::addColumn<bool>("victimExists");
+        QTest::newRow("link leading nowhere") << false;
+        QTest::newRow("link to an existing file") << true;
+    }
+    void recordFileNeverFollowsALink() {
+        QFETCH(bool, victimExists);
+        const QString victim = fx.dir.filePath("victim");
+        if (victimExists) writeAll(victim, "someone's file\r\n");
+        QFile::remove(recordPath);
+        QVERIFY(QFile::link(victim, recordPath));
+        setUpRecording(RecPolled, 2, 0.02);
+        record();
+        QCOMPARE(QFileInfo::exists(victim), victimExists);
+        if (victimExists) QCOMPARE(readAll(victim), QByteArray("someone's file\r\n"));
+        QCOMPARE(popups.asked.size(), victimExists ? 1 : 0);
+        QCOMPARE(rec.end, victimExists ? RecEnd::Completed : RecEnd::FileError);
+        QCOMPARE(QFileInfo(recordPath).isSymLink(), !victimExists);
+        if (victimExists) QCOMPARE(rows().size(), 2);
+        if (!victimExists) {
+            QVERIFY(fx.sim->requests().isEmpty());
+            QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
+        }
     }
 
     // Declining to overwrite starts nothing and leaves the file as it was.
