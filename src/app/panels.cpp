@@ -20,6 +20,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -30,6 +31,10 @@ template <class Form> QWidget* LoadPanel(QWidget* parent) {
     auto* panel = new QWidget(parent);
     Form form;
     form.setupUi(panel);
+    // Labels show device and file names, the sensor's texts and values: as
+    // written, never as markup.
+    for (QLabel* label : panel->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     panel->hide();
     return panel;
 }

@@ -26,6 +26,7 @@ QLabel* hintBox() {
 QLabel* createHintBox() {
     auto* label = new QLabel(pConn);
     label->setObjectName(QLatin1String(kConnHintName));
+    label->setTextFormat(Qt::PlainText); // hints name devices and folders
     label->setWordWrap(true);
     label->setAutoFillBackground(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -7,14 +7,24 @@
 #include <QMessageBox>
 
 namespace {
+// A modal box on the active window. Its text is shown as written: paths,
+// device names and the sensor's texts may hold markup that is not ours.
+int plainBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+             QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 // The real dialogs, modal on the active window.
 class DialogSeam : public PopupSeam {
   public:
     void message(const QString& title, const QString& text) override {
-        QMessageBox::information(QApplication::activeWindow(), title, text);
+        plainBox(QMessageBox::Information, title, text, QMessageBox::Ok);
     }
     bool confirm(const QString& title, const QString& text) override {
-        return QMessageBox::question(QApplication::activeWindow(), title, text) == QMessageBox::Yes;
+        return plainBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     }
     QString fileSelect(const QString& dir, const QString& defaultName, const QString& mask,
                        const QString& title, FileSelectMode mode) override {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Popups and file dialogs. All go through one seam, so tests can answer them.
+// Message and question boxes show their texts as plain text, never as markup.
 #pragma once
 
 #include <QString>

@@ -10,8 +10,7 @@
 #include "ui/ids.h"
 
 #include <QBoxLayout>
-#include <QFile>
-#include <QImage>
+#include <QBuffer>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
@@ -35,11 +34,33 @@ QString number(double v) {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-bool writeText(const QString& path, const QString& text) {
+// Replaces the file only when every byte was written: a full disk or a
+// failed write leaves the old file as it was.
+bool writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    file.write(text.toUtf8());
+    if (!file.open(QIODevice::WriteOnly | mode)) return false;
+    // A disk that takes only part of the bytes reports no error of its own,
+    // and commit() misses a short write made while it flushes: flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
+}
+
+// The graph as a picture in memory: PNG, or SVG when svg is set.
+bool renderGraph(QWidget* graph, bool svg, QBuffer* out) {
+    if (!svg) return graph->grab().save(out, "PNG");
+    QSvgGenerator generator;
+    generator.setOutputDevice(out);
+    generator.setSize(graph->size());
+    generator.setViewBox(graph->rect());
+    generator.setTitle(graph->accessibleName().isEmpty() ? graph->objectName()
+                                                         : graph->accessibleName());
+    QPainter painter;
+    if (!painter.begin(&generator)) return false;
+    graph->render(&painter);
+    return painter.end();
 }
 
 // Asks for a file to write; empty when the operator cancelled or declined
@@ -61,7 +82,7 @@ void exportText(const QString& text, const QString& defaultName) {
         return;
     }
     const QString path = chooseFile(defaultName, QStringLiteral("*.csv"));
-    if (!path.isEmpty() && !writeText(path, text))
+    if (!path.isEmpty() && !writeFile(path, text.toUtf8(), QIODevice::Text))
         MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
 }
 
@@ -125,17 +146,10 @@ QString videoProfileCsv() {
 }
 
 bool saveGraphImage(QWidget* graph, const QString& path) {
-    if (!path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
-        return graph->grab().save(path, "PNG");
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(graph->size());
-    svg.setViewBox(graph->rect());
-    svg.setTitle(graph->accessibleName().isEmpty() ? graph->objectName() : graph->accessibleName());
-    QPainter painter;
-    if (!painter.begin(&svg)) return false;
-    graph->render(&painter);
-    return painter.end();
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    return renderGraph(graph, svg, &picture) && writeFile(path, picture.data(), QIODevice::NotOpen);
 }
 
 QString aboutText() {

@@ -17,6 +17,7 @@ QString rollHistoryCsv();
 // (and the dynamic line when it is drawn as well). Empty before a profile.
 QString videoProfileCsv();
 // Writes the picture of graph to path; PNG or SVG by the name's extension.
+// The file is replaced only once the whole picture is written; false when not.
 bool saveGraphImage(QWidget* graph, const QString& path);
 // Version, licence and Qt version.
 QString aboutText();

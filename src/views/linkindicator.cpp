@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -36,6 +37,7 @@ void showLinkIndicator() {
     label->setAccessibleName(QStringLiteral("Link state"));
     label->setAutoFillBackground(true);
     label->setIndent(6);
+    label->setTextFormat(Qt::PlainText); // the report holds the sensor's identity
     // Beside the status line, in the row the main panel keeps for it.
     if (auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE)))
         row->addWidget(label);
@@ -47,7 +49,7 @@ void updateLinkIndicator() {
     QLabel* label = indicator();
     if (!label) return;
     label->setText(linkReport.text);
-    label->setToolTip(linkReport.text);
+    label->setToolTip(Qt::convertFromPlainText(linkReport.text));
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, linkConditionColour(linkReport.condition));
     palette.setColor(QPalette::WindowText, Qt::white);

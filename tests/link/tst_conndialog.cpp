@@ -17,6 +17,7 @@
 #include "ui/ids.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QRect>
 #include <QSpinBox>
@@ -347,6 +348,33 @@ class TstConndialog : public QObject {
         QCOMPARE(hint.isEmpty(), words.isEmpty());
         for (const QString& word : words)
             QVERIFY2(hint.contains(word), qPrintable(hint));
+    }
+
+    // A device or file name with markup is shown as written, in the port's
+    // device line and in the hint, and does not stretch the panel.
+    void deviceNameMarkupStaysText_data() {
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("port device") << false;
+        QTest::newRow("hint") << true;
+    }
+    void deviceNameMarkupStaysText() {
+        QFETCH(bool, hint);
+        const QString name = fx.dir.filePath("<img src=x width=1800 height=700>");
+        QFile device(name);
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QFile::remove(fx.dir.filePath("com2"));
+        QVERIFY(QFile::link(name, fx.dir.filePath("com2")));
+        openPanel();
+        typePort(2);
+        if (hint)
+            showConnectionHint(connectionHint(-7, ECHO_OK, name, 19200, {name, "", true}, "alice"));
+        auto* label = qobject_cast<QLabel*>(hint ? pConn->findChild<QLabel*>(kConnHintName)
+                                                 : Ctrl(pConn, CONN::PORTDEVICE));
+        QVERIFY(label && label->text().contains(name));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->sizeHint().height() < 200);
+        QVERIFY(pConn->sizeHint().width() < 1800);
+        showConnectionHint({});
     }
 
     // A silent sensor: the status texts stay as they are, the hint is added.

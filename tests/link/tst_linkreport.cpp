@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -94,6 +95,28 @@ class TstLinkReport : public QObject {
                  linkConditionColour(LinkCondition(condition)));
         QVERIFY(pPA->windowTitle().endsWith(linkReport.text));
         QVERIFY(pPA->windowTitle().startsWith(kWindowTitle));
+    }
+
+    // An identity with markup is the sensor's text, shown as written: no
+    // colour or size of its own, no picture that stretches the window.
+    void identityMarkupStaysText_data() {
+        QTest::addColumn<QString>("identity");
+        QTest::newRow("font") << "<font color=lime size=6>Connected OK</font>";
+        QTest::newRow("picture") << "<img src=x width=1800 height=700>";
+    }
+    void identityMarkupStaysText() {
+        QFETCH(QString, identity);
+        fx.sim->setIdentity(identity.toLatin1());
+        connectConsole();
+        QCOMPARE(int(linkReport.condition), int(LinkCondition::Refused));
+        QLabel* label = indicator();
+        QCOMPARE(label->text(), QString("Sensor refused — " + identity));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QTextDocument tip;
+        tip.setHtml(label->toolTip());
+        QCOMPARE(tip.toPlainText(), label->text());
+        QVERIFY(label->sizeHint().height() < 3 * label->fontMetrics().height());
+        QVERIFY(pPA->sizeHint().width() < 1800);
     }
 
     // The status line is overwritten by the next message; the indicator stays.

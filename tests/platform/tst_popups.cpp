@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog's result: the name a save dialog gives a file typed without
-// an extension, and whether the chosen file exists.
+// an extension, and whether the chosen file exists; the message boxes show
+// their texts as written.
 #include "fileutil.h"
 #include "platform/popups.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 // Answers every file dialog with one scripted path.
@@ -63,6 +67,39 @@ class TstPopups : public QObject {
             FileSelectPopup(dir.path(), "default", mask, "title", FileSelectMode(mode), &chosen),
             result);
         QCOMPARE(chosen, path.isEmpty() ? QString() : dir.filePath(path));
+    }
+
+    // Paths and device names may hold markup; the real boxes show it as text.
+    void boxesShowPlainText_data() {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("message, device name")
+            << false << "Ask for access to <font color=red size=7>/dev/ttyS0</font>";
+        QTest::newRow("question, file name")
+            << true << "<img src=x width=1800 height=700>.png already exists - overwrite ?";
+    }
+    void boxesShowPlainText() {
+        QFETCH(bool, question);
+        QFETCH(QString, text);
+        setPopupSeam(nullptr);
+        Qt::TextFormat shown = Qt::AutoText;
+        QString shownText;
+        QTimer poll; // the box runs its own event loop; close it from there
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->textFormat();
+                shownText = box->text();
+                box->done(0);
+            }
+        });
+        poll.start(10);
+        if (question)
+            QVERIFY(!ConfirmPopup("title", text));
+        else
+            MessagePopup("title", text);
+        setPopupSeam(&typed);
+        QCOMPARE(shownText, text);
+        QCOMPARE(shown, Qt::PlainText);
     }
 };
 

@@ -4,6 +4,7 @@
 // and the export of what is drawn (CSV, PNG, SVG) with the About box.
 #include "app/shell.h"
 #include "core/viewmodel.h"
+#include "fileutil.h"
 #include "link/frames.h"
 #include "link/sensorstate.h"
 #include "link/words.h"
@@ -27,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 GraphCtrl* graph(const char* name) {
     return static_cast<GraphCtrl*>(Ctrl(pPA, name));
@@ -44,6 +48,50 @@ QList<QList<double>> csvRows(const QString& csv, QString* header) {
         rows << row;
     }
     return rows;
+}
+
+// Answers the export's dialogs: the file to write, yes to overwriting it;
+// keeps the messages shown.
+struct ScriptedPopups : PopupSeam {
+    QString path;
+    QStringList messages;
+    void message(const QString&, const QString& text) override { messages << text; }
+    bool confirm(const QString&, const QString&) override { return true; }
+    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                       FileSelectMode) override {
+        return path;
+    }
+};
+
+// While it lives, files this process writes cannot grow past 64 bytes, as on
+// a full disk: a write beyond fails instead of raising SIGXFSZ.
+// Unlike a folder without write permission, this holds for root as well.
+class FullDisk {
+  public:
+    FullDisk() : previous(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit cap = saved;
+        cap.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+
+  private:
+    rlimit saved{};
+    void (*previous)(int);
+};
+
+// The export menu's entry; submenu empty for the entries of the menu itself.
+QAction* menuAction(const QString& submenu, const QString& entry) {
+    QMenu* menu = pPA->findChild<QPushButton*>(kExportButtonName)->menu();
+    for (QAction* a : menu->actions())
+        if (a->text() == submenu && a->menu()) menu = a->menu();
+    for (QAction* a : menu->actions())
+        if (a->text() == entry) return a;
+    return nullptr;
 }
 } // namespace
 
@@ -152,6 +200,43 @@ class TstGraphExport : public QObject {
             QVERIFY(bytes.contains("ADC counts"));
         }
         QVERIFY(!saveGraphImage(g, dir.filePath("missing-folder/graph.png")));
+    }
+
+    // A write that fails half-way is reported, and the file chosen keeps
+    // what it held before.
+    void failedWriteKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("submenu");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PNG") << "Graph as PNG"
+                             << "Video graph"
+                             << "graph.png";
+        QTest::newRow("SVG") << "Graph as SVG"
+                             << "Video graph"
+                             << "graph.svg";
+        QTest::newRow("CSV") << ""
+                             << "Video profile as CSV"
+                             << "profile.csv";
+    }
+    void failedWriteKeepsTheOldFile() {
+        QFETCH(QString, submenu);
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        video.adcbuf.fill(500);
+        updateVideoView();
+        ScriptedPopups popups;
+        popups.path = dir.filePath(name);
+        writeAll(popups.path, "the picture of yesterday");
+        QAction* action = menuAction(submenu, entry);
+        QVERIFY(action);
+        setPopupSeam(&popups);
+        {
+            const FullDisk full;
+            action->trigger();
+        }
+        setPopupSeam(nullptr);
+        QCOMPARE(popups.messages, QStringList{QString("Cannot write " + popups.path)});
+        QCOMPARE(readAll(popups.path), QByteArray("the picture of yesterday"));
     }
 
     void menuOffersExportsAndAbout() {
