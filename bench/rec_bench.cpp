@@ -208,6 +208,7 @@ std::vector<double> rowLatencies(const std::vector<qint64>& ends, const std::vec
 
 void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) {
     configure(sensor, baudIndex, true);
+    pause(0.2); // a reply of an earlier recording still on the line is no frame of this one
     sensor.call([&log](SensorSim&) {
         std::lock_guard guard(log.lock);
         log.sentAt.clear();
@@ -328,10 +329,12 @@ int main(int argc, char* argv[]) {
             stream.rows.push_back(recordRow(recorderSample(words)));
         });
     });
-    streamed(sensor, stream, 4, 3000);
-    streamed(sensor, stream, 1, 300);
+    // The polled rates first: after a streamed recording the simulator's
+    // line-time bookkeeping lets requests through faster than the line would.
     for (int baudIndex : {1, 4})
         lineRate(sensor, baudIndex);
+    streamed(sensor, stream, 4, 3000);
+    streamed(sensor, stream, 1, 300);
     periodStatistics(sensor, clock);
     longRecording(sensor, argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path());
     CloseCom(1);
