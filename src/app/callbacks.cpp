@@ -44,6 +44,7 @@ void installLinkHooks() {
     linkHooks.sensorAccepted = InitGUI;
     linkHooks.saveSettings = [] { WriteAppVarToIniFile(parameter, paths.appini_pathname); };
     linkHooks.linkReportChanged = updateLinkIndicator;
+    linkHooks.commandStatesChanged = showCommandStates;
     watchForUnplug();
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "core/parameters.h"
+#include "link/activity.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/measure.h"
@@ -250,4 +251,23 @@ void installMainPanelCallbacks() {
     for (const auto& c : mainPanel)
         InstallCtrlCallback(Ctrl(pPA, c.name), c.callback);
     InstallCtrlCallback(Ctrl(pConn, CONN::HelpText3), CC_HelpText3);
+}
+
+void showCommandStates() {
+    if (!pPA) return;
+    const Activity running = currentActivity();
+    const bool idle = running == Activity::Idle;
+    const bool sensor = lnk.accepted;
+    for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
+        SetCtrlDimmed(pPA, name, !(idle && sensor));
+    const bool betweenRequests = sensor && (idle || running == Activity::Run);
+    for (const char* name : {PA::BTNSend, PA::ButtonReset})
+        SetCtrlDimmed(pPA, name, !betweenRequests);
+    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, !betweenRequests);
+    dimSaveThreshold();
+    SetCtrlDimmed(pRec, REC::CBTNStartRecord, !idle);
+    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, !idle || !CtrlVisible(pCalib, CALIB::WriteXFLASH));
+    const bool calibration = idle || running == Activity::Run;
+    for (const char* frame : {CALIB::GRPCALIB, CALIB::GRPFIT})
+        SetCtrlDimmed(pCalib, frame, !calibration);
 }

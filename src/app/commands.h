@@ -32,3 +32,14 @@ int CC_TOGGBTN_Calib(QWidget* control, int event);
 int CC_HelpText1(QWidget* control, int event);
 int CC_HelpText2(QWidget* control, int event);
 int CC_HelpText3(QWidget* control, int event);
+
+// Sets which commands are enabled, from the activity and the sensor's
+// acceptance:
+// - Run, Video and Get only from idle with a sensor the link start-up accepted;
+// - Send, Reset and Teach the same, and also during RUN;
+// - SAVE V-THD from idle, in the threshold modes that allow it;
+// - the recorder's Start and, while it is shown, the X-FLASH write from idle;
+// - the calibration's steps and fit from idle and during RUN, whose run
+//   their left click ends.
+// Stop always stays enabled.
+void showCommandStates();

@@ -99,7 +99,7 @@ void discardCalibration() {
 void toggleServiceControls() {
     const bool show = cal.dccal_flag == 0;
     SetCtrlVisible(pCalib, CALIB::WriteXFLASH, show);
-    showCommandStates(); // the write is enabled while shown, from idle
+    refreshCommandStates(); // the write is enabled while shown, from idle
     // Only the distance-correcting sensors have a distance calibration.
     const bool toggle = show && distanceSensor();
     SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, toggle);

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "activity.h"
 
-#include "frames.h"
-#include "platform/controls.h"
-#include "platform/panels.h"
-#include "status.h"
-#include "ui/ids.h"
+#include "hooks.h"
 
 namespace {
 Activity running = Activity::Idle;
@@ -17,27 +13,13 @@ Activity currentActivity() {
 
 void setActivity(Activity activity) {
     running = activity;
-    showCommandStates();
+    refreshCommandStates();
 }
 
 void resetActivity() {
     running = Activity::Idle;
 }
 
-void showCommandStates() {
-    if (!pPA) return;
-    const bool idle = running == Activity::Idle;
-    const bool sensor = lnk.accepted;
-    for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
-        SetCtrlDimmed(pPA, name, !(idle && sensor));
-    const bool betweenRequests = sensor && (idle || running == Activity::Run);
-    for (const char* name : {PA::BTNSend, PA::ButtonReset})
-        SetCtrlDimmed(pPA, name, !betweenRequests);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, !betweenRequests);
-    dimSaveThreshold();
-    SetCtrlDimmed(pRec, REC::CBTNStartRecord, !idle);
-    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, !idle || !CtrlVisible(pCalib, CALIB::WriteXFLASH));
-    const bool calibration = idle || running == Activity::Run;
-    for (const char* frame : {CALIB::GRPCALIB, CALIB::GRPFIT})
-        SetCtrlDimmed(pCalib, frame, !calibration);
+void refreshCommandStates() {
+    callHook(linkHooks.commandStatesChanged);
 }

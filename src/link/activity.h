@@ -11,18 +11,12 @@
 enum class Activity { Idle, Run, Video, Recording, XFlash };
 
 Activity currentActivity();
-// Marks activity as running (Idle once it has ended) and sets the command
-// states for it.
+// Marks activity as running (Idle once it has ended) and has the command
+// states shown for it.
 void setActivity(Activity activity);
 // Idle, for a fresh console; the panels are left alone.
 void resetActivity();
 
-// Sets which commands are enabled:
-// - Run, Video and Get only from idle with a sensor the link start-up accepted;
-// - Send, Reset and Teach the same, and also during RUN;
-// - SAVE V-THD from idle, in the threshold modes that allow it;
-// - the recorder's Start and, while it is shown, the X-FLASH write from idle;
-// - the calibration's steps and fit from idle and during RUN, whose run
-//   their left click ends.
-// Stop always stays enabled.
-void showCommandStates();
+// The front end shows anew which commands are enabled: the activity or the
+// sensor's acceptance changed, or a command's own condition did.
+void refreshCommandStates();

@@ -26,6 +26,9 @@ struct LinkHooks {
     std::function<void()> saveSettings;
     // The lasting link state (linkReport) changed: show it.
     std::function<void()> linkReportChanged;
+    // The activity or the sensor's acceptance changed: show which commands
+    // are enabled.
+    std::function<void()> commandStatesChanged;
 };
 extern LinkHooks linkHooks;
 

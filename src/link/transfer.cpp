@@ -100,7 +100,7 @@ void PushSTOP() {
     // While the activity that holds the line goes on (Stop pressed inside
     // it), its commands stay as they are; from idle only a sensor the
     // start-up accepted gets commands.
-    showCommandStates();
+    refreshCommandStates();
     if (lnk.stop_flag == STOP_RUNNING || lnk.stop_flag == STOP_STOPPED)
         showStatus(QStringLiteral("Data-Transfer Stopped!"));
     else if (lnk.stop_flag == STOP_TIMEOUT)

@@ -152,7 +152,7 @@ int CC_NUMinctime(QWidget*, int event) {
     if (increment < kMaxIncrementTimed) showExpectedTime();
     if (increment == kXFlashServiceValue) {
         SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
-        showCommandStates(); // enabled once no other activity holds the line
+        refreshCommandStates(); // enabled once no other activity holds the line
         SetCtrlDimmed(pCalib, CALIB::SLOPE, false);
     }
     return 0;
@@ -165,7 +165,7 @@ int CC_PICBTNStopRecord(QWidget*, int event) {
     } else if (event == EVENT_COMMIT) {
         lnk.stop_flag = STOP_STOPPED;
         // A recording still under way enables them once it has ended.
-        showCommandStates();
+        refreshCommandStates();
     }
     return 0;
 }
