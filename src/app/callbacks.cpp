@@ -4,13 +4,10 @@
 
 #include "calibration/teach.h"
 #include "calibration/calpanel.h"
-#include "calibration/threshold.h"
 #include "calibration/thresholdsave.h"
 #include "commands.h"
-#include "link/conndialog.h"
-#include "link/hooks.h"
-#include "link/reconnect.h"
-#include "link/words.h"
+#include "app/conndialog.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "params/settings.h"
 #include "params/targets.h"
@@ -23,34 +20,52 @@
 #include "views/rollgraph.h"
 #include "views/sensorcontrols.h"
 #include "views/videoview.h"
+#include "views/commandstates.h"
+#include "platform/controls.h"
+#include "platform/popups.h"
+#include "ui/ids.h"
 
-namespace {
-// What the panels and views do after an exchange of the link.
-void installLinkHooks() {
-    linkHooks.sensorIdentified = [](uint16_t reportedPixels) {
+#include <QComboBox>
+
+void connectSensorViews() {
+    Session& session = sensor();
+    // The threshold-source selector says where the stored curve is read from.
+    auto* source = qobject_cast<QComboBox*>(Ctrl(pPara2, PARA2::THDSOURCE));
+    session.thresholdSource = uint16_t(source->currentIndex() + 1);
+    QObject::connect(source, &QComboBox::currentIndexChanged, &session,
+                     [&session](int index) { session.thresholdSource = uint16_t(index + 1); });
+    QObject::connect(&session, &Session::sensorIdentified, [](uint16_t reportedPixels) {
         applySensorType(reportedPixels);
         // Some help texts depend on the sensor's firmware: renew the tooltips.
         gatherHelpTooltips(pPA);
-    };
-    linkHooks.parametersReceived = SetPanelValues;
-    linkHooks.readStoredThreshold = [] { GetEEThreshold(); };
-    linkHooks.measurementReceived = [] {
+    });
+    QObject::connect(&session, &Session::parametersReceived, SetPanelValues);
+    QObject::connect(&session, &Session::storedThresholdRead, redrawStoredThreshold);
+    QObject::connect(&session, &Session::storedThresholdReloaded, showVideoGraph);
+    QObject::connect(&session, &Session::measurementReceived, [] {
         noteMeasurement();
         PlotVIDEOBarGraph();
         PlotRAWGraph();
         noteMeasurementSample();
-    };
-    linkHooks.profileReceived = updateVideoView;
-    linkHooks.sensorAccepted = InitGUI;
-    linkHooks.saveSettings = [] { WriteAppVarToIniFile(parameter, paths.appini_pathname); };
-    linkHooks.linkReportChanged = updateLinkIndicator;
-    linkHooks.commandStatesChanged = showCommandStates;
-    watchForUnplug();
+    });
+    QObject::connect(&session, &Session::profileReceived, updateVideoView);
+    QObject::connect(&session, &Session::linkReportChanged, updateLinkIndicator);
+    QObject::connect(&session, &Session::commandStatesChanged, showCommandStates);
+    QObject::connect(&session, &Session::commandsEnabled,
+                     [](bool enabled) { dimSensorCommands(!enabled); });
+    QObject::connect(&session, &Session::activityChanged, [](Activity activity) {
+        if (activity == Activity::Run || activity == Activity::Video)
+            showGraphsFor(activity == Activity::Run);
+        if (activity == Activity::Run) selectRamTarget();
+    });
+    QObject::connect(&session, &Session::statusShown, showStatusText);
+    QObject::connect(&session, &Session::attention, MessagePopup);
+    QObject::connect(&session, &Session::sensorNotFound, offerConnectionPanel);
+    QObject::connect(&session, &Session::portChosen,
+                     [](int port) { SetCtrlVal(pPA, PA::PORTNUM, port); });
 }
-} // namespace
 
 void installCallbacks() {
-    installLinkHooks();
     installMainPanelCallbacks();
     installTargetCallbacks();
     installConnectionCallbacks();

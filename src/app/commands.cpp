@@ -3,14 +3,7 @@
 
 #include "app/shell.h"
 #include "core/parameters.h"
-#include "link/activity.h"
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/measure.h"
-#include "link/paramxfer.h"
-#include "link/startup.h"
-#include "link/status.h"
-#include "link/transfer.h"
+#include "views/sensor.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -34,17 +27,17 @@ void buttonHelp(const char* button, const QString& text) {
 }
 
 void resetAnalogExtremes() {
-    writeRequest(conn.rs232port, CmdResetAnalog, 0);
+    sensor().writeRequest(CmdResetAnalog, 0);
     ProcessSystemEvents();
-    showStatus(QStringLiteral("Reset Max/Min values..."));
-    if (waitReply(RX_ANSWER, Timer()))
-        szStatus = QStringLiteral("Reset of analog-output Max/Min OK!");
+    sensor().showStatus(QStringLiteral("Reset Max/Min values..."));
+    if (sensor().waitReply(RX_ANSWER, sensor().now()))
+        sensor().status = QStringLiteral("Reset of analog-output Max/Min OK!");
     else
-        lnk.stop_flag = STOP_STOPPED;
-    showStatus(szStatus);
+        sensor().line.stop_flag = STOP_STOPPED;
+    sensor().showStatus(sensor().status);
     // Inside a RUN transfer this command took the answer the RUN loop waits
     // for; flag a measurement frame so that the loop sends its next request.
-    if (lnk.stop_flag == STOP_RUNNING) lnk.rx_flag = RX_MEASUREMENT;
+    if (sensor().line.stop_flag == STOP_RUNNING) sensor().line.rx_flag = RX_MEASUREMENT;
 }
 
 // The panel selector: toggle i shows child panel i.
@@ -156,8 +149,8 @@ void ShowLogo() {
 }
 
 int CC_BTNRun(QWidget*, int event) {
-    if (event == EVENT_LEFT_CLICK) WriteDummyFrame(conn.rs232port);
-    if (event == EVENT_COMMIT) PushRUN();
+    if (event == EVENT_LEFT_CLICK) sensor().WriteDummyFrame();
+    if (event == EVENT_COMMIT) sensor().PushRUN();
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(PA::BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
                                               "RS232-data-\ntransfer between PC and ORVAN "
@@ -169,8 +162,8 @@ int CC_BTNRun(QWidget*, int event) {
 int CC_BTNVideo(QWidget*, int event) {
     if (event == EVENT_COMMIT) {
         selectRamTarget();
-        src_flag = 0;
-        PushVIDEO();
+        sensor().blockSource = 0;
+        sensor().PushVIDEO();
     }
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(PA::BTNVideo,
@@ -183,12 +176,12 @@ int CC_BTNVideo(QWidget*, int event) {
 int CC_BTNStop(QWidget*, int event) {
     switch (event) {
     case EVENT_COMMIT:
-        lnk.stop_flag = STOP_STOPPED;
-        PushSTOP();
+        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().PushSTOP();
         break;
     case EVENT_LEFT_CLICK:
     case EVENT_KEYPRESS: // any key while Stop holds the focus stops a transfer
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         buttonHelp(PA::BTNStop, QStringLiteral("STOP-BUTTON:\nStops the serial "
@@ -251,23 +244,4 @@ void installMainPanelCallbacks() {
     for (const auto& c : mainPanel)
         InstallCtrlCallback(Ctrl(pPA, c.name), c.callback);
     InstallCtrlCallback(Ctrl(pConn, CONN::HelpText3), CC_HelpText3);
-}
-
-void showCommandStates() {
-    if (!pPA) return;
-    const Activity running = currentActivity();
-    const bool idle = running == Activity::Idle;
-    const bool sensor = lnk.accepted;
-    for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
-        SetCtrlDimmed(pPA, name, !(idle && sensor));
-    const bool betweenRequests = sensor && (idle || running == Activity::Run);
-    for (const char* name : {PA::BTNSend, PA::ButtonReset})
-        SetCtrlDimmed(pPA, name, !betweenRequests);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, !betweenRequests);
-    dimSaveThreshold();
-    SetCtrlDimmed(pRec, REC::CBTNStartRecord, !idle);
-    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, !idle || !CtrlVisible(pCalib, CALIB::WriteXFLASH));
-    const bool calibration = idle || running == Activity::Run;
-    for (const char* frame : {CALIB::GRPCALIB, CALIB::GRPFIT})
-        SetCtrlDimmed(pCalib, frame, !calibration);
 }

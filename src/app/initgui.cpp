@@ -4,13 +4,9 @@
 #include "platform/appdir.h"
 #include "shell.h"
 
-#include "calibration/threshold.h"
 #include "core/sensortype.h"
-#include "link/frames.h"
-#include "link/sensorstate.h"
-#include "link/startup.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
@@ -36,9 +32,9 @@ void showAnalogGroup() {
 
 // In AUTO mode the automatic curve starts from the one stored in the sensor.
 void loadStoredThreshold() {
-    GetEEThreshold();
-    video.thdArrayDYN = video.thdArrayEE;
-    showStatus(szVersion);
+    sensor().readStoredThreshold();
+    sensor().video.thdArrayDYN = sensor().video.thdArrayEE;
+    sensor().showStatus(sensor().identity);
 }
 
 void dimThresholdControls() {
@@ -46,8 +42,8 @@ void dimThresholdControls() {
     dimSaveThreshold();
     // Only an accepted sensor has a curve to read; otherwise the port's or
     // the link's error stays in the status line.
-    if (!fixed && lnk.accepted) loadStoredThreshold();
-    if (geo.ccdtype <= kLargeSensorTypes) return;
+    if (!fixed && sensor().accepted) loadStoredThreshold();
+    if (sensor().geometry.ccdtype <= kLargeSensorTypes) return;
     // Sensors with a CCD calibration mode lock the threshold while it is on.
     const bool calibrating = GetCtrlInt(pCalib, CALIB::BINSWopmode) == 1;
     SetCtrlDimmed(pPara2, PARA2::DROP_FilterType, calibrating);
@@ -55,8 +51,8 @@ void dimThresholdControls() {
 }
 
 void showToleranceMillimetres() {
-    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(parameter.para0[UpperTolerance], parameter));
-    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(parameter.para0[LowerTolerance], parameter));
+    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
+    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
 }
 
 void prepareHelpBoxes() {
@@ -94,7 +90,7 @@ void showRecorderDefaults() {
 
 void prepareVideoBarGraph() {
     auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
-    const auto& p0 = parameter.para0;
+    const auto& p0 = sensor().parameter.para0;
     // Shadow, windows and cursors stand in fixed bands of 0 ... 1.
     bar->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);
     bar->DeleteGraphPlot(-1);

@@ -4,19 +4,8 @@
 #include "calibration/calstate.h"
 #include "calibration/xflash.h"
 #include "commands.h"
-#include "link/activity.h"
-#include "link/connection.h"
-#include "link/connhint.h"
-#include "link/frames.h"
-#include "link/linkreport.h"
-#include "link/paramxfer.h"
-#include "link/port.h"
-#include "link/reconnect.h"
-#include "link/sensorstate.h"
-#include "link/startup.h"
-#include "link/status.h"
-#include "link/transfer.h"
-#include "link/words.h"
+#include "views/sensor.h"
+#include "app/connhint.h"
 #include "params/settings.h"
 #include "params/targets.h"
 #include "recorder/recorder.h"
@@ -67,14 +56,14 @@ int WinMain() {
     closeOnTerminationSignals(pPA);
 
     InitVars();
-    const int opened = InitRS232(conn.rs232port, conn.rs232baudrate);
-    if (opened == 0) InitRS232DataExchange(conn.rs232port);
-    showStartupHint(conn.rs232port, conn.rs232baudrate, opened);
+    const int opened = sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
+    if (opened == 0) sensor().InitRS232DataExchange();
+    showStartupHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened);
     InitGUI();
     if (!shell.closing) showPanels();
     runEventLoop();
 
-    CloseCom(conn.rs232port);
+    CloseCom(sensor().connection.rs232port);
     DiscardPanels();
     return 0;
 }
@@ -82,30 +71,20 @@ int WinMain() {
 int CC_PANEL(QWidget*, int event) {
     if (event != EVENT_CLOSE || shell.closing) return 0;
     shell.closing = true;
-    WriteAppVarToIniFile(parameter, paths.appini_pathname);
-    lnk.stop_flag = STOP_STOPPED; // a running transfer ends at its next check
+    WriteAppVarToIniFile(sensor().parameter, paths.appini_pathname);
+    sensor().line.stop_flag = STOP_STOPPED; // a running transfer ends at its next check
     // A plain delay, no pause in the event loop: while the console closes, no
     // other callback may run and start an exchange on the port about to close.
     Delay(0.2);
-    CloseCom(conn.rs232port);
+    CloseCom(sensor().connection.rs232port);
     QCoreApplication::exit(0);
     return 0;
 }
 
 void resetConsoleState() {
-    resetParameterBlock();
-    resetLinkState();
-    resetActivity();
-    resetConnection();
-    resetStatus();
-    resetIdentity();
-    resetLinkReport();
-    resetReconnect();
-    resetTarget();
-    resetBlockSource();
-    resetGeometry();
-    resetVideoArrays(parameter.para1[VideoThdFix]);
-    resetLiveValues();
+    renewSensor();
+    if (pPA) connectSensorViews();
+    transferTarget = RAM;
     resetRollGraph();
     resetRateDisplay();
     resetToleranceState();
@@ -120,9 +99,9 @@ void InitVars() {
     resetConsoleState();
     locateProgramFiles();
     ShowLogo();
-    ReadAppVarFromIniFile(parameter, paths.appini_pathname);
+    ReadAppVarFromIniFile(sensor().parameter, paths.appini_pathname);
     // The threshold lines follow the Video-Thd-Fix the settings hold.
-    resetVideoArrays(parameter.para1[VideoThdFix]);
+    sensor().resetVideoArrays(sensor().parameter.para1[VideoThdFix]);
     showRecorderDefaults();
     prepareVideoBarGraph();
 }

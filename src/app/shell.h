@@ -21,6 +21,8 @@ bool LoadPanels();
 void DiscardPanels();
 // Connects every control of the panels to its callback.
 void installCallbacks();
+// Shows the window's session in the panels and views.
+void connectSensorViews();
 // Every group of program-wide state at its start-up value, in one call.
 void resetConsoleState();
 // The start-up's variables: the reset, the program's files, the banner, the

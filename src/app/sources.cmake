@@ -7,4 +7,6 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/banner.qrc
   ${CMAKE_CURRENT_LIST_DIR}/callbacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.h ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conndialog.h ${CMAKE_CURRENT_LIST_DIR}/conndialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/connhint.h ${CMAKE_CURRENT_LIST_DIR}/connhint.cpp
 )

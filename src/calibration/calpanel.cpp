@@ -4,8 +4,7 @@
 #include "calstate.h"
 #include "diameter.h"
 #include "distance.h"
-#include "link/activity.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
@@ -22,7 +21,7 @@ constexpr Step kSteps[] = {{CALIB::CheckStep1, CALIB::ButtonAcceptObject1},
 constexpr uint16_t kAcceptPoints[] = {3, 4};
 
 bool distanceSensor() {
-    return geo.softversion == kDistanceFirmware;
+    return sensor().geometry.softversion == kDistanceFirmware;
 }
 
 bool distanceToggleOn() {
@@ -99,7 +98,7 @@ void discardCalibration() {
 void toggleServiceControls() {
     const bool show = cal.dccal_flag == 0;
     SetCtrlVisible(pCalib, CALIB::WriteXFLASH, show);
-    refreshCommandStates(); // the write is enabled while shown, from idle
+    sensor().refreshCommandStates(); // the write is enabled while shown, from idle
     // Only the distance-correcting sensors have a distance calibration.
     const bool toggle = show && distanceSensor();
     SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, toggle);

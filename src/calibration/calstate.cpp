@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calstate.h"
 
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/measure.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
@@ -20,7 +16,7 @@ constexpr double kRunSettle = 0.2;
 // Sleeps in the event loop while a frame on its way arrives; the receive
 // callback takes it, and the next request starts from an empty queue.
 void settle() {
-    pause(kRunSettle);
+    sensor().clock().pause(kRunSettle);
 }
 } // namespace
 
@@ -29,22 +25,22 @@ void resetCalibrationState() {
 }
 
 bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
-    writeRequest(conn.rs232port, command, argument);
-    showStatus(waiting);
-    if (waitReply(RX_ANSWER, Timer()) == RX_ANSWER) return true;
-    showStatus(szStatus);
+    sensor().writeRequest(command, argument);
+    sensor().showStatus(waiting);
+    if (sensor().waitReply(RX_ANSWER, sensor().now()) == RX_ANSWER) return true;
+    sensor().showStatus(sensor().status);
     return false;
 }
 
 void stopMeasurementRun() {
-    lnk.stop_flag = STOP_STOPPED;
+    sensor().line.stop_flag = STOP_STOPPED;
     settle();
 }
 
 void startCalibrationRun() {
-    if (lnk.stop_flag != STOP_STOPPED) return;
+    if (sensor().line.stop_flag != STOP_STOPPED) return;
     cal.runLive = true;
-    PushRUN();
+    sensor().PushRUN();
     cal.runLive = false;
     if (cal.afterRun.empty()) return;
     // A run stopped while its first request was out still sends one more;
@@ -64,7 +60,7 @@ void afterCalibrationRun(std::function<void()> action) {
         return;
     }
     // Also when no left click came first (a commit raised by code).
-    lnk.stop_flag = STOP_STOPPED;
+    sensor().line.stop_flag = STOP_STOPPED;
     cal.afterRun.push_back(std::move(action));
 }
 
@@ -91,6 +87,6 @@ void clearCalibrationSteps() {
 }
 
 void showScaleInForce() {
-    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(parameter));
-    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(parameter));
+    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(sensor().parameter));
+    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(sensor().parameter));
 }

@@ -4,10 +4,7 @@
 #include "calstate.h"
 #include "core/linefit.h"
 #include "core/protocol.h"
-#include "link/frames.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
@@ -24,9 +21,9 @@ constexpr int kWidthEvalMode = 2;
 
 // Data words 0 to 3 of every answer: the calibration now in force.
 void takeScaleFromAnswer() {
-    const SensorScale scale = calibrationFromWords(std::span<const uint16_t, 4>(pp.data(), 4));
-    parameter.umSlope = scale.umSlope;
-    parameter.umOffset = scale.umOffset;
+    const SensorScale scale = calibrationFromWords(std::span<const uint16_t, 4>(sensor().pp.data(), 4));
+    sensor().parameter.umSlope = scale.umSlope;
+    sensor().parameter.umOffset = scale.umOffset;
     showScaleInForce();
 }
 
@@ -34,13 +31,13 @@ void takeScaleFromAnswer() {
 // activation would otherwise save the 2 that the first one set.
 void saveEvalMode() {
     if (cal.oldemodeSaved) return;
-    cal.oldemode = parameter.para0[EvalMode];
+    cal.oldemode = sensor().parameter.para0[EvalMode];
     cal.oldemodeSaved = true;
 }
 
 void restoreEvalMode() {
     if (!cal.oldemodeSaved) return;
-    parameter.para0[EvalMode] = cal.oldemode;
+    sensor().parameter.para0[EvalMode] = cal.oldemode;
     SetCtrlVal(pPara1, PARA1::DROPevalmode, int(cal.oldemode));
     cal.oldemodeSaved = false;
 }
@@ -75,7 +72,7 @@ void showParameterPanel1() {
 
 int ActivateCalibration() {
     if (!calibrationRequest(CmdDiameterCal, kStartArg, QString::fromLatin1(kCalStarting))) return 0;
-    showStatus(QString::fromLatin1(kCalActivated));
+    sensor().showStatus(QString::fromLatin1(kCalActivated));
     takeScaleFromAnswer();
     saveEvalMode();
     SetCtrlVal(pPara1, PARA1::DROPevalmode, kWidthEvalMode);
@@ -88,7 +85,7 @@ int ActivateCalibration() {
 
 void acceptDiameterObject(int k) {
     cal.umeter[k] = GetCtrlInt(pCalib, k == 0 ? CALIB::REFVALUE1 : CALIB::REFVALUE2);
-    cal.pixel[k] = live.Mvalue;
+    cal.pixel[k] = sensor().live.Mvalue;
     if (cal.flagstep1 && cal.flagstep2) SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, false);
 }
 
@@ -103,25 +100,25 @@ void fitCalibrationLine() {
     if (ok)
         cal.fitted = fit.scale;
     else
-        showStatus(refusalText(fit.status));
+        sensor().showStatus(refusalText(fit.status));
 }
 
 int SaveCalibration() {
     // Reached without a fit only when the sensor changed under a calibration
     // in progress; a line of zeros must never reach the sensor.
     if (!cal.fitted) {
-        showStatus(QStringLiteral("No fitted line to save!"));
+        sensor().showStatus(QStringLiteral("No fitted line to save!"));
         return 0;
     }
-    parameter.umSlope = cal.fitted->umSlope;
-    parameter.umOffset = cal.fitted->umOffset;
-    pp.fill(0);
+    sensor().parameter.umSlope = cal.fitted->umSlope;
+    sensor().parameter.umOffset = cal.fitted->umOffset;
+    sensor().pp.fill(0);
     const std::array<uint16_t, 4> words = calibrationWords(*cal.fitted);
-    std::copy(words.begin(), words.end(), pp.begin());
+    std::copy(words.begin(), words.end(), sensor().pp.begin());
     const bool ok =
         calibrationRequest(CmdDiameterCal, kStoreArg, QStringLiteral("Save calibration values..."));
     if (ok) {
-        showStatus(QStringLiteral("New Calibration values activated in RAM!"));
+        sensor().showStatus(QStringLiteral("New Calibration values activated in RAM!"));
         takeScaleFromAnswer();
         restoreEvalMode();
         dimAcceptButtons();
@@ -135,10 +132,10 @@ int SaveCalibration() {
 }
 
 int StopCalibration() {
-    lnk.stop_flag = STOP_STOPPED;
+    sensor().line.stop_flag = STOP_STOPPED;
     const bool ok = calibrationRequest(CmdDiameterCal, kStopArg, QString::fromLatin1(kCalStopping));
     if (ok) {
-        showStatus(QString::fromLatin1(kCalStopped));
+        sensor().showStatus(QString::fromLatin1(kCalStopped));
         takeScaleFromAnswer();
         restoreEvalMode();
         ProcessSystemEvents();

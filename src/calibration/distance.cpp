@@ -3,9 +3,7 @@
 
 #include "calstate.h"
 #include "core/protocol.h"
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/status.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -27,7 +25,7 @@ void endDistanceCalibration() {
 
 int ActivateDistanceCalibration() {
     if (!calibrationRequest(CmdDistanceCal, kStartArg, QString::fromLatin1(kCalStarting))) return 0;
-    showStatus(QString::fromLatin1(kCalActivated));
+    sensor().showStatus(QString::fromLatin1(kCalActivated));
     ProcessSystemEvents();
     SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
     SetCtrlDimmed(pCalib, CALIB::CheckStep2, false);
@@ -36,18 +34,18 @@ int ActivateDistanceCalibration() {
 }
 
 int AcceptDistanceCalibration(uint16_t point) {
-    const int port = conn.rs232port;
-    lnk.stop_flag = STOP_STOPPED;
+    const int port = sensor().connection.rs232port;
+    sensor().line.stop_flag = STOP_STOPPED;
     FlushInQ(port);
     FlushOutQ(port);
-    lnk.rx_flag = 0;
+    sensor().line.rx_flag = 0;
     if (point != kObject1Point && point != kObject2Point) {
-        showStatus(QStringLiteral("Save-Calib: pset not valid!"));
+        sensor().showStatus(QStringLiteral("Save-Calib: pset not valid!"));
         return 0;
     }
     const bool ok =
         calibrationRequest(CmdDistanceCal, point, QStringLiteral("Accepting calibration..."));
-    if (ok) showStatus(QString::fromLatin1(kCalStopped));
+    if (ok) sensor().showStatus(QString::fromLatin1(kCalStopped));
     dimAcceptButtons();
     SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
     resetStepBoxes(true);
@@ -55,19 +53,19 @@ int AcceptDistanceCalibration(uint16_t point) {
 }
 
 int SaveDistanceCalibration() {
-    lnk.stop_flag = STOP_STOPPED;
+    sensor().line.stop_flag = STOP_STOPPED;
     const bool ok = calibrationRequest(CmdDistanceCal, kSaveArg,
                                        QStringLiteral("Saving calibration data to XFLASH..."));
-    if (ok) showStatus(QStringLiteral("Calibration data saved successfully!"));
+    if (ok) sensor().showStatus(QStringLiteral("Calibration data saved successfully!"));
     SetCtrlDimmed(pCalib, CALIB::CALIBFURTHER, true);
     endDistanceCalibration();
     return ok ? 1 : 0;
 }
 
 int StopDistanceCalibration() {
-    lnk.stop_flag = STOP_STOPPED;
+    sensor().line.stop_flag = STOP_STOPPED;
     const bool ok = calibrationRequest(CmdDistanceCal, kStopArg, QString::fromLatin1(kCalStopping));
-    if (ok) showStatus(QString::fromLatin1(kCalStopped));
+    if (ok) sensor().showStatus(QString::fromLatin1(kCalStopped));
     endDistanceCalibration();
     return ok ? 1 : 0;
 }

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teach.h"
 
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/paramxfer.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -27,7 +22,7 @@ constexpr double kBetweenReads = 0.1;
 // The cursor stays on the CCD line: 0 goes to pixel 1, a position past the
 // line to its last pixel.
 void placeTeachCursor(int teachValue) {
-    const int x = std::max(1, std::min(teachValue, int(geo.ccdvirtpixel)));
+    const int x = std::max(1, std::min(teachValue, int(sensor().geometry.ccdvirtpixel)));
     static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH))
         ->SetGraphCursor(kTeachCursor, x, kTeachCursorY);
 }
@@ -36,34 +31,34 @@ void placeTeachCursor(int teachValue) {
 // replaces their teach value by the position it measures. A time-out also
 // ends a measurement run in progress.
 void teachSetpoint() {
-    const int port = conn.rs232port;
+    const int port = sensor().connection.rs232port;
     FlushInQ(port);
     FlushOutQ(port);
     GetPanelValues();
-    CopyVarsToPP(0);
-    writeRequest(port, CmdTeach, 0);
+    sensor().CopyVarsToPP(0);
+    sensor().writeRequest(CmdTeach, 0);
     // The time-out counts from the write: the write may first have let the
     // line settle after an earlier time-out.
-    const double sent = Timer();
+    const double sent = sensor().now();
     ProcessSystemEvents();
-    showStatus(QStringLiteral("New setpoint value teached!"));
-    if (waitRx(RX_ANSWER, sent) == RX_ANSWER) {
-        PushGET(RAM, 0);
-        pause(kBetweenReads);
-        PushGET(RAM, 1);
+    sensor().showStatus(QStringLiteral("New setpoint value teached!"));
+    if (sensor().waitRx(RX_ANSWER, sent) == RX_ANSWER) {
+        sensor().PushGET(RAM, 0);
+        sensor().clock().pause(kBetweenReads);
+        sensor().PushGET(RAM, 1);
     } else {
-        showStatus(QStringLiteral("Timeout RS232-Line!"));
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().showStatus(QStringLiteral("Timeout RS232-Line!"));
+        sensor().line.stop_flag = STOP_STOPPED;
     }
-    placeTeachCursor(parameter.para0[TeachValue]);
+    placeTeachCursor(sensor().parameter.para0[TeachValue]);
     // A run waiting for its measurement frame lost it to this exchange: a
     // measurement frame's kind makes it send its next request.
-    if (lnk.stop_flag == STOP_RUNNING) lnk.rx_flag = RX_MEASUREMENT;
+    if (sensor().line.stop_flag == STOP_RUNNING) sensor().line.rx_flag = RX_MEASUREMENT;
 }
 
 // Past the line becomes its last but one pixel; 0 becomes 1.
 int boundedTeachValue(int value) {
-    if (value > geo.ccdvirtpixel) return geo.ccdvirtpixel - 1;
+    if (value > sensor().geometry.ccdvirtpixel) return sensor().geometry.ccdvirtpixel - 1;
     return value == 0 ? 1 : value;
 }
 } // namespace

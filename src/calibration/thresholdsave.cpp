@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "thresholdsave.h"
 
-#include "threshold.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
-#include "link/transfer.h"
-#include "link/words.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
@@ -27,28 +24,28 @@ void saveThreshold() {
         return;
     // The view shows the new curve at once, and keeps it if the sensor
     // never answers.
-    video.thdArrayEE = video.thdArrayDYN;
+    sensor().video.thdArrayEE = sensor().video.thdArrayDYN;
     const auto percentage = uint16_t(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold));
     // The threshold-source selector lists RAM and EEPROM for the targets 1 and 2.
     const auto target = uint16_t(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
-    parameter.para1[VideoThdAuto] = percentage;
+    sensor().parameter.para1[VideoThdAuto] = percentage;
     ActivateAutoThdSave(percentage, target);
     ProcessSystemEvents();
-    pause(kBeforeReadBack);
-    GetEEThreshold();
+    sensor().clock().pause(kBeforeReadBack);
+    sensor().readStoredThreshold();
 }
 } // namespace
 
 int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
     std::array<uint16_t, 16> words{};
     words[0] = target;
-    writeFrame(conn.rs232port, CmdSaveThreshold, percentage, words);
+    sensor().writeFrame(CmdSaveThreshold, percentage, words);
     // Timed from the write, which may first have let the line settle.
-    const double sent = Timer();
-    lnk.rx_flag = RX_NONE;
-    showStatus(QStringLiteral("Reset Max/Min values..."));
+    const double sent = sensor().now();
+    sensor().line.rx_flag = RX_NONE;
+    sensor().showStatus(QStringLiteral("Reset Max/Min values..."));
     // The same text for both targets.
-    showStatus(waitRx(RX_ANSWER, sent) == RX_ANSWER
+    sensor().showStatus(sensor().waitRx(RX_ANSWER, sent) == RX_ANSWER
                    ? QStringLiteral("Auto video-threshold saved in EEPROM!")
                    : QStringLiteral("Timeout-RS-232..."));
     return 0;

@@ -3,12 +3,7 @@
 
 #include "core/lintable.h"
 #include "core/protocol.h"
-#include "link/activity.h"
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "lintable.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -86,34 +81,34 @@ void drawBar(double right, const QColor& colour) {
 // acknowledged every request of it.
 void showProgress(bool lastBlockStored, int index) {
     if (lastBlockStored && xfer.acknowledged == xfer.requests) {
-        drawBar(geo.ccdsubpixel, kDoneGrey);
-        showStatus(QStringLiteral("X-FLASH Data successfully written!"));
+        drawBar(sensor().geometry.ccdsubpixel, kDoneGrey);
+        sensor().showStatus(QStringLiteral("X-FLASH Data successfully written!"));
     } else {
         drawBar(index, kProgressGreen);
-        showStatus(szStatus);
+        sensor().showStatus(sensor().status);
     }
 }
 
 void writeTable(int tableSize) {
-    const int port = conn.rs232port;
+    const int port = sensor().connection.rs232port;
     xfer = Transfer{};
     xfer.lastPage = uint16_t(kFirstPage + tableSize / kPageWords - 1);
     ClearXFLASH();
     GraphCtrl* bar = barGraph();
-    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, geo.ccdvirtpixel);
+    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
     bar->DeleteGraphPlot(-1);
     // A closed port ends the transfer: the console is closing, or the
     // sensor's line is gone and every further block would time out.
     const int blocks = xflashBlockCount(tableSize);
     int missedInRow = 0;
-    for (int i = 0; i < blocks && missedInRow < kMaxMissedInRow && !portClosed(port); ++i) {
+    for (int i = 0; i < blocks && missedInRow < kMaxMissedInRow && !sensor().portClosed(); ++i) {
         const auto page = uint16_t(kFirstPage + i / kPageBlocks);
         const auto offset = uint16_t(i % kPageBlocks * kBlockWords);
         missedInRow = WriteXFLASH(offset, page) ? 0 : missedInRow + 1;
     }
     const int total = 1 + blocks;
     if (xfer.acknowledged < total)
-        showStatus(QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
+        sensor().showStatus(QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
                        .arg(total - xfer.acknowledged)
                        .arg(total));
 }
@@ -131,17 +126,17 @@ int ReadLinDataFromFile() {
                         &path) == 0)
         return LIN_CANCELLED;
     file_name = path;
-    const int tableSize = linTableSize(geo.hwtype);
+    const int tableSize = linTableSize(sensor().geometry.hwtype);
     QByteArray text;
     const int loaded = readRegularFile(path, kLinFileMaxBytes, text);
     if (loaded < 0 && loaded != ReadErrTooLarge) {
-        showStatus(QStringLiteral("Linearisation file cannot be read!"));
+        sensor().showStatus(QStringLiteral("Linearisation file cannot be read!"));
         return LIN_UNREADABLE;
     }
     const LinFileRead read = loaded == ReadErrTooLarge ? LinFileRead{LinFileError::TooLarge, 0, {}}
                                                        : parseLinFile(text, tableSize);
     if (read.error != LinFileError::None) {
-        showStatus(refusalText(read, tableSize));
+        sensor().showStatus(refusalText(read, tableSize));
         return LIN_REFUSED;
     }
     const std::vector<uint16_t> words = linFlashWords(read.table);
@@ -152,11 +147,11 @@ int ReadLinDataFromFile() {
 int ClearXFLASH() {
     FrameWords filler;
     filler.fill(kEchoMark);
-    writeFrame(conn.rs232port, CmdClearXFlash, 0, filler);
-    lnk.rx_flag = 0;
-    showStatus(QStringLiteral("clearing X-FLASH..."));
-    const bool cleared = counted(waitReply(RX_ANSWER, Timer()) == RX_ANSWER);
-    showStatus(cleared ? QStringLiteral("X-FLASH-cleared!") : szStatus);
+    sensor().writeFrame(CmdClearXFlash, 0, filler);
+    sensor().line.rx_flag = 0;
+    sensor().showStatus(QStringLiteral("clearing X-FLASH..."));
+    const bool cleared = counted(sensor().waitReply(RX_ANSWER, sensor().now()) == RX_ANSWER);
+    sensor().showStatus(cleared ? QStringLiteral("X-FLASH-cleared!") : sensor().status);
     return cleared ? 1 : 0;
 }
 
@@ -168,18 +163,18 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     words.fill(kEchoMark);
     words[0] = block.page;
     std::copy(block.words.begin(), block.words.end(), words.begin() + 1);
-    writeFrame(conn.rs232port, CmdWriteXFlash, block.offset, words);
-    lnk.rx_flag = 0;
-    const bool answered = waitReply(RX_ANSWER, Timer()) == RX_ANSWER;
+    sensor().writeFrame(CmdWriteXFlash, block.offset, words);
+    sensor().line.rx_flag = 0;
+    const bool answered = sensor().waitReply(RX_ANSWER, sensor().now()) == RX_ANSWER;
     // The answer's data words 0 and 1 name the block the sensor stored; an
     // answer for another block does not acknowledge this one, and reads as
     // no answer at all.
-    const bool stored = counted(answered && pp[0] == block.offset && pp[1] == block.page);
+    const bool stored = counted(answered && sensor().pp[0] == block.offset && sensor().pp[1] == block.page);
     if (stored) {
         SetCtrlVal(pPA, PA::MAXVALUE, index);
-        szStatus = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(block.page);
+        sensor().status = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(block.page);
     } else if (answered) {
-        szStatus = QStringLiteral("Timeout-RS-232...");
+        sensor().status = QStringLiteral("Timeout-RS-232...");
     }
     showProgress(stored && page == xfer.lastPage && offset == kLastOffset, index);
     return stored;
@@ -190,11 +185,11 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
 // its own text), and the transfer holds it from the dialog on.
 int CC_WriteXFLASH(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
-    setActivity(Activity::XFlash);
-    if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(geo.hwtype));
+    sensor().setActivity(Activity::XFlash);
+    if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(sensor().geometry.hwtype));
     // One transfer at a time: the button stays dimmed until it is shown again.
     SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
     SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
-    setActivity(Activity::Idle);
+    sensor().setActivity(Activity::Idle);
     return 0;
 }

@@ -18,5 +18,3 @@ struct Connection {
     QString szIPadressOld;
     QString szIPportnumOld;
 };
-extern Connection conn;
-void resetConnection();

@@ -17,20 +17,3 @@ struct LinkReport {
     // port's com<n> entry, or the device itself.
     QString entry;
 };
-extern LinkReport linkReport;
-void resetLinkReport();
-
-// The sensor's model name ("ORVAN-QM-12") from its type row, else the
-// series part of its identity text.
-QString sensorModelName();
-// Firmware version 313 as "3.13".
-QString firmwareText(int softversion);
-
-// Notes the device a port was just opened on.
-void noteLinkDevice(int port);
-// "Connected — <device>, <baud> Bd, <model>, firmware x.yy"
-void reportConnected(long baud);
-// "Sensor refused — <reason>"
-void reportRefused(const QString& reason);
-// "Not connected — <reason>"
-void reportNotConnected(const QString& reason);

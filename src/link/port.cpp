@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "port.h"
+// Opening the serial port that leads to the sensor, and the baud-rate change.
+#include "session.h"
 
-#include "frames.h"
-#include "linkreport.h"
-#include "platform/controls.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
-#include "status.h"
-#include "ui/ids.h"
 
 #include <array>
 
@@ -40,31 +35,67 @@ QString portOpenText(int code) {
     }
 }
 
-int openSensorPort(int port, int baudIndex) {
-    return OpenComConfig(port, QString(), baudRateOfIndex(baudIndex), 0, 8, 1, kBufferSize,
+int Session::openSensorPort(int number, int baudIndex) {
+    return OpenComConfig(number, QString(), baudRateOfIndex(baudIndex), 0, 8, 1, kBufferSize,
                          kBufferSize);
 }
 
-void configureSensorPort(int port) {
-    SetComTime(port, TIMEOUT);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetCTSMode(port, 0);
-    installReceiveCallback(port);
+void Session::configureSensorPort() {
+    SetComTime(port(), timeouts.reply);
+    FlushInQ(port());
+    FlushOutQ(port());
+    SetCTSMode(port(), 0);
+    installReceiveCallback();
 }
 
-int InitRS232(int port, int baudIndex) {
-    lnk.accepted = false; // a new port holds no identified sensor yet
-    if (pPA) SetCtrlVal(pPA, PA::PORTNUM, port);
-    noteLinkDevice(port);
-    const int result = openSensorPort(port, baudIndex);
+int Session::InitRS232(int number, int baudIndex) {
+    accepted = false; // a new port holds no identified sensor yet
+    connection.rs232port = uint16_t(number);
+    connection.rs232baudrate = uint16_t(baudIndex);
+    emit portChosen(number);
+    noteLinkDevice(number);
+    const int result = openSensorPort(number, baudIndex);
     if (result >= 0) {
-        configureSensorPort(port);
-        FlushInQ(port);
-        FlushOutQ(port);
+        configureSensorPort();
+        FlushInQ(number);
+        FlushOutQ(number);
     } else {
-        reportNotConnected(QStringLiteral("%1: %2").arg(linkReport.device, portOpenText(result)));
+        reportNotConnected(QStringLiteral("%1: %2").arg(report.device, portOpenText(result)));
     }
     showLinkStatus(portOpenText(result));
     return result;
+}
+
+// The sensor has answered at the old rate and switches after its answer; the
+// port follows with the same line settings, without the second flushing of
+// the port set-up.
+bool Session::reopenAtRate(int number, int baudIndex) {
+    status = QStringLiteral("Baudrate-change OK!");
+    FlushInQ(number);
+    FlushOutQ(number);
+    CloseCom(number);
+    const int result = openSensorPort(number, baudIndex);
+    if (result < 0) {
+        status = portOpenText(result);
+        return false;
+    }
+    configureSensorPort();
+    if (accepted) reportConnected(comBaudRate(number));
+    return true;
+}
+
+bool Session::changeBaudRate(int baudIndex) {
+    connection.rs232baudrate = uint16_t(baudIndex);
+    // The argument carries the new baud-rate index; the data words are all zero.
+    writeFrame(CmdBaudRate, connection.rs232baudrate, {});
+    line.rx_flag = RX_NONE;
+    const double start = now();
+    showLinkStatus(QStringLiteral("Try to change baudrate..."));
+    bool reopened = false;
+    if (waitRx(RX_ANSWER, start) == RX_ANSWER)
+        reopened = reopenAtRate(port(), connection.rs232baudrate);
+    else
+        status = QStringLiteral("Timeout: changing RS-232-baudrate...");
+    showLinkStatus(status);
+    return reopened;
 }

@@ -1,78 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "reconnect.h"
-
-#include "connection.h"
-#include "frames.h"
-#include "linkreport.h"
-#include "port.h"
-#include "startup.h"
-#include "status.h"
+// Reconnect after unplug: when the sensor's device vanishes (a USB adapter
+// pulled, the line hung up) the link is reported down and the session looks,
+// twice a second, for the same device to come back; then it opens the port
+// again and repeats the link start-up. A run that was going on has ended as
+// a time-out by then and is not resumed.
+#include "session.h"
 
 #include "platform/serial.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
-namespace {
-QTimer* deviceCheck() {
-    static QTimer* timer = [] {
-        auto* t = new QTimer;
-        t->setInterval(kDeviceCheckMs);
-        return t;
-    }();
-    return timer;
-}
-
-int lostPort = 0;
-QString lostEntry;
-
-// The operator chose another port, or opened this one again, meanwhile.
-bool watchObsolete() {
-    return lostPort != conn.rs232port || GetInQLen(lostPort) >= 0;
-}
-
-void checkForDevice() {
-    if (watchObsolete()) {
-        resetReconnect();
+void Session::checkForDevice() {
+    // The operator chose another port, or opened this one again, meanwhile.
+    if (lostPort_ != port() || GetInQLen(lostPort_) >= 0) {
+        stopAwaitingDevice();
         return;
     }
     // A run that saw the port go ends by itself first; the start-up must not
     // run inside its wait.
-    if (lnk.stop_flag == STOP_RUNNING || !QFileInfo::exists(lostEntry)) return;
-    if (openSensorPort(lostPort, conn.rs232baudrate) < 0) return; // not ready yet: next check
-    const int port = lostPort;
-    resetReconnect();
-    configureSensorPort(port);
-    showLinkStatus(QStringLiteral("%1 is back: connecting ...").arg(linkReport.device));
-    InitRS232DataExchange(port);
+    if (line.stop_flag == STOP_RUNNING || !QFileInfo::exists(lostEntry_)) return;
+    if (openSensorPort(lostPort_, connection.rs232baudrate) < 0) return; // not ready yet
+    stopAwaitingDevice();
+    configureSensorPort();
+    showLinkStatus(QStringLiteral("%1 is back: connecting ...").arg(report.device));
+    InitRS232DataExchange();
 }
 
-void onPortVanished(int port) {
-    if (port != conn.rs232port) return;
+void Session::onPortVanished(int vanished) {
+    if (vanished != port()) return;
     // The commands stay as they are (a run that saw the loss enables them as
     // after any time-out): one pressed now ends at its time-out, as on a
     // silent line.
-    lostPort = port;
-    lostEntry = linkReport.entry;
-    reportNotConnected(
-        QStringLiteral("%1 was removed; waiting for it to return").arg(linkReport.device));
-    if (!lostEntry.isEmpty()) deviceCheck()->start();
-}
-} // namespace
-
-void watchForUnplug() {
-    static const bool connected =
-        bool(QObject::connect(deviceCheck(), &QTimer::timeout, deviceCheck(), checkForDevice));
-    Q_UNUSED(connected);
-    setPortVanishedHandler(onPortVanished);
+    lostPort_ = vanished;
+    lostEntry_ = report.entry;
+    reportNotConnected(QStringLiteral("%1 was removed; waiting for it to return").arg(report.device));
+    if (!lostEntry_.isEmpty()) deviceCheck_.start();
 }
 
-bool awaitingDevice() {
-    return deviceCheck()->isActive();
-}
-
-void resetReconnect() {
-    deviceCheck()->stop();
-    lostPort = 0;
-    lostEntry.clear();
+void Session::stopAwaitingDevice() {
+    deviceCheck_.stop();
+    lostPort_ = 0;
+    lostEntry_.clear();
 }

@@ -1,24 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "transfer.h"
+// Block reads: the video profile and the stored threshold curve, 64 words a
+// request, answered with raw bytes.
+#include "session.h"
 
-#include "activity.h"
-#include "connection.h"
-#include "frames.h"
-#include "link/sensorstate.h"
-#include "platform/controls.h"
-#include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
-#include "status.h"
-#include "ui/ids.h"
 
 #include <algorithm>
-
-uint16_t src_flag = 0;
-
-void resetBlockSource() {
-    src_flag = 0;
-}
 
 namespace {
 constexpr int kBlockWords = 64;
@@ -38,30 +25,29 @@ QString blockWaitingText(uint16_t offset) {
         return QStringLiteral("Waiting for Data[64] Block x ...");
     }
 }
+} // namespace
 
 // The block request carries its own data words (source, then zeros); the
 // frame words of the other commands stay as they are.
-int writeBlockRequest(int port, uint16_t offset, uint16_t source) {
+int Session::writeBlockRequest(uint16_t offset, uint16_t source) {
     std::array<uint16_t, 16> words{};
     words[0] = source;
-    return writeFrame(port, CmdBlock, offset, words);
+    return writeFrame(CmdBlock, offset, words);
 }
 
-void storeBlock(uint16_t offset, uint16_t source) {
+void Session::storeBlock(uint16_t offset, uint16_t source) {
     auto& target = source == 0 ? video.adcbuf : video.thdArrayEE;
     const int words = std::min(kBlockWords, int(target.size()) - offset);
     for (int i = 0; i < words; ++i)
-        target[offset + i] = wordAt(lnk.szReadBuf.data(), 2 * i);
+        target[offset + i] = wordAt(line.readBuffer.data(), 2 * i);
 }
-} // namespace
 
-int ReadData64(uint16_t offset, uint16_t source) {
-    const int port = conn.rs232port;
-    writeBlockRequest(port, offset, source);
+int Session::ReadData64(uint16_t offset, uint16_t source) {
+    writeBlockRequest(offset, source);
     showStatusLine(blockWaitingText(offset));
-    const int n = waitRawBytes(port, kBlockBytes, Timer());
+    const int n = waitRawBytes(kBlockBytes, now());
     const int got = std::max(
-        0, ComRd(port, reinterpret_cast<char*>(lnk.szReadBuf.data()), std::min(n, kBufferSize)));
+        0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()), std::min(n, kBufferSize)));
     QString text = QStringLiteral("Timeout-RS-232 while reading 64 data-words!");
     int result = 0;
     if (got == kBlockBytes) {
@@ -75,35 +61,36 @@ int ReadData64(uint16_t offset, uint16_t source) {
     return result;
 }
 
-bool readVideoBlocks(uint16_t source) {
-    const int port = conn.rs232port;
-    removeReceiveCallback(port);
-    FlushInQ(port);
-    FlushOutQ(port);
+bool Session::readVideoBlocks(uint16_t source) {
+    removeReceiveCallback();
+    FlushInQ(port());
+    FlushOutQ(port());
     bool complete = true;
     for (uint16_t offset : {0, 64, 128, 192})
         if (!ReadData64(offset, source)) {
             complete = false;
             break;
         }
-    installReceiveCallback(port);
+    installReceiveCallback();
     return complete;
 }
 
-void showVideoGraph() {
-    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
-    SetCtrlVisible(pPA, PA::GRAPHData, false);
-    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
+void Session::readStoredThreshold() {
+    blockSource = thresholdSource;
+    // A failed block leaves the rest of the curve as it was; the views show
+    // whatever the curve holds now.
+    readVideoBlocks(blockSource);
+    emit storedThresholdRead();
 }
 
-void PushSTOP() {
+void Session::PushSTOP() {
     // While the activity that holds the line goes on (Stop pressed inside
     // it), its commands stay as they are; from idle only a sensor the
     // start-up accepted gets commands.
     refreshCommandStates();
-    if (lnk.stop_flag == STOP_RUNNING || lnk.stop_flag == STOP_STOPPED)
+    if (line.stop_flag == STOP_RUNNING || line.stop_flag == STOP_STOPPED)
         showStatus(QStringLiteral("Data-Transfer Stopped!"));
-    else if (lnk.stop_flag == STOP_TIMEOUT)
+    else if (line.stop_flag == STOP_TIMEOUT)
         showStatus(QStringLiteral("Timeout RS232 Line!"));
-    if (lnk.stop_flag == STOP_RUNNING) lnk.stop_flag = STOP_STOPPED;
+    if (line.stop_flag == STOP_RUNNING) line.stop_flag = STOP_STOPPED;
 }

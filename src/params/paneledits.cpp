@@ -2,10 +2,8 @@
 // The callbacks of the parameter panels' controls and their help texts.
 #include "panelvalues.h"
 
-#include "link/frames.h"
-#include "link/sensorstate.h"
-#include "link/transfer.h"
-#include "link/words.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/graph.h"
@@ -45,7 +43,7 @@ bool edited(int event) {
 }
 
 void showMillimetres(const char* display, int pixels) {
-    SetCtrlVal(pPA, display, pixelsToMillimetres(pixels, parameter));
+    SetCtrlVal(pPA, display, pixelsToMillimetres(pixels, sensor().parameter));
 }
 
 // Writes a reduced value back into the field; the field's own minimum (1)
@@ -65,15 +63,15 @@ void commitThreshold() {
     showVideoGraph();
     const int p = GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold);
     if (!thresholdAuto()) {
-        video.thdArray.fill(thresholdLevel(geo.ADCMAX, p));
-        PlotVIDEOCurve(video.adcbuf, video.thdArray, geo.xArray);
+        sensor().video.thdArray.fill(thresholdLevel(sensor().geometry.ADCMAX, p));
+        PlotVIDEOCurve(sensor().video.adcbuf, sensor().video.thdArray, sensor().geometry.xArray);
         return;
     }
-    for (size_t i = 0; i < video.adcbuf.size(); ++i)
-        video.thdArrayDYN[i] = thresholdLevel(video.adcbuf[i], p);
-    PlotVIDEOCurve(video.adcbuf, video.thdArrayEE, geo.xArray);
+    for (size_t i = 0; i < sensor().video.adcbuf.size(); ++i)
+        sensor().video.thdArrayDYN[i] = thresholdLevel(sensor().video.adcbuf[i], p);
+    PlotVIDEOCurve(sensor().video.adcbuf, sensor().video.thdArrayEE, sensor().geometry.xArray);
     static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo))
-        ->PlotXY(geo.xArray.data(), video.thdArrayDYN.data(), int(video.thdArrayDYN.size()),
+        ->PlotXY(sensor().geometry.xArray.data(), sensor().video.thdArrayDYN.data(), int(sensor().video.thdArrayDYN.size()),
                  kThresholdGreen);
 }
 
@@ -83,8 +81,8 @@ bool profileReading = false;
 bool commitWaiting = false;
 
 void readFreshProfile() {
-    readVideoBlocks(0);
-    lnk.stop_flag = STOP_STOPPED; // a running measurement or video loop ends
+    sensor().readVideoBlocks(0);
+    sensor().line.stop_flag = STOP_STOPPED; // a running measurement or video loop ends
     ProcessSystemEvents();
     profileReading = false;
     if (std::exchange(commitWaiting, false)) commitThreshold();
@@ -169,9 +167,9 @@ int CC_DROPanaMode(QWidget*, int event) {
 int CC_NEDITToleranceUP(QWidget*, int event) {
     if (edited(event)) {
         int n = GetCtrlInt(pPara1, PARA1::NEDITToleranceUP);
-        const int teach = parameter.para0[TeachValue];
-        if (teach + n > geo.ccdvirtpixel)
-            n = reduceTo(PARA1::NEDITToleranceUP, geo.ccdvirtpixel - teach - 1);
+        const int teach = sensor().parameter.para0[TeachValue];
+        if (teach + n > sensor().geometry.ccdvirtpixel)
+            n = reduceTo(PARA1::NEDITToleranceUP, sensor().geometry.ccdvirtpixel - teach - 1);
         showMillimetres(PA::TOLHIGH, n);
     }
     return helpOnly(event, pPara1, PARA1::NEDITToleranceUP,
@@ -183,10 +181,10 @@ int CC_NEDITToleranceUP(QWidget*, int event) {
 // The lower limit, teach value - n, stays at pixel 1 or above. Before the
 // tolerances were separate, this field set both limits.
 int CC_NEDITTolerance(QWidget*, int event) {
-    const bool bothLimits = geo.softversion < kSplitLimits;
+    const bool bothLimits = sensor().geometry.softversion < kSplitLimits;
     if (edited(event)) {
         int n = GetCtrlInt(pPara1, PARA1::NEDITTolerance);
-        const int teach = parameter.para0[TeachValue];
+        const int teach = sensor().parameter.para0[TeachValue];
         if (n > teach) n = reduceTo(PARA1::NEDITTolerance, teach - 1);
         showMillimetres(PA::TOLLOW, n);
         if (bothLimits) showMillimetres(PA::TOLHIGH, n);
@@ -202,7 +200,7 @@ int CC_NEDITTolerance(QWidget*, int event) {
 int CC_DROPvthdmode(QWidget*, int event) {
     if (event == EVENT_COMMIT) {
         const bool raw = GetCtrlInt(pPA, PA::TOGGButtonRaw) != 0;
-        showThresholdMode(thresholdAuto(), raw ? video.thdArrayDYN : video.thdArrayEE);
+        showThresholdMode(thresholdAuto(), raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
     }
     return helpOnly(event, pPara2, PARA2::DROPvthdmode,
                     "VIDEO-THD-MODE:\nFIXED: Horizontal video-threshold is used. \nAUTO:  "
@@ -237,7 +235,7 @@ int CC_SLIDEVideoThreshold(QWidget* control, int event) {
 }
 
 int CC_BINSWopmode(QWidget*, int event) {
-    if (event == EVENT_COMMIT && geo.softversion == kDistanceFirmware) {
+    if (event == EVENT_COMMIT && sensor().geometry.softversion == kDistanceFirmware) {
         if (GetCtrlInt(pCalib, CALIB::BINSWopmode))
             showCalibDistanceLayout(GetCtrlInt(pCalib, CALIB::TOGBTN_DivCorrection) != 0);
         else

@@ -2,9 +2,8 @@
 #include "panelvalues.h"
 
 #include "core/sensortype.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
@@ -52,7 +51,7 @@ const Binding kBindings[] = {
 };
 
 uint16_t& boundWord(const Binding& b) {
-    return b.set == 0 ? parameter.para0[b.word] : parameter.para1[b.word];
+    return b.set == 0 ? sensor().parameter.para0[b.word] : sensor().parameter.para1[b.word];
 }
 
 // The scale fields hold any double; out-of-range values must not reach an
@@ -74,24 +73,24 @@ void readBoundControls() {
 void showBoundControls() {
     for (const Binding& b : kBindings)
         SetCtrlVal(*b.panel, b.name, int(boundWord(b)));
-    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(parameter));
-    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(parameter));
+    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(sensor().parameter));
+    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(sensor().parameter));
 }
 
 bool largeSensor() {
-    return geo.ccdtype > kLargeSensorTypes;
+    return sensor().geometry.ccdtype > kLargeSensorTypes;
 }
 
 // The CCD-CALIBRATION-MODE word: on large sensors it locks the threshold
 // controls; on the distance-correcting firmware it selects the calibration.
 void showCcdOperationMode() {
-    const bool on = parameter.para0[CcdOperationMode] == 1;
+    const bool on = sensor().parameter.para0[CcdOperationMode] == 1;
     if (largeSensor()) {
         dimSaveThreshold();
         SetCtrlDimmed(pPara2, PARA2::DROP_FilterType, on);
         SetCtrlDimmed(pPara2, PARA2::DROPvthdmode, on);
     }
-    if (geo.softversion != kDistanceFirmware) return;
+    if (sensor().geometry.softversion != kDistanceFirmware) return;
     if (on)
         showCalibDistanceLayout(false);
     else
@@ -100,14 +99,14 @@ void showCcdOperationMode() {
 
 void showBarGraph() {
     auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
-    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, geo.ccdvirtpixel);
-    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(parameter.para0[UpperTolerance], parameter));
-    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(parameter.para0[LowerTolerance], parameter));
-    bar->SetGraphCursor(2, parameter.para0[EvalBegin], 0.75);
-    bar->SetGraphCursor(3, parameter.para0[EvalEnd], 0.75);
+    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
+    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
+    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
+    bar->SetGraphCursor(2, sensor().parameter.para0[EvalBegin], 0.75);
+    bar->SetGraphCursor(3, sensor().parameter.para0[EvalEnd], 0.75);
     // The grey line covers the whole graph; earlier items would only pile up.
     bar->DeleteGraphPlot(-1);
-    bar->PlotRectangle(0, 0, geo.ccdvirtpixel, 1.0, kLineGrey, kLineGrey);
+    bar->PlotRectangle(0, 0, sensor().geometry.ccdvirtpixel, 1.0, kLineGrey, kLineGrey);
 }
 
 void setLabel(const char* name, const char* text) {
@@ -127,21 +126,21 @@ void showCalibControls(bool distance) {
 void GetPanelValues() {
     readBoundControls();
     const int threshold = GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold);
-    parameter.para1[parameter.para0[VideoThdMode] == 0 ? VideoThdFix : VideoThdAuto] =
+    sensor().parameter.para1[sensor().parameter.para0[VideoThdMode] == 0 ? VideoThdFix : VideoThdAuto] =
         static_cast<uint16_t>(threshold);
-    parameter.umSlope = truncatedUnsigned(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble() * 1024.0);
-    parameter.umOffset = truncatedUnsigned(GetCtrlVal(pCalib, CALIB::OFFSET).toDouble() + 32767.0);
+    sensor().parameter.umSlope = truncatedUnsigned(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble() * 1024.0);
+    sensor().parameter.umOffset = truncatedUnsigned(GetCtrlVal(pCalib, CALIB::OFFSET).toDouble() + 32767.0);
     recomputeThdArray();
 }
 
 void SetPanelValues() {
-    applyParamLimits(parameter, geo.ccdvirtpixel);
+    applyParamLimits(sensor().parameter, sensor().geometry.ccdvirtpixel);
     showBoundControls();
-    showThresholdMode(parameter.para0[VideoThdMode] != 0, video.thdArrayEE);
+    showThresholdMode(sensor().parameter.para0[VideoThdMode] != 0, sensor().video.thdArrayEE);
     showCcdOperationMode();
-    showToleranceDimming(parameter.para0[HardwareMode]);
-    showAnalogGroup(parameter.para0[AnalogOutMode]);
-    SetCtrlDimmed(pRec, REC::NUMinctime, parameter.para1[Rs232Mode] != 0);
+    showToleranceDimming(sensor().parameter.para0[HardwareMode]);
+    showAnalogGroup(sensor().parameter.para0[AnalogOutMode]);
+    SetCtrlDimmed(pRec, REC::NUMinctime, sensor().parameter.para1[Rs232Mode] != 0);
     recomputeThdArray();
     showBarGraph();
 }
@@ -149,13 +148,13 @@ void SetPanelValues() {
 void showThresholdMode(bool autoMode, const std::array<uint16_t, 256>& autoCurve) {
     dimSaveThreshold();
     if (autoMode) {
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(parameter.para1[VideoThdAuto]));
-        PlotVIDEOCurve(video.adcbuf, autoCurve, geo.xArray);
+        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(sensor().parameter.para1[VideoThdAuto]));
+        PlotVIDEOCurve(sensor().video.adcbuf, autoCurve, sensor().geometry.xArray);
         return;
     }
     recomputeThdArray();
-    SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(parameter.para1[VideoThdFix]));
-    PlotVIDEOCurve(video.adcbuf, video.thdArray, geo.xArray);
+    SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(sensor().parameter.para1[VideoThdFix]));
+    PlotVIDEOCurve(sensor().video.adcbuf, sensor().video.thdArray, sensor().geometry.xArray);
 }
 
 void showToleranceDimming(int hardwareMode) {

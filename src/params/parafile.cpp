@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parafile.h"
-#include "link/words.h"
+#include "views/sensor.h"
 
 #include "core/ini.h"
-#include "link/sensorstate.h"
 #include "params/panelvalues.h"
 #include "params/settings.h"
 #include "platform/appdir.h"
@@ -20,14 +19,14 @@ constexpr int kColumnWidth = 6;
 // Parameters are taken from a file only once a sensor of a known hardware
 // class has been identified.
 bool sensorIdentified() {
-    return geo.HWTYPE == 1 || geo.HWTYPE == 3;
+    return sensor().geometry.HWTYPE == 1 || sensor().geometry.HWTYPE == 3;
 }
 
 // Unpacks one set from 15 column values, each as its low 16 bits.
 void unpackSet(int set, std::span<const uint32_t> values) {
     for (int word = 0; word < kWordsPerSet; ++word)
-        pp[word] = static_cast<uint16_t>(values[word]);
-    CopyPPtoVars(set);
+        sensor().pp[word] = static_cast<uint16_t>(values[word]);
+    sensor().CopyPPtoVars(set);
 }
 } // namespace
 
@@ -52,8 +51,8 @@ int ReadParaFromFileI(ParameterBlock& block, const QString& path) {
 std::array<uint32_t, 30> columnWords() {
     std::array<uint32_t, 30> words{};
     for (int set = 0; set < 2; ++set) {
-        CopyVarsToPP(set);
-        std::copy(pp.begin(), pp.begin() + kWordsPerSet, words.begin() + set * kWordsPerSet);
+        sensor().CopyVarsToPP(set);
+        std::copy(sensor().pp.begin(), sensor().pp.begin() + kWordsPerSet, words.begin() + set * kWordsPerSet);
     }
     return words;
 }

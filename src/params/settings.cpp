@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/settings.h"
 
-#include "link/connection.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
@@ -59,18 +58,18 @@ AppSettings settingsFromPanels() {
     settings.panelMax = window->isMaximized() ? 1 : 0;
     settings.panelX = window->pos().x();
     settings.panelY = window->pos().y();
-    settings.hardwareType = geo.HWTYPE;
+    settings.hardwareType = sensor().geometry.HWTYPE;
     return settings;
 }
 
 void showSettings(const SettingsRead& read) {
     if (read.comPort) {
         SetCtrlVal(pConn, CONN::NUMrs232comport, *read.comPort);
-        conn.rs232port = uint16_t(*read.comPort);
+        sensor().connection.rs232port = uint16_t(*read.comPort);
     }
     if (read.baudIndex) {
         SetCtrlVal(pConn, CONN::DROPBaudRate, *read.baudIndex);
-        conn.rs232baudrate = uint16_t(*read.baudIndex);
+        sensor().connection.rs232baudrate = uint16_t(*read.baudIndex);
     }
     addressList()->addItems(read.ipHistory);
 }

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-target_sources(vazaror PRIVATE
+target_sources(vazaror_panels PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/targets.h ${CMAKE_CURRENT_LIST_DIR}/targets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panelvalues.h ${CMAKE_CURRENT_LIST_DIR}/panelvalues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parafile.h ${CMAKE_CURRENT_LIST_DIR}/parafile.cpp

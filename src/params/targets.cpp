@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "targets.h"
 
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/paramxfer.h"
-#include "link/startup.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
@@ -19,23 +14,39 @@
 #include "ui/ids.h"
 
 QString para_pathname;
+int transferTarget = RAM;
 
 void resetParameterFileName() {
     para_pathname.clear();
 }
 
 namespace {
+// The toggle of each target, in target order.
+constexpr const char* kToggles[] = {PA::RBTRam, PA::RBTEeprom, PA::RBTFile};
 constexpr double kSetPause = 0.1; // between the two sets of a pair
 
 // A toggle switched on selects its target; switched off, RAM takes over.
 // A click changes the value and commits it; either event selects.
 int targetToggle(int event, int target) {
     if (event != EVENT_VAL_CHANGED && event != EVENT_COMMIT) return 0;
-    const char* name = targetToggleName(target);
+    const char* name = kToggles[target - 1];
     selectTarget(GetCtrlInt(pPA, name) ? target : RAM);
     return 0;
 }
 
+} // namespace
+
+void selectTarget(int chosen) {
+    transferTarget = chosen;
+    for (int t = RAM; t <= DATFILE; ++t)
+        SetCtrlVal(pPA, kToggles[t - 1], t == chosen ? 1 : 0);
+}
+
+void selectRamTarget() {
+    selectTarget(RAM);
+}
+
+namespace {
 enum class SaveChoice { Cancelled, Refused, Chosen };
 
 // The save dialog of both parameter file kinds, with the question before an
@@ -57,17 +68,17 @@ void saveParameterFile() {
     QString path;
     switch (chooseSavePath(QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"), &path)) {
     case SaveChoice::Cancelled:
-        showStatus(failed);
+        sensor().showStatus(failed);
         return;
     case SaveChoice::Refused:
-        showStatus(QStringLiteral("Parameter not saved to file!"));
+        sensor().showStatus(QStringLiteral("Parameter not saved to file!"));
         return;
     case SaveChoice::Chosen:
         break;
     }
     para_pathname = path;
     // A failed write leaves the old file intact, and must not pass for a save.
-    showStatus(SendParaToFileI(parameter, path) < 0 ? failed
+    sensor().showStatus(SendParaToFileI(sensor().parameter, path) < 0 ? failed
                                                     : QStringLiteral("Parameter saved to file!"));
 }
 
@@ -79,37 +90,37 @@ bool loadParameterFile() {
                         QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) != 0) {
         para_pathname = path;
         // An unreadable file, or one without a single parameter, is no read.
-        if (ReadParaFromFileI(parameter, path) > 0) {
-            szStatus = QStringLiteral("Parameter read from file!");
+        if (ReadParaFromFileI(sensor().parameter, path) > 0) {
+            sensor().status = QStringLiteral("Parameter read from file!");
             return true;
         }
     }
-    showStatus(QStringLiteral("Parameter not read from file!"));
+    sensor().showStatus(QStringLiteral("Parameter not read from file!"));
     return false;
 }
 
 // A pair reports its worst outcome: the time-out of either set.
 void showPairOutcome(bool bothAnswered) {
-    if (!bothAnswered) showStatus(QStringLiteral("Timeout-RS-232..."));
+    if (!bothAnswered) sensor().showStatus(QStringLiteral("Timeout-RS-232..."));
 }
 
 void getBothSets() {
-    const auto chosen = static_cast<uint16_t>(target);
-    const int first = PushGET(chosen, 0);
-    pause(kSetPause);
-    const int second = PushGET(chosen, 1);
-    pause(kSetPause);
+    const auto chosen = static_cast<uint16_t>(transferTarget);
+    const int first = sensor().PushGET(chosen, 0);
+    sensor().clock().pause(kSetPause);
+    const int second = sensor().PushGET(chosen, 1);
+    sensor().clock().pause(kSetPause);
     showPairOutcome(first && second);
 }
 
 void sendBothSets() {
-    const auto chosen = static_cast<uint16_t>(target);
-    const int first = PushSEND(chosen, 0);
-    pause(kSetPause);
-    const int second = PushSEND(chosen, 1);
+    const auto chosen = static_cast<uint16_t>(transferTarget);
+    const int first = sensor().PushSEND(chosen, 0);
+    sensor().clock().pause(kSetPause);
+    const int second = sensor().PushSEND(chosen, 1);
     showPairOutcome(first && second);
     // A measurement run lost its answer to these exchanges: let it ask again.
-    if (lnk.stop_flag == STOP_RUNNING) lnk.rx_flag = RX_MEASUREMENT;
+    if (sensor().line.stop_flag == STOP_RUNNING) sensor().line.rx_flag = RX_MEASUREMENT;
 }
 
 QString importFailure(int error) {
@@ -149,9 +160,9 @@ int CC_BTNSend(QWidget*, int event) {
                                    "of the ORVAN-sensor!"),
                     20, -20);
     if (event != EVENT_COMMIT) return 0;
-    showStatus(QStringLiteral("Transmit..."));
+    sensor().showStatus(QStringLiteral("Transmit..."));
     GetPanelValues();
-    if (target == DATFILE)
+    if (transferTarget == DATFILE)
         saveParameterFile();
     else
         sendBothSets();
@@ -161,14 +172,14 @@ int CC_BTNSend(QWidget*, int event) {
 int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = STOP_STOPPED; // a running transfer ends first
-        if (target != DATFILE) {
-            WriteDummyFrame(conn.rs232port);
-            pause(0.05);
+        sensor().line.stop_flag = STOP_STOPPED; // a running transfer ends first
+        if (transferTarget != DATFILE) {
+            sensor().WriteDummyFrame();
+            sensor().clock().pause(0.05);
         }
         break;
     case EVENT_COMMIT:
-        if (target == DATFILE && !loadParameterFile()) break;
+        if (transferTarget == DATFILE && !loadParameterFile()) break;
         // From the file, each transfer only refreshes the panels.
         getBothSets();
         break;
@@ -192,15 +203,15 @@ int CC_BTNExportCfg(QWidget*, int event) {
     QString path;
     switch (chooseSavePath(QStringLiteral("ORVANpara.cfg"), QStringLiteral("*.cfg"), &path)) {
     case SaveChoice::Cancelled:
-        showStatus(QStringLiteral("Parameter export cancelled!"));
+        sensor().showStatus(QStringLiteral("Parameter export cancelled!"));
         return 0;
     case SaveChoice::Refused:
-        showStatus(QStringLiteral("Parameter not exported!"));
+        sensor().showStatus(QStringLiteral("Parameter not exported!"));
         return 0;
     case SaveChoice::Chosen:
         break;
     }
-    showStatus(SendParaToFile(path) < 0
+    sensor().showStatus(SendParaToFile(path) < 0
                    ? QStringLiteral("Parameter export failed - file not written!")
                    : QStringLiteral("Parameter exported to .cfg file!"));
     return 0;
@@ -215,12 +226,12 @@ int CC_BTNImportCfg(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
     const int result = ReadParaFromFile();
     if (result == 0) {
-        showStatus(QStringLiteral("Parameter import cancelled!"));
+        sensor().showStatus(QStringLiteral("Parameter import cancelled!"));
     } else if (result < 0) {
-        showStatus(importFailure(result));
+        sensor().showStatus(importFailure(result));
     } else {
         SetPanelValues(); // the operator sees what was loaded
-        showStatus(QStringLiteral("Parameter imported from .cfg file!"));
+        sensor().showStatus(QStringLiteral("Parameter imported from .cfg file!"));
     }
     return 0;
 }

@@ -44,3 +44,20 @@ bool sleepUntil(const std::function<bool()>& done, double deadline) {
 void pause(double seconds) {
     sleepUntil([] { return false; }, Timer() + seconds);
 }
+
+double Clock::now() const {
+    return Timer();
+}
+
+bool Clock::sleepUntil(const std::function<bool()>& done, double deadline) const {
+    return ::sleepUntil(done, deadline);
+}
+
+void Clock::pause(double seconds) const {
+    sleepUntil([] { return false; }, now() + seconds);
+}
+
+const Clock& systemClock() {
+    static const Clock clock;
+    return clock;
+}

@@ -22,3 +22,18 @@ void pause(double seconds);
 // or Timer() has passed deadline (result false). done() is checked first, and
 // after every batch of events.
 bool sleepUntil(const std::function<bool()>& done, double deadline);
+
+// The time source of a sensor session: the monotonic clock above and waits
+// on it. A test replaces it to let time run faster.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    // Seconds; only differences mean anything.
+    virtual double now() const;
+    // As sleepUntil, with the deadline in this clock's seconds.
+    virtual bool sleepUntil(const std::function<bool()>& done, double deadline) const;
+    // As pause.
+    void pause(double seconds) const;
+};
+// The clock every session uses unless it is given another.
+const Clock& systemClock();

@@ -74,11 +74,6 @@ void notifyReceiver(int port) {
     }
 }
 
-std::function<void(int)>& vanishedHandler() {
-    static std::function<void(int)> handler;
-    return handler;
-}
-
 // A line that was hung up (the adapter pulled, the other end of a
 // pseudo-terminal closed) polls as hung up and reads end-of-file for ever.
 bool lineHungUp(QSerialPort* serial) {
@@ -101,7 +96,7 @@ bool deviceGone(QSerialPort* serial, QSerialPort::SerialPortError error) {
 void dropVanishedPort(QSerialPort* serial, int port, QSerialPort::SerialPortError error) {
     if (!serial->isOpen() || !deviceGone(serial, error)) return;
     serial->close();
-    if (const std::function<void(int)> handler = vanishedHandler()) handler(port);
+    emit portEvents().vanished(port);
 }
 
 QFileInfo comEntry(int port) {
@@ -221,8 +216,9 @@ QString portRefusal(int port) {
     return it == refusals().end() ? QString() : it->second;
 }
 
-void setPortVanishedHandler(std::function<void(int port)> handler) {
-    vanishedHandler() = std::move(handler);
+PortEvents& portEvents() {
+    static PortEvents events;
+    return events;
 }
 
 int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity, int dataBits,

@@ -11,6 +11,7 @@
 // QSerialPort's errors map onto them in portErrorCode().
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -48,9 +49,14 @@ QString portRefusal(int port);
 // The name that leads to port n's device and outlives an unplugged device: the
 // com<n> entry when there is one, otherwise the device resolvePortDevice names.
 QString portDeviceEntry(int port);
-// Called after a port was closed because its device vanished (a USB adapter
-// pulled, the line hung up); an empty function removes the handler.
-void setPortVanishedHandler(std::function<void(int port)> handler);
+// Tells who watches the ports that a port was closed because its device
+// vanished (a USB adapter pulled, the line hung up).
+class PortEvents : public QObject {
+    Q_OBJECT
+  signals:
+    void vanished(int port);
+};
+PortEvents& portEvents();
 // The system's serial ports as device paths, in a stable order: by device
 // name, with the digits of the name compared as numbers (ttyS2 before ttyS10).
 QStringList systemSerialPorts();

@@ -6,11 +6,7 @@
 #include "recording.h"
 
 #include "core/recordfile.h"
-#include "link/activity.h"
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/startup.h"
-#include "link/status.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
@@ -62,7 +58,7 @@ QString withRecordExtension(const QString& path) {
 void showFailure(const QString& box, const QString& line) {
     colourRecStatus(kErrorBack, kRecordingText, true);
     SetCtrlVal(pRec, REC::RECSTATUS, box);
-    showStatus(line);
+    sensor().showStatus(line);
 }
 } // namespace
 
@@ -75,7 +71,7 @@ void showRecTime(uint64_t seconds) {
 }
 
 void dimCompetingCommands(bool dimmed) {
-    setActivity(dimmed ? Activity::Recording : Activity::Idle);
+    sensor().setActivity(dimmed ? Activity::Recording : Activity::Idle);
 }
 
 void colourRecStatus(const QColor& back, const QColor& text, bool bold) {
@@ -94,10 +90,10 @@ void showRecordingEnd(RecEnd end, const QString& fileError) {
     case RecEnd::Completed:
         colourRecStatus(kCompletedBack, kCompletedText, false);
         SetCtrlVal(pRec, REC::RECSTATUS, QStringLiteral("DATA-RECORDER COMPLETED!"));
-        showStatus(QStringLiteral("Data-Recorder completed successfully!"));
+        sensor().showStatus(QStringLiteral("Data-Recorder completed successfully!"));
         break;
     case RecEnd::Timeout:
-        showFailure(QStringLiteral("DATA-REC. ERROR - TIMEOUT!"),
+        showFailure(QStringLiteral("DATA-REC. ERROR - sensor().timeouts.reply!"),
                     QStringLiteral("Data-Recorder error - rs232 timeout!"));
         break;
     case RecEnd::FileError:
@@ -152,7 +148,7 @@ int CC_NUMinctime(QWidget*, int event) {
     if (increment < kMaxIncrementTimed) showExpectedTime();
     if (increment == kXFlashServiceValue) {
         SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
-        refreshCommandStates(); // enabled once no other activity holds the line
+        sensor().refreshCommandStates(); // enabled once no other activity holds the line
         SetCtrlDimmed(pCalib, CALIB::SLOPE, false);
     }
     return 0;
@@ -160,12 +156,12 @@ int CC_NUMinctime(QWidget*, int event) {
 
 int CC_PICBTNStopRecord(QWidget*, int event) {
     if (event == EVENT_LEFT_CLICK) {
-        lnk.stop_flag = STOP_STOPPED;
-        WriteDummyFrame(conn.rs232port);
+        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().WriteDummyFrame();
     } else if (event == EVENT_COMMIT) {
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         // A recording still under way enables them once it has ended.
-        refreshCommandStates();
+        sensor().refreshCommandStates();
     }
     return 0;
 }

@@ -11,12 +11,7 @@
 
 #include "core/recordfile.h"
 #include "core/viewmodel.h"
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/measure.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -57,7 +52,7 @@ struct Recording {
     bool fileFailed = false;
     RecordWriter file;
     QString state;          // the status box's text, as last set
-    double shownAt = -1.0;  // Timer() when the progress was last shown
+    double shownAt = -1.0;  // sensor().now() when the progress was last shown
     bool newSample = false; // a sample has come since then
 };
 
@@ -83,11 +78,11 @@ void startStatistics() {
     rec.pixels = RecStats{};
     rec.pixelBand.reset();
     rec.micrometreBand.reset();
-    const Tolerances band = activeTolerances(parameter, live.tol);
+    const Tolerances band = activeTolerances(sensor().parameter, sensor().live.tol);
     if (band.upper != 0 || band.lower != 0) {
         rec.pixelBand =
-            pixelBand(parameter.para0[TeachValue], uint16_t(band.upper), uint16_t(band.lower));
-        rec.micrometreBand = micrometreBand(*rec.pixelBand, parameter.umSlope, parameter.umOffset);
+            pixelBand(sensor().parameter.para0[TeachValue], uint16_t(band.upper), uint16_t(band.lower));
+        rec.micrometreBand = micrometreBand(*rec.pixelBand, sensor().parameter.umSlope, sensor().parameter.umOffset);
     }
     showRecorderStatistics();
 }
@@ -110,24 +105,24 @@ bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
                               GetCtrlVal(pRec, REC::NUMinctime).toDouble(),
                               uint16_t(GetCtrlInt(pRec, REC::NUMsample)),
                               mode,
-                              parameter.umSlope,
-                              parameter.umOffset};
+                              sensor().parameter.umSlope,
+                              sensor().parameter.umOffset};
     return file.open(paths.rec_fname) && file.append(recordHeader(header)) && file.sync();
 }
 
 void showProgress(Recording& r) {
-    r.shownAt = Timer();
+    r.shownAt = sensor().now();
     SetCtrlVal(pRec, REC::RECSTATUS, r.state);
     showRecTime(uint64_t(r.shownAt - r.start));
     showRecorderStatistics();
     if (!std::exchange(r.newSample, false)) return;
     PlotVIDEOBarGraph();
     SetCtrlVal(pRec, REC::RECCOUNT, int(r.count));
-    showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
+    sensor().showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
 }
 
 void refreshProgress(Recording& r) {
-    if (Timer() - r.shownAt >= kDisplayRefresh) showProgress(r);
+    if (sensor().now() - r.shownAt >= kDisplayRefresh) showProgress(r);
 }
 
 void setState(Recording& r, const QString& text) {
@@ -147,19 +142,19 @@ void keepOnDisk(Recording& r) {
 // The longest a pass may sleep: the progress and the next sync of the rows
 // are not to wait for a frame.
 double wakeAt(const Recording& r, double due) {
-    return std::min({due, Timer() + kDisplayRefresh, r.file.syncDue()});
+    return std::min({due, sensor().now() + kDisplayRefresh, r.file.syncDue()});
 }
 
 void takeSample(Recording& r, const FrameWords& words) {
-    pp = words;
-    CopyPPtoRAW18();
-    const RecordSample sample = recorderSample(pp);
+    sensor().pp = words;
+    sensor().CopyPPtoRAW18();
+    const RecordSample sample = recorderSample(sensor().pp);
     if (!r.file.append(recordRow(sample))) return fail(r);
     ++r.count;
     r.newSample = true;
     noteMeasurementSample();
     addToStatistics(sample);
-    lnk.graph_flag = 0;
+    sensor().line.graph_flag = 0;
     FlushOutQ(r.port);
     setState(r, QStringLiteral("APPEND TO DATA-FILE..."));
 }
@@ -167,68 +162,54 @@ void takeSample(Recording& r, const FrameWords& words) {
 // No frame can come any more, or none came in time. A stop the operator
 // asked for meanwhile stands: its dummy frame may have cleared the reply.
 void linkFailed() {
-    if (lnk.stop_flag != STOP_RUNNING) return;
-    showStatus(QStringLiteral("Timeout RS232-Line!"));
-    lnk.stop_flag = STOP_REC_TIMEOUT;
+    if (sensor().line.stop_flag != STOP_RUNNING) return;
+    sensor().showStatus(QStringLiteral("Timeout RS232-Line!"));
+    sensor().line.stop_flag = STOP_REC_TIMEOUT;
 }
 
 bool stopAsked() {
-    return lnk.stop_flag != STOP_RUNNING;
+    return sensor().line.stop_flag != STOP_RUNNING;
 }
 
 // Mode 0: one request when it is due, then the wait for its reply. The wait
 // does not look at stop_flag; a Stop takes effect when it ends. Rows due on
 // the disk are synced while the request is on the line.
 void pollPass(Recording& r) {
-    if (Timer() < r.due) {
+    if (sensor().now() < r.due) {
         keepOnDisk(r);
-        sleepUntil(stopAsked, wakeAt(r, r.due));
+        sensor().clock().sleepUntil(stopAsked, wakeAt(r, r.due));
         return;
     }
     setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
-    CopyVarsToPP(0);
-    writeRequest(r.port, CmdRecorder, 0);
+    sensor().CopyVarsToPP(0);
+    sensor().writeRequest(CmdRecorder, 0);
     // Timed from the moment the request was written (the write may first
     // let the line settle after a time-out). The next request is due one
     // increment after this one: after a late reply it goes out at once, and
     // the samples after it are one increment apart again.
-    const double sent = Timer();
+    const double sent = sensor().now();
     r.due = sent + r.increment;
     keepOnDisk(r);
-    const int kind = waitRx(RX_NONE, sent);
+    const int kind = sensor().waitRx(RX_NONE, sent);
     if (kind == RX_NONE) return linkFailed();
     // The frame is decoded again from the receive buffer: a dummy frame sent
     // meanwhile (the left click of a Stop) clears pp.
     FrameWords words{};
-    if (kind == RX_RECORDER && decodeFrame(lnk.szReadBuf.data(), words) == RX_RECORDER)
+    if (kind == RX_RECORDER && decodeFrame(sensor().line.readBuffer.data(), words) == RX_RECORDER)
         takeSample(r, words);
-    lnk.rx_flag = RX_NONE;
-}
-
-// The receive callback of modes 1 to 3: every frame waiting is taken, none
-// discarded, for the sensor may have sent the next one already. Recorder
-// frames wait for their rows; any other frame (the answer to a Send made
-// meanwhile) is received as usual.
-void receiveStreamed(int port, int events, void* frames) {
-    if (!(events & eventMask)) return;
-    for (int kind; (kind = receiveFrame(port, RxRest::Keep)) != RX_NONE;) {
-        if (kind == RX_RECORDER)
-            static_cast<std::deque<FrameWords>*>(frames)->push_back(pp);
-        else
-            noteReceived(kind);
-    }
+    sensor().line.rx_flag = RX_NONE;
 }
 
 // Modes 1 to 3: the sensor sends; every recorder frame received becomes a row.
 void sensorPass(Recording& r) {
-    if (Timer() - r.tick >= kSensorSendsTick) {
-        r.tick = Timer();
+    if (sensor().now() - r.tick >= kSensorSendsTick) {
+        r.tick = sensor().now();
         if (r.mode == RecExtTrigger) setState(r, QStringLiteral("WAITING FOR EXT.-TRIGGER ..."));
     }
     keepOnDisk(r);
     if (r.frames.empty()) {
         const int port = r.port;
-        sleepUntil([&r, port] { return !r.frames.empty() || stopAsked() || portClosed(port); },
+        sensor().clock().sleepUntil([&r, port] { return !r.frames.empty() || stopAsked() || sensor().portClosed(); },
                    wakeAt(r, r.tick + kSensorSendsTick));
     }
     while (!r.frames.empty() && r.count < r.samples && !r.fileFailed) {
@@ -240,9 +221,9 @@ void sensorPass(Recording& r) {
 void recordLoop(Recording& r) {
     for (;;) {
         // Checked before the first sample too: a sample count of 0 takes none.
-        if (r.count >= r.samples) lnk.stop_flag = STOP_COMPLETE;
-        if (lnk.stop_flag != STOP_RUNNING || r.fileFailed) return;
-        if (portClosed(r.port)) return linkFailed();
+        if (r.count >= r.samples) sensor().line.stop_flag = STOP_COMPLETE;
+        if (sensor().line.stop_flag != STOP_RUNNING || r.fileFailed) return;
+        if (sensor().portClosed()) return linkFailed();
         if (r.mode == RecPolled)
             pollPass(r);
         else
@@ -255,26 +236,26 @@ void endRecording(Recording& r) {
     showProgress(r);
     resetRateDisplay();
     if (!r.file.close()) r.fileFailed = true;
-    lnk.rx_flag = RX_NONE;
-    lnk.graph_flag = 0;
+    sensor().line.rx_flag = RX_NONE;
+    sensor().line.graph_flag = 0;
     FlushInQ(r.port);
     FlushOutQ(r.port);
-    installReceiveCallback(r.port);
+    sensor().installReceiveCallback();
     ProcessSystemEvents();
     dimCompetingCommands(false);
 }
 
 RecEnd endOf(const Recording& r) {
     if (r.fileFailed) return RecEnd::FileError;
-    if (lnk.stop_flag == STOP_COMPLETE) return RecEnd::Completed;
-    if (lnk.stop_flag == STOP_REC_TIMEOUT) return RecEnd::Timeout;
+    if (sensor().line.stop_flag == STOP_COMPLETE) return RecEnd::Completed;
+    if (sensor().line.stop_flag == STOP_REC_TIMEOUT) return RecEnd::Timeout;
     return RecEnd::Stopped;
 }
 
 void runRecording() {
     Recording r;
-    r.start = Timer();
-    r.port = conn.rs232port;
+    r.start = sensor().now();
+    r.port = sensor().connection.rs232port;
     r.mode = GetCtrlInt(pRec, REC::DROPrs232mode);
     const QDateTime start = QDateTime::currentDateTime();
     showRecordingStarted(start);
@@ -285,21 +266,21 @@ void runRecording() {
         r.increment =
             r.mode == RecPolled ? GetCtrlVal(pRec, REC::NUMinctime).toDouble() : kSensorSendsTick;
         r.samples = uint16_t(GetCtrlInt(pRec, REC::NUMsample));
-        r.start = Timer();
+        r.start = sensor().now();
         r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
         r.due = r.start + r.increment;       // the first sample one increment after the start
         if (r.mode != RecPolled)
-            InstallComCallback(r.port, eventMask, kFrameSize, 0x55, receiveStreamed, &r.frames);
-        lnk.stop_flag = STOP_RUNNING;
-        lnk.graph_flag = 0;
-        lnk.rx_flag = RX_NONE;
+            sensor().receiveEveryFrame(&r.frames);
+        sensor().line.stop_flag = STOP_RUNNING;
+        sensor().line.graph_flag = 0;
+        sensor().line.rx_flag = RX_NONE;
         startRateDisplay(r.increment);
         recordLoop(r);
     } else {
         r.fileFailed = true;
     }
     endRecording(r);
-    if (r.fileFailed) lnk.stop_flag = STOP_STOPPED;
+    if (r.fileFailed) sensor().line.stop_flag = STOP_STOPPED;
     rec.end = endOf(r);
     showRecordingEnd(rec.end, r.file.errorString());
 }

@@ -48,11 +48,16 @@ void showLinkIndicator() {
 void updateLinkIndicator() {
     QLabel* label = indicator();
     if (!label) return;
-    label->setText(linkReport.text);
-    label->setToolTip(Qt::convertFromPlainText(linkReport.text));
+    label->setText(sensor().report.text);
+    label->setToolTip(Qt::convertFromPlainText(sensor().report.text));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, linkConditionColour(linkReport.condition));
+    palette.setColor(QPalette::Window, linkConditionColour(sensor().report.condition));
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
-    pPA->setWindowTitle(QStringLiteral("%1 — %2").arg(kWindowTitle, linkReport.text));
+    pPA->setWindowTitle(QStringLiteral("%1 — %2").arg(kWindowTitle, sensor().report.text));
+}
+
+void showStatusText(const QString& text, bool forLink) {
+    if (pPA) SetCtrlVal(pPA, PA::STATUSLINE, text);
+    if (forLink && pConn) SetCtrlVal(pConn, CONN::CONNSTATUS, text);
 }

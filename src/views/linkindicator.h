@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The link indicator: the lasting state of the link in words and colour
-// beside the status line, and the same words in the window title.
+// The status line, and the link indicator: the lasting state of the link in
+// words and colour beside the status line, and the same words in the window
+// title.
 #pragma once
 
-#include "link/linkreport.h"
+#include "views/sensor.h"
 
 #include <QColor>
 
@@ -14,5 +15,8 @@ inline const QString kWindowTitle = QStringLiteral("ORVAN-VA-Zaror");
 QColor linkConditionColour(LinkCondition condition);
 // Creates the indicator on the main panel, under the status line.
 void showLinkIndicator();
-// Shows linkReport in the indicator and the window title.
+// Shows the session's link report in the indicator and the window title.
 void updateLinkIndicator();
+// Shows a status text in the status line; forLink: also in the connection
+// panel's status box (even when that panel is hidden).
+void showStatusText(const QString& text, bool forLink);

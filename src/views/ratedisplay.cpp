@@ -4,7 +4,7 @@
 #include "linkindicator.h"
 
 #include "core/ratemeter.h"
-#include "link/frames.h"
+#include "views/sensor.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "ui/ids.h"
@@ -34,12 +34,12 @@ QLabel* display() {
 void refresh() {
     QLabel* label = display();
     if (!label) return;
-    if (lnk.stop_flag != STOP_RUNNING) {
+    if (sensor().line.stop_flag != STOP_RUNNING) {
         resetRateDisplay();
         return;
     }
     // Below one a second, two significant digits: 0.017 rather than 0.0.
-    const double rate = meter.rate(Timer());
+    const double rate = meter.rate(sensor().now());
     label->setText(rate >= 1.0 ? QStringLiteral("%1 samples/s").arg(rate, 0, 'f', 1)
                                : QStringLiteral("%1 samples/s").arg(rate, 0, 'g', 2));
     label->show();
@@ -77,7 +77,7 @@ void startRateDisplay(double sampleSpacing) {
 }
 
 void noteMeasurementSample() {
-    meter.add(Timer());
+    meter.add(sensor().now());
     if (!refreshTimer()->isActive()) refreshTimer()->start();
 }
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rollgraph.h"
-#include "link/words.h"
+#include "views/sensor.h"
 
 #include "core/parameters.h"
-#include "link/sensorstate.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/panels.h"
@@ -68,16 +67,16 @@ void setYAxis(StripChartCtrl* c, const ZoomRange& zoom) {
     if (GetCtrlInt(pPA, PA::TOGGButtonZoom) != 0)
         c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, zoom.low, zoom.high);
     else
-        c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0, geo.ccdvirtpixel);
+        c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0, sensor().geometry.ccdvirtpixel);
 }
 
 } // namespace
 
 void PlotRAWGraph() {
-    const RollGraphModel model = rollGraphModel(live, parameter, geo.ccdvirtpixel);
+    const RollGraphModel model = rollGraphModel(sensor().live, sensor().parameter, sensor().geometry.ccdvirtpixel);
     showToleranceMillimetres(model.tolerances);
     pushRollSample(arrayNORM, model.sample);
-    colourValueDisplays(toleranceColour(live.Mvalue, model.limits));
+    colourValueDisplays(toleranceColour(sensor().live.Mvalue, model.limits));
     StripChartCtrl* c = chart();
     configureChart(c);
     setYAxis(c, model.zoom);

@@ -2,7 +2,7 @@
 #include "sensorcontrols.h"
 
 #include "core/sensortype.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
@@ -73,7 +73,7 @@ void setDecimals(const char* name, int decimals) {
 }
 
 void applyTypeRules() {
-    const TypeRules rules = typeRules(geo.ccdtype, geo.adcmax);
+    const TypeRules rules = typeRules(sensor().geometry.ccdtype, sensor().geometry.adcmax);
     setDecimals(PA::MMVALUE, rules.valueDecimals);
     setDecimals(PA::TOLHIGH, rules.toleranceDecimals);
     setDecimals(PA::TOLLOW, rules.toleranceDecimals);
@@ -85,7 +85,7 @@ void applySensorType(uint16_t reportedPixels) {
     setVideoAxes(reportedPixels);
     // A listed type code with an unknown hardware code keeps the previous
     // sensor's texts and controls; only the type rules apply.
-    if (const SensorTypeRow* row = sensorTypeRow(geo.ccdtype, geo.hwtype, geo.softversion))
+    if (const SensorTypeRow* row = sensorTypeRow(sensor().geometry.ccdtype, sensor().geometry.hwtype, sensor().geometry.softversion))
         applyRow(*row);
     applyTypeRules();
 }

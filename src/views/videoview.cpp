@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "videoview.h"
 
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/help.h"
@@ -58,24 +57,24 @@ void setTextColour(const char* name, const QColor& text) {
 }
 
 void showLiveValues(const Tolerances& tolerances) {
-    SetCtrlVal(pPA, PA::LEFTEDGE, live.Ledge);
-    SetCtrlVal(pPA, PA::RIGHTEDGE, live.Redge);
-    SetCtrlVal(pPA, PA::PIXELVALUE, live.Mvalue);
-    SetCtrlVal(pPA, PA::MAXVALUE, live.anaMax);
-    SetCtrlVal(pPA, PA::MINVALUE, live.anaMin);
-    SetCtrlVal(pPA, PA::OUTVALUE, outputValue(parameter.para0[AnalogOutMode], live));
-    SetCtrlVal(pPA, PA::MMVALUE, live.umValue / 1000.0);
+    SetCtrlVal(pPA, PA::LEFTEDGE, sensor().live.Ledge);
+    SetCtrlVal(pPA, PA::RIGHTEDGE, sensor().live.Redge);
+    SetCtrlVal(pPA, PA::PIXELVALUE, sensor().live.Mvalue);
+    SetCtrlVal(pPA, PA::MAXVALUE, sensor().live.anaMax);
+    SetCtrlVal(pPA, PA::MINVALUE, sensor().live.anaMin);
+    SetCtrlVal(pPA, PA::OUTVALUE, outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live));
+    SetCtrlVal(pPA, PA::MMVALUE, sensor().live.umValue / 1000.0);
     showToleranceMillimetres(tolerances);
 }
 
 void showCalibrationFields() {
     const CalibrationFields fields = calibrationFields(
         GetCtrlInt(pCalib, CALIB::CheckStep1) != 0, GetCtrlInt(pCalib, CALIB::CheckStep2) != 0,
-        GetCtrlInt(pCalib, CALIB::BINSWopmode) != 0, geo.softversion);
-    SetCtrlVal(pCalib, CALIB::SLOPELEFT, live.slopeL);
-    SetCtrlVal(pCalib, CALIB::SLOPERIGHT, live.slopeR);
-    if (fields.object1) SetCtrlVal(pCalib, CALIB::LIVEVALUE1, live.Mvalue);
-    if (fields.object2) SetCtrlVal(pCalib, CALIB::LIVEVALUE2, live.Mvalue);
+        GetCtrlInt(pCalib, CALIB::BINSWopmode) != 0, sensor().geometry.softversion);
+    SetCtrlVal(pCalib, CALIB::SLOPELEFT, sensor().live.slopeL);
+    SetCtrlVal(pCalib, CALIB::SLOPERIGHT, sensor().live.slopeR);
+    if (fields.object1) SetCtrlVal(pCalib, CALIB::LIVEVALUE1, sensor().live.Mvalue);
+    if (fields.object2) SetCtrlVal(pCalib, CALIB::LIVEVALUE2, sensor().live.Mvalue);
 }
 
 void plotSpan(GraphCtrl* bar, const Span& span, double bottom, double top, uint32_t rgb) {
@@ -84,7 +83,7 @@ void plotSpan(GraphCtrl* bar, const Span& span, double bottom, double top, uint3
 
 void drawBarGraph(const BarGraphModel& m) {
     GraphCtrl* bar = graph(PA::BARGRAPH);
-    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, geo.ccdvirtpixel);
+    bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
     bar->SetGraphCursor(EvalBeginCursor, m.evalBegin, kCursorY);
     bar->SetGraphCursor(EvalEndCursor, m.evalEnd, kCursorY);
     bar->DeleteGraphPlot(-1);
@@ -152,8 +151,8 @@ void resetToleranceState() {
 }
 
 void showToleranceMillimetres(const Tolerances& tolerances) {
-    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(tolerances.upper, parameter));
-    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(tolerances.lower, parameter));
+    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(tolerances.upper, sensor().parameter));
+    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(tolerances.lower, sensor().parameter));
 }
 
 void PlotVIDEOCurve(const VideoArray& profile, const VideoArray& threshold,
@@ -165,46 +164,46 @@ void PlotVIDEOCurve(const VideoArray& profile, const VideoArray& threshold,
 }
 
 void PlotVIDEOBarGraph() {
-    const Tolerances tolerances = activeTolerances(parameter, live.tol);
+    const Tolerances tolerances = activeTolerances(sensor().parameter, sensor().live.tol);
     showLiveValues(tolerances);
     const Limits limits =
-        toleranceLimits(parameter.para0[TeachValue], tolerances, geo.ccdvirtpixel);
+        toleranceLimits(sensor().parameter.para0[TeachValue], tolerances, sensor().geometry.ccdvirtpixel);
     if (valueMeasured)
-        colourValueDisplays(toleranceColour(live.Mvalue, limits));
+        colourValueDisplays(toleranceColour(sensor().live.Mvalue, limits));
     else
         showNeutralValueDisplays();
     showCalibrationFields();
-    drawBarGraph(barGraphModel(live, parameter, geo));
+    drawBarGraph(barGraphModel(sensor().live, sensor().parameter, sensor().geometry));
 }
 
 void updateVideoView() {
     GraphCtrl* g = graph(PA::GRAPHVideo);
-    g->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, geo.ccdvirtpixel);
+    g->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
     PlotVIDEOBarGraph();
     const bool fixed = fixedThreshold();
-    g->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, geo.ADCMAX);
+    g->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
     const bool raw = GetCtrlInt(pPA, PA::TOGGButtonRaw) != 0;
-    if (raw) binarise(video.adcbuf, fixed ? video.thdArray : video.thdArrayEE, geo.ADCMAX);
-    const VideoArray& line = fixed ? video.thdArray : (raw ? video.thdArrayDYN : video.thdArrayEE);
-    PlotVIDEOCurve(video.adcbuf, line, geo.xArray);
+    if (raw) binarise(sensor().video.adcbuf, fixed ? sensor().video.thdArray : sensor().video.thdArrayEE, sensor().geometry.ADCMAX);
+    const VideoArray& line = fixed ? sensor().video.thdArray : (raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
+    PlotVIDEOCurve(sensor().video.adcbuf, line, sensor().geometry.xArray);
 }
 
 void redrawStoredThreshold() {
     PlotVIDEOBarGraph();
-    graph(PA::GRAPHVideo)->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, geo.ADCMAX);
-    PlotVIDEOCurve(video.adcbuf, fixedThreshold() ? video.thdArray : video.thdArrayEE, geo.xArray);
+    graph(PA::GRAPHVideo)->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
+    PlotVIDEOCurve(sensor().video.adcbuf, fixedThreshold() ? sensor().video.thdArray : sensor().video.thdArrayEE, sensor().geometry.xArray);
 }
 
 void recomputeThdArray() {
-    video.thdArray.fill(thresholdLevel(geo.ADCMAX, parameter.para1[VideoThdFix]));
+    sensor().video.thdArray.fill(thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdFix]));
 }
 
 int CC_NEDITEdgeLeft(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK) ContextHelp(pPA, PA::NEDITEdgeLeft, kEdgeLeftHelp, 10, -20);
     if (event != EVENT_COMMIT) return 0;
-    const EvalEdit edit = clampEvalBegin(GetCtrlInt(pPA, PA::NEDITEdgeLeft), geo);
+    const EvalEdit edit = clampEvalBegin(GetCtrlInt(pPA, PA::NEDITEdgeLeft), sensor().geometry);
     // An accepted value reaches the parameter block when the panels are read.
-    if (edit.clamped) parameter.para0[EvalBegin] = static_cast<uint16_t>(edit.value);
+    if (edit.clamped) sensor().parameter.para0[EvalBegin] = static_cast<uint16_t>(edit.value);
     SetCtrlVal(pPA, PA::NEDITEdgeLeft, edit.value);
     graph(PA::BARGRAPH)->SetGraphCursor(EvalBeginCursor, edit.value, kEditCursorY);
     return 0;
@@ -217,8 +216,8 @@ int CC_NEDITEdgeRight(QWidget*, int event) {
         ContextHelp(pPA, PA::NEDITEdgeRight, kEdgeRightHelp, -width - 100, -20, false);
     }
     if (event != EVENT_COMMIT) return 0;
-    const EvalEdit edit = clampEvalEnd(GetCtrlInt(pPA, PA::NEDITEdgeRight), geo);
-    if (edit.clamped) parameter.para0[EvalEnd] = static_cast<uint16_t>(edit.value);
+    const EvalEdit edit = clampEvalEnd(GetCtrlInt(pPA, PA::NEDITEdgeRight), sensor().geometry);
+    if (edit.clamped) sensor().parameter.para0[EvalEnd] = static_cast<uint16_t>(edit.value);
     SetCtrlVal(pPA, PA::NEDITEdgeRight, edit.value);
     graph(PA::BARGRAPH)->SetGraphCursor(EvalEndCursor, edit.value, kEditCursorY);
     return 0;
@@ -229,7 +228,7 @@ int CC_NEDITEdgeRight(QWidget*, int event) {
 int CC_TOGGButtonRaw(QWidget*, int event) {
     if (event != EVENT_COMMIT || GetCtrlInt(pPA, PA::TOGGButtonRaw) == 0) return 0;
     recomputeThdArray();
-    video.thdArrayDYN.fill(thresholdLevel(geo.ADCMAX, parameter.para1[VideoThdAuto]));
+    sensor().video.thdArrayDYN.fill(thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdAuto]));
     return 0;
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connhint.h"
 
-#include "port.h"
-#include "startup.h"
+#include "views/sensor.h"
 
 #include "core/protocol.h"
 

@@ -8,6 +8,9 @@ class QWidget;
 // Takes what the connection panel shows as the fall-back values (type, port,
 // IP address and port; the baud-rate index only when withBaudRate).
 void takePanelFallbacks(bool withBaudRate);
+// No sensor answered on port: the connection panel opens with a hint and
+// with what it shows now as the values to fall back to.
+void offerConnectionPanel(int port, int baudIndex, int echoResult);
 // Shows the fields of connection type 0 (RS-232) or 1 (TCP/IP).
 void showCommTypeFields(int type);
 // Lists the system's serial ports, each with the port number that opens it,

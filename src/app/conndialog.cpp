@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/conndialog.h"
+#include "app/conndialog.h"
 
-#include "connection.h"
+#include "app/shell.h"
+#include "params/settings.h"
+#include "platform/appdir.h"
+
 #include "connhint.h"
 #include "core/parameters.h"
-#include "frames.h"
-#include "hooks.h"
-#include "linkreport.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
-#include "port.h"
-#include "startup.h"
-#include "status.h"
 #include "ui/ids.h"
 
 #include <QComboBox>
@@ -35,11 +34,11 @@ int panelCommType() {
 
 // The settings the panel shows become the settings in force.
 void takePanelSettings() {
-    conn.comtype = uint16_t(panelCommType());
-    conn.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    conn.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
-    conn.szIPadress = GetCtrlText(pConn, CONN::EDITIpAdress);
-    conn.szIPportnum = GetCtrlText(pConn, CONN::IPPORT);
+    sensor().connection.comtype = uint16_t(panelCommType());
+    sensor().connection.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
+    sensor().connection.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
+    sensor().connection.szIPadress = GetCtrlText(pConn, CONN::EDITIpAdress);
+    sensor().connection.szIPportnum = GetCtrlText(pConn, CONN::IPPORT);
 }
 
 // An accepted address joins the top of the address list, so that the
@@ -89,7 +88,7 @@ void choosePortFromList(QListWidgetItem* item) {
 
 void openConnectionPanel() {
     takePanelFallbacks(true);
-    showCommTypeFields(conn.comtypeOld);
+    showCommTypeFields(sensor().connection.comtypeOld);
     refreshPortDevices();
     SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
     SetCtrlDimmed(pConn, CONN::CBTNDiscardComSetting, false);
@@ -98,87 +97,59 @@ void openConnectionPanel() {
 }
 
 void tryToConnect() {
-    lnk.stop_flag = STOP_STOPPED;
+    sensor().line.stop_flag = STOP_STOPPED;
     ProcessSystemEvents(); // a running transfer sees the stop and ends
-    conn.rs232portOld = conn.rs232port;
-    conn.rs232baudrateOld = conn.rs232baudrate;
-    CloseCom(conn.rs232port);
-    conn.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    conn.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
-    showLinkStatus(QStringLiteral("Init RS-232-COM-Port ..."));
+    sensor().connection.rs232portOld = sensor().connection.rs232port;
+    sensor().connection.rs232baudrateOld = sensor().connection.rs232baudrate;
+    CloseCom(sensor().connection.rs232port);
+    sensor().connection.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
+    sensor().connection.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
+    sensor().showLinkStatus(QStringLiteral("Init RS-232-COM-Port ..."));
     showConnectionHint({});
-    const int opened = InitRS232(conn.rs232port, conn.rs232baudrate);
+    const int opened = sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
     if (opened < 0) {
-        showPortHint(conn.rs232port, conn.rs232baudrate, opened, ECHO_OK);
+        showPortHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened, ECHO_OK);
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
         return;
     }
     // Without an echo the start-up itself dims Accept, takes new fall-backs
     // and gives its hint.
-    if (InitRS232DataExchange(conn.rs232port) == 1) {
+    if (sensor().InitRS232DataExchange() == 1) {
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
-        callHook(linkHooks.sensorAccepted);
+        InitGUI();
     }
-}
-
-// The sensor has answered at the old rate and switches after its answer; the
-// port follows with the same line settings, without the second flushing of
-// the port set-up.
-void reopenAtRate(int port, int baudIndex) {
-    szStatus = QStringLiteral("Baudrate-change OK!");
-    FlushInQ(port);
-    FlushOutQ(port);
-    CloseCom(port);
-    const int result = openSensorPort(port, baudIndex);
-    if (result < 0) {
-        szStatus = portOpenText(result);
-        return;
-    }
-    configureSensorPort(port);
-    SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, false);
-    if (lnk.accepted) reportConnected(comBaudRate(port));
 }
 
 void changeBaudRate() {
-    conn.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
-    conn.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    const int port = conn.rs232port;
-    // The argument carries the new baud-rate index; the data words are all zero.
-    writeFrame(port, CmdBaudRate, conn.rs232baudrate, {});
-    lnk.rx_flag = RX_NONE;
-    const double start = Timer();
-    showLinkStatus(QStringLiteral("Try to change baudrate..."));
-    if (waitRx(RX_ANSWER, start) == RX_ANSWER)
-        reopenAtRate(port, conn.rs232baudrate);
-    else
-        szStatus = QStringLiteral("Timeout: changing RS-232-baudrate...");
-    showLinkStatus(szStatus);
+    sensor().connection.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
+    if (sensor().changeBaudRate(GetCtrlInt(pConn, CONN::DROPBaudRate)))
+        SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, false);
 }
 
 void acceptSettings() {
     takePanelSettings();
-    rememberAddress(conn.szIPadress);
+    rememberAddress(sensor().connection.szIPadress);
     // The baud-rate fall-back stays the rate in force before the last change.
-    conn.comtypeOld = conn.comtype;
-    conn.rs232portOld = conn.rs232port;
-    conn.szIPadressOld = conn.szIPadress;
-    conn.szIPportnumOld = conn.szIPportnum;
-    callHook(linkHooks.saveSettings);
+    sensor().connection.comtypeOld = sensor().connection.comtype;
+    sensor().connection.rs232portOld = sensor().connection.rs232port;
+    sensor().connection.szIPadressOld = sensor().connection.szIPadress;
+    sensor().connection.szIPportnumOld = sensor().connection.szIPportnum;
+    WriteAppVarToIniFile(sensor().parameter, paths.appini_pathname);
     closeConnectionPanel();
 }
 
 void discardSettings() {
-    conn.comtype = conn.comtypeOld;
-    conn.rs232port = conn.rs232portOld;
-    conn.rs232baudrate = conn.rs232baudrateOld;
-    conn.szIPadress = conn.szIPadressOld;
-    conn.szIPportnum = conn.szIPportnumOld;
-    SetCtrlVal(pConn, CONN::DROPCommType, conn.comtype);
-    SetCtrlVal(pConn, CONN::NUMrs232comport, conn.rs232port);
-    SetCtrlVal(pConn, CONN::DROPBaudRate, conn.rs232baudrate);
-    SetCtrlVal(pConn, CONN::EDITIpAdress, conn.szIPadress);
-    SetCtrlVal(pConn, CONN::IPPORT, conn.szIPportnum);
-    showCommTypeFields(conn.comtype);
+    sensor().connection.comtype = sensor().connection.comtypeOld;
+    sensor().connection.rs232port = sensor().connection.rs232portOld;
+    sensor().connection.rs232baudrate = sensor().connection.rs232baudrateOld;
+    sensor().connection.szIPadress = sensor().connection.szIPadressOld;
+    sensor().connection.szIPportnum = sensor().connection.szIPportnumOld;
+    SetCtrlVal(pConn, CONN::DROPCommType, sensor().connection.comtype);
+    SetCtrlVal(pConn, CONN::NUMrs232comport, sensor().connection.rs232port);
+    SetCtrlVal(pConn, CONN::DROPBaudRate, sensor().connection.rs232baudrate);
+    SetCtrlVal(pConn, CONN::EDITIpAdress, sensor().connection.szIPadress);
+    SetCtrlVal(pConn, CONN::IPPORT, sensor().connection.szIPportnum);
+    showCommTypeFields(sensor().connection.comtype);
     showPortDevice();
     SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
     closeConnectionPanel();
@@ -192,11 +163,22 @@ void connectionHelp(const char* control, const char* text, int dx) {
 } // namespace
 
 void takePanelFallbacks(bool withBaudRate) {
-    conn.comtypeOld = uint16_t(panelCommType());
-    conn.rs232portOld = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    if (withBaudRate) conn.rs232baudrateOld = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
-    conn.szIPadressOld = GetCtrlText(pConn, CONN::EDITIpAdress);
-    conn.szIPportnumOld = GetCtrlText(pConn, CONN::IPPORT);
+    sensor().connection.comtypeOld = uint16_t(panelCommType());
+    sensor().connection.rs232portOld = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
+    if (withBaudRate) sensor().connection.rs232baudrateOld = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
+    sensor().connection.szIPadressOld = GetCtrlText(pConn, CONN::EDITIpAdress);
+    sensor().connection.szIPportnumOld = GetCtrlText(pConn, CONN::IPPORT);
+}
+
+void offerConnectionPanel(int port, int baudIndex, int echoResult) {
+    showPortHint(port, baudIndex, 0, echoResult);
+    SetCtrlVal(pPA, PA::TOGGBTNConnect, 1);
+    SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
+    takePanelFallbacks(false);
+    refreshPortDevices();
+    pConn->show();
+    pConn->raise();
+    dimSensorCommands(true);
 }
 
 void showCommTypeFields(int type) {
@@ -251,7 +233,7 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
         break;
     }
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         ContextHelp(pPA, PA::TOGGBTNConnect,
@@ -265,8 +247,8 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
 
 int CC_DROPCommType(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
-    conn.comtype = uint16_t(panelCommType());
-    showCommTypeFields(conn.comtype);
+    sensor().connection.comtype = uint16_t(panelCommType());
+    showCommTypeFields(sensor().connection.comtype);
     return 0;
 }
 
@@ -282,7 +264,7 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
         if (panelCommType() == kTypeRS232) tryToConnect();
         break;
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(CONN::CBTNTryToConnect,
@@ -298,8 +280,8 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
 int CC_CBTNChangeBaudRate(QWidget*, int event) {
     if (event == EVENT_COMMIT) changeBaudRate();
     if (event == EVENT_LEFT_CLICK) {
-        lnk.stop_flag = STOP_STOPPED;
-        WriteDummyFrame(conn.rs232port);
+        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().WriteDummyFrame();
     }
     return 0;
 }
@@ -310,7 +292,7 @@ int CC_CBTNAcceptComSetting(QWidget*, int event) {
         acceptSettings();
         break;
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(CONN::CBTNAcceptComSetting,
@@ -328,7 +310,7 @@ int CC_CBTNDiscardComSetting(QWidget*, int event) {
         discardSettings();
         break;
     case EVENT_LEFT_CLICK:
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(CONN::CBTNDiscardComSetting,

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session.h"
+
+#include "core/recordfile.h"
+#include "core/viewmodel.h"
+#include "platform/serial.h"
+
+Session::Session(const Clock* clock, QObject* parent)
+    : QObject(parent), clock_(clock ? clock : &systemClock()) {
+    for (int i = 0; i < 256; ++i)
+        geometry.xArray[i] = 4.0 * i;
+    resetVideoArrays(parameter.para1[VideoThdFix]);
+    deviceCheck_.setInterval(kDeviceCheckMs);
+    connect(&deviceCheck_, &QTimer::timeout, this, &Session::checkForDevice);
+    connect(&portEvents(), &PortEvents::vanished, this, &Session::onPortVanished);
+}
+
+Session::~Session() {
+    // The port's receive callback points at this session.
+    if (!portClosed()) removeReceiveCallback();
+}
+
+void Session::setActivity(Activity activity) {
+    activity_ = activity;
+    emit activityChanged(activity);
+    emit commandStatesChanged();
+}
+
+void Session::showStatusLine(const QString& text) {
+    emit statusShown(text.left(kStatusMax), false);
+}
+
+void Session::showStatus(const QString& text) {
+    status = text.left(kStatusMax);
+    emit statusShown(status, false);
+}
+
+void Session::showLinkStatus(const QString& text) {
+    status = text.left(kStatusMax);
+    emit statusShown(status, true);
+}
+
+void Session::CopyVarsToPP(int set) {
+    packSet(parameter, set, pp);
+}
+
+void Session::CopyPPtoVars(int set) {
+    unpackSet(parameter, set, pp);
+}
+
+void Session::CopyPPtoRAW36() {
+    live.Ledge = pp[0];
+    live.Redge = pp[1];
+    live.Mvalue = pp[2];
+    live.umValue = (uint32_t(pp[4]) << 16) + pp[3];
+    parameter.para0[TeachValue] = pp[5];
+    live.tol = pp[6];
+    live.edcnt = pp[7];
+    live.mvstart = pp[8];
+    live.mvend = pp[9];
+    live.slopeL = pp[10];
+    live.anaMax = pp[11];
+    live.anaMin = pp[12];
+    live.instate = pp[13];
+    live.videoMax = pp[14];
+    live.slopeR = pp[15];
+}
+
+void Session::CopyPPtoRAW18() {
+    const RecordSample sample = recorderSample(pp);
+    live.Mvalue = sample.Mvalue;
+    live.Ledge = sample.Ledge;
+    live.Redge = sample.Redge;
+    live.umValue = sample.umValue;
+    live.edcnt = sample.edcnt;
+    live.helpvar = pp[6];
+}
+
+void Session::resetVideoArrays(uint16_t videoThdFix) {
+    video = VideoArrays{};
+    const uint16_t level = thresholdLevel(geometry.ADCMAX, videoThdFix);
+    video.thdArray.fill(level);
+    video.thdArrayEE.fill(level);
+}

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One session per sensor: it owns the serial port, the receive path, the
+// parameter block and the frame words, the sensor's identity and geometry,
+// its video arrays and live values, the link report and the one activity that
+// holds the line. Front ends (the window, a command-line program) call its
+// commands and observe it through its signals; it knows no widget.
+//
+// Exchanges still wait for their reply inside the call that sent the
+// request, sleeping in the event loop: the sensor answers one request at a
+// time, and what the operator does meanwhile (Stop, Send or Teach between
+// two requests of a RUN) is handled by the event loop during the wait.
+#pragma once
+
+#include "connection.h"
+#include "linkreport.h"
+
+#include "core/codec.h"
+#include "core/parameters.h"
+#include "core/sensordata.h"
+#include "platform/events.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+constexpr int kBufferSize = 4096;
+constexpr int kStatusMax = 72;    // status texts are cut to this length
+constexpr int kVersionSize = 72;  // identity text bytes that count
+constexpr int kMinFirmware = 310; // older firmware needs an older console
+constexpr int kDeviceCheckMs = 500;
+
+// What holds the line. Send, Reset and Teach are no activities: they go out
+// on their own from idle, or between two requests of a RUN, handing the line
+// back to it.
+enum class Activity { Idle, Run, Video, Recording, XFlash };
+
+// Which queues a request empties before it is written.
+enum class Flush { Both, InputOnly };
+
+// The time-outs of the link, in seconds; tests shorten them.
+struct LinkTimeouts {
+    double reply = 1.5;      // from a request's write to its reply
+    double stepPause = 0.05; // between the steps of the link start-up
+};
+
+// The receive path's buffers and the flags through which the receive callback
+// talks to the code that waits for a reply.
+struct LineState {
+    std::array<uint8_t, kBufferSize> writeBuffer{};
+    std::array<uint8_t, kBufferSize> readBuffer{};
+    int rx_flag = RX_NONE;        // kind of the last received frame since it was cleared
+    int graph_flag = 0;           // a received frame waits to be shown
+    int frame_kind = 0;           // kind of the frame the receive callback last decoded into pp
+    int stop_flag = STOP_STOPPED; // a StopFlag: the one stop signal of every long loop
+    // When the last wait for a reply timed out (clock seconds); negative when
+    // the line has been settled since.
+    double timedOutAt = -1;
+};
+
+class Session : public QObject {
+    Q_OBJECT
+  public:
+    // The session reads the time from clock (the system's when null), which
+    // must outlive it.
+    explicit Session(const Clock* clock = nullptr, QObject* parent = nullptr);
+    ~Session() override;
+
+    // ---- State -------------------------------------------------------------
+    Connection connection;
+    LineState line;
+    ParameterBlock parameter = defaultParameters();
+    // Frame words: the data words of the next request and the words decoded
+    // from the last received frame. Word 15 belongs to measurement frames only.
+    FrameWords pp{};
+    SensorGeometry geometry;
+    VideoArrays video;
+    LiveValues live;
+    LinkTimeouts timeouts;
+    // The firmware identity text, at most 72 characters.
+    QString identity;
+    // The latest progress or error text, at most 72 characters.
+    QString status;
+    LinkReport report;
+    // Source of the VIDEO loop's block reads: 0 the live profile, otherwise
+    // the stored threshold curve.
+    uint16_t blockSource = 0;
+    // Where the stored threshold curve is read from: RAM (1) or EEPROM (2).
+    uint16_t thresholdSource = RAM;
+    // The link start-up accepted the sensor: series, hardware description and
+    // firmware; only then may the sensor commands be enabled.
+    bool accepted = false;
+
+    const Clock& clock() const { return *clock_; }
+    double now() const { return clock_->now(); }
+    int port() const { return connection.rs232port; }
+
+    // ---- Activity ------------------------------------------------------------
+    Activity activity() const { return activity_; }
+    // Marks activity as running (Idle once it has ended).
+    void setActivity(Activity activity);
+    // The front ends show anew which commands are enabled.
+    void refreshCommandStates() { emit commandStatesChanged(); }
+
+    // ---- Status --------------------------------------------------------------
+    // Shows text (cut to 72 characters) in the status line only; status keeps
+    // the outcome of the exchange that is under way.
+    void showStatusLine(const QString& text);
+    // Makes text (cut to 72 characters) the status and shows it.
+    void showStatus(const QString& text);
+    // As showStatus, also for the connection panel's status box.
+    void showLinkStatus(const QString& text);
+
+    // ---- Frame words and parameter block ----------------------------------------
+    // Packs set 0 or 1 of the parameter block into pp, and back.
+    void CopyVarsToPP(int set);
+    void CopyPPtoVars(int set);
+    // Decode pp into the live values: a measurement frame (and its teach value
+    // into the parameter block), or a recorder frame.
+    void CopyPPtoRAW36();
+    void CopyPPtoRAW18();
+    // Defaults; the threshold lines follow Video-Thd-Fix percent of ADCMAX.
+    void resetVideoArrays(uint16_t videoThdFix);
+
+    // ---- Port ------------------------------------------------------------------
+    // Makes port at baudIndex the session's port, opens and configures it
+    // for 36-byte frames and installs the receive callback; reports in the
+    // status texts. The open result: 0 or more when
+    // open, the negative code otherwise.
+    int InitRS232(int port, int baudIndex);
+    // Opens the port with the fixed line settings (8N1, 4096-byte queues).
+    int openSensorPort(int port, int baudIndex);
+    // Time-out, flushes, no handshake, receive callback for 36-byte frames,
+    // on the session's port.
+    void configureSensorPort();
+    // Asks the sensor to change its baud rate to baudIndex (command 8) and
+    // follows it; true when the port was opened again at the new rate. The
+    // outcome is in status.
+    bool changeBaudRate(int baudIndex);
+    // True once the port can deliver nothing more (closed, or its device gone).
+    bool portClosed() const;
+
+    // ---- Requests and replies ------------------------------------------------------
+    // Builds the request in line.writeBuffer from command, argument and words[0..14].
+    void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words);
+    // Stores command and argument in the parameter block's header words, builds
+    // the request, empties the queues named by flush and writes the 36 bytes;
+    // returns the bytes written. Every request of the console goes out through
+    // here. After a time-out it first lets the line fall quiet, so that a late
+    // reply to an earlier request is never taken for the answer to this one.
+    int writeFrame(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words,
+                   Flush flush = Flush::Both);
+    // As writeFrame with the frame words pp, and clears rx_flag, so that only
+    // the answer to this request can end the wait that follows.
+    int writeRequest(uint16_t command, uint16_t argument);
+    // Classifies the frame in line.readBuffer and decodes it into pp.
+    int GetRxBuf36();
+    // Takes the first frame waiting in the input queue by the receive rule
+    // into line.readBuffer and pp and returns its kind (RX_NONE when no
+    // whole frame waits); rest says whether what waits behind it is kept.
+    int receiveFrame(RxRest rest);
+    // Raises the flags the waits look at for a frame of this kind just taken.
+    void noteReceived(int kind);
+    // The receive callback for 36-byte frames; removed while a raw reply is read.
+    void installReceiveCallback();
+    void removeReceiveCallback();
+    // The receive callback while the sensor streams recorder frames: every
+    // frame waiting is taken, none discarded, for the sensor may have sent
+    // the next one already. Recorder frames are queued in frames for their
+    // rows; any other frame (the answer to a Send made meanwhile) is received
+    // as usual. installReceiveCallback() ends it.
+    void receiveEveryFrame(std::deque<FrameWords>* frames);
+    // Waits timed from start (the moment the request was written), sleeping
+    // in the event loop: RX_NONE: any frame ends the wait; kind k: only
+    // rx_flag == k. The kind received, or 0 after the reply time-out or as
+    // soon as the port is gone.
+    int waitRx(int kind, double start);
+    // As waitRx; on time-out the status becomes the link's time-out text.
+    int waitReply(int kind, double start);
+    // As waitReply for an answer frame whose type word is command.
+    int waitAnswerTo(uint16_t command, double start);
+    // Waits with the receive callback removed until n bytes are queued or the
+    // time-out passes; the number of bytes waiting when it stopped.
+    int waitRawBytes(int n, double start);
+    // Clears rx_flag and waits for any frame.
+    int WaitRxFull();
+    // A wait for a reply gave up: the next request first lets the line fall quiet.
+    void noteTimeOut();
+
+    // ---- Link start-up -----------------------------------------------------------------
+    // Sends command 0 with 34 zero bytes; 1 when all 36 bytes went out.
+    int WriteDummyFrame();
+    // Echo check (command 5): ECHO_OK, ECHO_WRONG or ECHO_TIMEOUT.
+    int CheckComLine();
+    // Reads the identity text (command 7); the bytes that were waiting.
+    int GetVERSIONInfo();
+    // Reads the hardware description (command 4); 1 when it was taken.
+    int GetHARDWAREInfo();
+    // Runs the whole start-up on the open port; 1 only when the sensor was
+    // accepted and its hardware description read, 0 wrong echo or failure,
+    // -1 time-out.
+    int InitRS232DataExchange();
+
+    // ---- Parameters ----------------------------------------------------------------------
+    // target RAM, EEPROM or DATFILE (no frame: the front ends refresh). 1 when
+    // the set arrived (always for DATFILE), 0 after a time-out.
+    int PushGET(uint16_t target, uint16_t set);
+    // target RAM or EEPROM; 1 when the sensor answered, 0 after a time-out.
+    int PushSEND(uint16_t target, uint16_t set);
+
+    // ---- Blocks, RUN and VIDEO -------------------------------------------------------------
+    // Reads one block of 64 words at word offset `offset` (command 9) straight
+    // from the receive queue; the receive callback is removed first. Source 0
+    // fills adcbuf, any other source thdArrayEE. 1 when exactly 128 bytes arrived.
+    int ReadData64(uint16_t offset, uint16_t source);
+    // Reads the four blocks of a whole profile or curve, stopping after the
+    // first that fails; true when all four arrived.
+    bool readVideoBlocks(uint16_t source);
+    // Reads the stored threshold curve from thresholdSource into thdArrayEE.
+    void readStoredThreshold();
+    // One measurement request; RX_MEASUREMENT when the frame arrived, RX_NONE
+    // on time-out (then stop_flag is STOP_STOPPED).
+    int PushGETRAW();
+    // RUN and VIDEO until stopped or timed out.
+    void PushRUN();
+    void PushVIDEO();
+    // Ends a transfer and reports how it ended.
+    void PushSTOP();
+
+    // ---- Link report --------------------------------------------------------------------
+    // The sensor's model name ("ORVAN-QM-12") from its type row, else the
+    // series part of its identity text.
+    QString sensorModelName() const;
+    // Notes the device a port was just opened on.
+    void noteLinkDevice(int port);
+    void reportConnected(long baud);
+    void reportRefused(const QString& reason);
+    void reportNotConnected(const QString& reason);
+
+    // ---- Reconnect after unplug ----------------------------------------------------------
+    // True while the session waits for its vanished device to come back.
+    bool awaitingDevice() const { return deviceCheck_.isActive(); }
+    void stopAwaitingDevice();
+
+  signals:
+    // The status line shows text; forLink: the connection panel's box too.
+    void statusShown(const QString& text, bool forLink);
+    void activityChanged(Activity activity);
+    void commandStatesChanged();
+    // The start-up accepted (true) or refused (false) the sensor's series.
+    void commandsEnabled(bool enabled);
+    // The hardware description was taken (the pixel count as reported).
+    void sensorIdentified(uint16_t reportedPixels);
+    // Both parameter sets are in the parameter block.
+    void parametersReceived();
+    // The stored threshold curve was read into thdArrayEE.
+    void storedThresholdRead();
+    // A Get in AUTO threshold mode read the stored curve anew with the
+    // parameters: the video graph shows it.
+    void storedThresholdReloaded();
+    // A measurement frame was decoded into the live values.
+    void measurementReceived();
+    // A whole video profile was read.
+    void profileReceived();
+    void linkReportChanged();
+    // A message the operator must acknowledge.
+    void attention(const QString& title, const QString& text);
+    // The start-up found no sensor answering on port: the front end offers
+    // the connection settings (echoResult: ECHO_WRONG or ECHO_TIMEOUT).
+    void sensorNotFound(int port, int baudIndex, int echoResult);
+    // A port was chosen for the link.
+    void portChosen(int port);
+
+  private:
+    void settleLine();
+    double quietTime() const;
+    int waitUntil(const std::function<bool()>& received, double start);
+    int reportTimeOut(int received);
+    void dropBytes(int count);
+    static void receiveCallback(int port, int events, void* session);
+    static void receiveStreamed(int port, int events, void* session);
+    bool acceptIdentity();
+    void fetchSensorState();
+    int identifySensor();
+    bool readSet(uint16_t target, uint16_t set);
+    int writeBlockRequest(uint16_t offset, uint16_t source);
+    void storeBlock(uint16_t offset, uint16_t source);
+    void takeHardwareDescription(const uint8_t* frame);
+    void setSamplePositions();
+    void applyTypeGeometry();
+    void setReport(LinkCondition condition, const QString& text);
+    bool frameToShow() const;
+    void waitForRunEvent(double t0);
+    void runLoop(double t0);
+    bool reopenAtRate(int port, int baudIndex);
+    void onPortVanished(int port);
+    void checkForDevice();
+
+    const Clock* clock_;
+    std::deque<FrameWords>* streamed_ = nullptr;
+    Activity activity_ = Activity::Idle;
+    QTimer deviceCheck_;
+    int lostPort_ = 0;
+    QString lostEntry_;
+};
+
+// Baud rate of a baud-rate index; any index outside 0..4 means 19200.
+long baudRateOfIndex(int index);
+// The status text of an open result (0 or more: success).
+QString portOpenText(int code);
+// Firmware version 313 as "3.13".
+QString firmwareText(int softversion);
