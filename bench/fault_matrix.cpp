@@ -7,11 +7,7 @@
 // command works without Try to connect once the line behaves again: a Get,
 // or for the start-up a second start-up.
 #include "app/shell.h"
-#include "link/frames.h"
-#include "link/measure.h"
-#include "link/port.h"
-#include "link/startup.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -70,7 +66,7 @@ void record() {
 void runFor(void (*loop)(), int ms) {
     QTimer stop;
     stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [] { lnk.stop_flag = STOP_STOPPED; });
+    QObject::connect(&stop, &QTimer::timeout, [] { sensor().line.stop_flag = STOP_STOPPED; });
     stop.start(ms);
     loop();
 }
@@ -80,7 +76,7 @@ void runFor(void (*loop)(), int ms) {
 bool wrongWords(const ParameterBlock& before, const SensorSim& sim) {
     FrameWords now{}, was{};
     for (int set = 0; set < 2; ++set) {
-        packSet(parameter, set, now);
+        packSet(sensor().parameter, set, now);
         packSet(before, set, was);
         const auto& sensor = sim.model().ram[size_t(set)];
         for (int w = 0; w < 15; ++w) {
@@ -103,9 +99,9 @@ class Matrix {
         if (!sim->start() || !sim->bind(dir, 1)) return cell;
         resetConsoleState();
         const bool startUp = QByteArray(exchange.name) == "start-up";
-        if (InitRS232(1, 1) != 0 || (!startUp && InitRS232DataExchange(1) != 1)) return cell;
+        if (sensor().InitRS232(1, 1) != 0 || (!startUp && sensor().InitRS232DataExchange() != 1)) return cell;
         sim->model().ram[0][Power] = 600; // something new for a Get to fetch
-        const ParameterBlock before = parameter;
+        const ParameterBlock before = sensor().parameter;
         fault.apply(*sim);
         cell.ended = runWatched(exchange, cell.longestPauseMs);
         cell.status = GetCtrlText(pPA, PA::STATUSLINE);
@@ -131,7 +127,7 @@ class Matrix {
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             hung = true;
-            lnk.stop_flag = STOP_STOPPED;
+            sensor().line.stop_flag = STOP_STOPPED;
             CloseCom(1);
         });
         watchdog.start(kWatchdogMs);
@@ -150,7 +146,7 @@ class Matrix {
         // back is found again meanwhile.
         sleepUntil([] { return false; }, Timer() + 2.0);
         if (!sim.isRunning()) return false;
-        if (startUp) return InitRS232DataExchange(1) == 1;
+        if (startUp) return sensor().InitRS232DataExchange() == 1;
         click(PA::BTNGet);
         return GetCtrlText(pPA, PA::STATUSLINE) == "Parameter-frame received! - Line Ok!";
     }
@@ -173,11 +169,11 @@ const Fault kFaults[] = {
 };
 
 const Exchange kExchanges[] = {
-    {"start-up", [] { InitRS232DataExchange(1); }},
+    {"start-up", [] { sensor().InitRS232DataExchange(); }},
     {"Get", [] { click(PA::BTNGet); }},
     {"Send", [] { click(PA::BTNSend); }},
-    {"RUN", [] { runFor(PushRUN, kRunMs); }},
-    {"VIDEO", [] { runFor(PushVIDEO, kRunMs); }},
+    {"RUN", [] { runFor([] { sensor().PushRUN(); }, kRunMs); }},
+    {"VIDEO", [] { runFor([] { sensor().PushVIDEO(); }, kRunMs); }},
     {"recorder", record},
     {"teach", [] { static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click(); }},
 };

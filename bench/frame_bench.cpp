@@ -3,7 +3,7 @@
 // panels: the live displays and bars of the video view and the roll graph's
 // new sample. Prints figures only.
 #include "app/shell.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "views/rollgraph.h"
 #include "views/videoview.h"
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < kFrames; ++i) {
-        live.Mvalue = uint16_t(480 + i % 80); // in and out of the tolerance band
+        sensor().live.Mvalue = uint16_t(480 + i % 80); // in and out of the tolerance band
         PlotVIDEOBarGraph();
         PlotRAWGraph();
     }

@@ -19,8 +19,7 @@
 // disk keeps the cost of syncing every row to a disk out of that figure).
 #include "app/shell.h"
 #include "core/recordfile.h"
-#include "link/frames.h"
-#include "link/port.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -94,14 +93,14 @@ double residentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024.0);
 }
 
-void configure(SensorThread& sensor, int baudIndex, bool lineTime) {
+void configure(SensorThread& simulated, int baudIndex, bool lineTime) {
     const long baud = baudRateOfIndex(baudIndex);
-    sensor.call([baud, lineTime](SensorSim& s) {
+    simulated.call([baud, lineTime](SensorSim& s) {
         s.setSensorBaudRate(baud);
         s.setLineTimeEmulation(lineTime);
         s.clearRequests();
     });
-    InitRS232(1, baudIndex);
+    sensor().InitRS232(1, baudIndex);
 }
 
 // One recording; stopAfter > 0 stops it after that many seconds. Returns the
@@ -111,7 +110,7 @@ double record(int samples, double increment, double stopAfter, int mode = RecPol
     SetCtrlVal(pRec, REC::NUMsample, samples);
     SetCtrlVal(pRec, REC::NUMinctime, increment);
     if (stopAfter > 0)
-        QTimer::singleShot(int(stopAfter * 1000), [] { lnk.stop_flag = STOP_STOPPED; });
+        QTimer::singleShot(int(stopAfter * 1000), [] { sensor().line.stop_flag = STOP_STOPPED; });
     const double t0 = Timer();
     CallCtrlCallback(Ctrl(pRec, REC::CBTNStartRecord), EVENT_COMMIT);
     return Timer() - t0;
@@ -121,8 +120,8 @@ int rowsWritten() {
     return GetCtrlInt(pRec, REC::RECCOUNT);
 }
 
-void lineRate(SensorThread& sensor, int baudIndex) {
-    configure(sensor, baudIndex, true);
+void lineRate(SensorThread& simulated, int baudIndex) {
+    configure(simulated, baudIndex, true);
     const double cpu0 = threadCpuSeconds();
     const double wall = record(kMaxSamples, 0.0, 6.0);
     const double cpu = threadCpuSeconds() - cpu0;
@@ -134,8 +133,8 @@ void lineRate(SensorThread& sensor, int baudIndex) {
                 baud, rate, limit, 100.0 * rate / limit, 100.0 * cpu / wall);
 }
 
-void periodStatistics(SensorThread& sensor, RequestClock& clock) {
-    configure(sensor, 1, true);
+void periodStatistics(SensorThread& simulated, RequestClock& clock) {
+    configure(simulated, 1, true);
     {
         std::lock_guard guard(clock.lock);
         clock.times.clear();
@@ -146,7 +145,7 @@ void periodStatistics(SensorThread& sensor, RequestClock& clock) {
     const double wall = record(samples, increment, 0.0);
     const double cpu = threadCpuSeconds() - cpu0;
     std::vector<double> times;
-    sensor.call([&](SensorSim&) {
+    simulated.call([&](SensorSim&) {
         std::lock_guard guard(clock.lock);
         times = clock.times;
     });
@@ -206,10 +205,10 @@ std::vector<double> rowLatencies(const std::vector<qint64>& ends, const std::vec
     return latencies;
 }
 
-void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) {
-    configure(sensor, baudIndex, true);
+void streamed(SensorThread& simulated, StreamLog& log, int baudIndex, int samples) {
+    configure(simulated, baudIndex, true);
     pause(0.2); // a reply of an earlier recording still on the line is no frame of this one
-    sensor.call([&log](SensorSim&) {
+    simulated.call([&log](SensorSim&) {
         std::lock_guard guard(log.lock);
         log.sentAt.clear();
         log.rows.clear();
@@ -217,8 +216,8 @@ void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) 
     syncs.clear();
     // The sensor starts to send once the recording runs: every frame it
     // sends belongs to the recording.
-    QTimer::singleShot(0, [&sensor] {
-        sensor.call([](SensorSim& s) {
+    QTimer::singleShot(0, [&simulated] {
+        simulated.call([](SensorSim& s) {
             s.model().ram[1][2] = RecSensorEdges;
             s.setRecorderStreamInterval(1);
         });
@@ -228,7 +227,7 @@ void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) 
     const double cpu = threadCpuSeconds() - cpu0;
     std::vector<double> sent;
     std::vector<QByteArray> rows;
-    sensor.call([&](SensorSim& s) {
+    simulated.call([&](SensorSim& s) {
         s.setRecorderStreamInterval(0);
         s.model().ram[1][2] = RecPolled;
         std::lock_guard guard(log.lock);
@@ -254,10 +253,10 @@ void streamed(SensorThread& sensor, StreamLog& log, int baudIndex, int samples) 
 
 // The samples field allows 65535 samples per recording: a million samples
 // are 16 recordings back to back into the same record file.
-void longRecording(SensorThread& sensor, const QString& folder) {
+void longRecording(SensorThread& simulated, const QString& folder) {
     paths.rec_fname = MakePathname(folder, QStringLiteral("RECORD.DAT"));
     std::printf("long recording into %s\n", qPrintable(folder));
-    configure(sensor, 4, false);
+    configure(simulated, 4, false);
     const int recordings = 16;
     double before = 0.0, wall = 0.0, cpu = 0.0;
     qint64 bytes = 0;
@@ -269,7 +268,7 @@ void longRecording(SensorThread& sensor, const QString& folder) {
         bytes += QFileInfo(paths.rec_fname).size();
     }
     const double after = residentKilobytes();
-    std::printf("%d samples (%d recordings of %d), sensor answering at once: %.0f samples/s, "
+    std::printf("%d samples (%d recordings of %d), simulated answering at once: %.0f samples/s, "
                 "console CPU %.1f %% of a core; resident memory %.0f kB after 1 s, %.0f kB at "
                 "the end (%+.0f kB); record file %lld bytes each, %lld bytes in all\n",
                 recordings * kMaxSamples, recordings, kMaxSamples, recordings * kMaxSamples / wall,
@@ -296,9 +295,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     setProjectDir(dir.path());
-    SensorThread sensor(dir.path());
-    if (!sensor.ok || !LoadPanels()) {
-        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+    SensorThread simulated(dir.path());
+    if (!simulated.ok || !LoadPanels()) {
+        std::fprintf(stderr, "cannot reach the simulated simulated\n");
         return 1;
     }
     Yes yes;
@@ -309,7 +308,7 @@ int main(int argc, char* argv[]) {
     // The sensor's request log would grow with every sample; the clock keeps
     // only the times.
     RequestClock clock;
-    sensor.call([&clock](SensorSim& s) {
+    simulated.call([&clock](SensorSim& s) {
         QObject::connect(&s, &SensorSim::requestReceived, &s, [&clock, &s] {
             std::lock_guard guard(clock.lock);
             clock.times.push_back(Timer());
@@ -318,7 +317,7 @@ int main(int argc, char* argv[]) {
         });
     });
     StreamLog stream;
-    sensor.call([&stream](SensorSim& s) {
+    simulated.call([&stream](SensorSim& s) {
         QObject::connect(&s, &SensorSim::replySent, &s, [&stream](const QByteArray& bytes) {
             if (bytes.size() != kFrameSize || qmsim::wordAt(bytes, 2) != CmdRecorder) return;
             std::array<uint16_t, 16> words{};
@@ -332,11 +331,11 @@ int main(int argc, char* argv[]) {
     // The polled rates first: after a streamed recording the simulator's
     // line-time bookkeeping lets requests through faster than the line would.
     for (int baudIndex : {1, 4})
-        lineRate(sensor, baudIndex);
-    streamed(sensor, stream, 4, 3000);
-    streamed(sensor, stream, 1, 300);
-    periodStatistics(sensor, clock);
-    longRecording(sensor, argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path());
+        lineRate(simulated, baudIndex);
+    streamed(simulated, stream, 4, 3000);
+    streamed(simulated, stream, 1, 300);
+    periodStatistics(simulated, clock);
+    longRecording(simulated, argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path());
     CloseCom(1);
     DiscardPanels();
     return 0;

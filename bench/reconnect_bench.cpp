@@ -3,11 +3,7 @@
 // time while it waits for the vanished device, and the seconds from the
 // device's return to a completed link start-up. Prints figures only.
 #include "app/shell.h"
-#include "link/connection.h"
-#include "link/linkreport.h"
-#include "link/port.h"
-#include "link/reconnect.h"
-#include "link/startup.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "sensorsim.h"
@@ -39,7 +35,7 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
 }
 
 bool connected() {
-    return linkReport.condition == LinkCondition::Connected;
+    return sensor().report.condition == LinkCondition::Connected;
 }
 } // namespace
 
@@ -54,13 +50,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     sim.setLineTimeEmulation(true);
-    InitRS232(conn.rs232port, conn.rs232baudrate);
-    if (InitRS232DataExchange(conn.rs232port) != 1) return 1;
+    sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
+    if (sensor().InitRS232DataExchange() != 1) return 1;
     constexpr int kRuns = 5;
     double returnTotal = 0, cpuTotal = 0;
     for (int run = 0; run < kRuns; ++run) {
         sim.hangUp();
-        if (!waitFor(awaitingDevice, kGiveUp)) return 1;
+        if (!waitFor([] { return sensor().awaitingDevice(); }, kGiveUp)) return 1;
         const double cpu0 = cpuSeconds();
         const double t0 = Timer();
         waitFor([] { return false; }, kWaitSeconds);

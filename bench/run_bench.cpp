@@ -5,10 +5,7 @@
 // thread is the console's alone. The panels are shown (offscreen) and
 // painted as in use. Prints figures only.
 #include "app/shell.h"
-#include "link/frames.h"
-#include "link/measure.h"
-#include "link/port.h"
-#include "link/transfer.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/panels.h"
@@ -26,9 +23,9 @@
 namespace {
 constexpr double kRunSeconds = 6.0;
 
-int measurementRequests(SensorThread& sensor) {
+int measurementRequests(SensorThread& simulated) {
     int n = 0;
-    sensor.call([&n](SensorSim& s) {
+    simulated.call([&n](SensorSim& s) {
         for (const QByteArray& r : s.requests())
             n += r.size() > 3 && uint8_t(r[2]) == 0 && uint8_t(r[3]) == 8;
         s.clearRequests();
@@ -38,16 +35,16 @@ int measurementRequests(SensorThread& sensor) {
 
 // Runs one mode for kRunSeconds and prints its rate, the line's limit for
 // it and the console's CPU share.
-void measure(SensorThread& sensor, const char* mode, void (*loop)(), int baudIndex,
+void measure(SensorThread& simulated, const char* mode, void (*loop)(), int baudIndex,
              int bytesPerCycle, bool lineTime) {
     const long baud = baudRateOfIndex(baudIndex);
-    sensor.call([baud, lineTime](SensorSim& s) {
+    simulated.call([baud, lineTime](SensorSim& s) {
         s.setSensorBaudRate(baud);
         s.setLineTimeEmulation(lineTime);
     });
-    InitRS232(1, baudIndex);
-    measurementRequests(sensor);
-    QTimer::singleShot(int(kRunSeconds * 1000), [] { lnk.stop_flag = 1; });
+    sensor().InitRS232(1, baudIndex);
+    measurementRequests(simulated);
+    QTimer::singleShot(int(kRunSeconds * 1000), [] { sensor().line.stop_flag = 1; });
     const double cpu0 = threadCpuSeconds();
     const double t0 = Timer();
     loop();
@@ -57,7 +54,7 @@ void measure(SensorThread& sensor, const char* mode, void (*loop)(), int baudInd
     // before the next run, or it would start a second chain of requests.
     sleepUntil([] { return false; }, Timer() + 0.2);
     FlushInQ(1);
-    const int count = measurementRequests(sensor);
+    const int count = measurementRequests(simulated);
     const double rate = count / wall;
     if (lineTime) {
         const double limit = baud / 10.0 / bytesPerCycle;
@@ -65,15 +62,15 @@ void measure(SensorThread& sensor, const char* mode, void (*loop)(), int baudInd
                     "%.3f s per s (%.1f %% of a core)\n",
                     mode, baud, rate, limit, 100.0 * rate / limit, cpu / wall, 100.0 * cpu / wall);
     } else {
-        std::printf("%-5s %6ld baud, sensor answering at once: %6.1f /s; console CPU %.1f %% of a "
+        std::printf("%-5s %6ld baud, simulated answering at once: %6.1f /s; console CPU %.1f %% of a "
                     "core\n",
                     mode, baud, rate, 100.0 * cpu / wall);
     }
 }
 
 void video() {
-    src_flag = 0;
-    PushVIDEO();
+    sensor().blockSource = 0;
+    sensor().PushVIDEO();
 }
 } // namespace
 
@@ -82,18 +79,18 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     setProjectDir(dir.path());
-    SensorThread sensor(dir.path());
-    if (!sensor.ok || !LoadPanels()) {
-        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+    SensorThread simulated(dir.path());
+    if (!simulated.ok || !LoadPanels()) {
+        std::fprintf(stderr, "cannot reach the simulated simulated\n");
         return 1;
     }
     pPA->show();
     constexpr int kRunBytes = 36 + 36;
     constexpr int kVideoBytes = 36 + 36 + 4 * (36 + 128);
     for (int baudIndex : {1, 3, 4})
-        measure(sensor, "RUN", PushRUN, baudIndex, kRunBytes, true);
-    measure(sensor, "VIDEO", video, 4, kVideoBytes, true);
-    measure(sensor, "RUN", PushRUN, 4, kRunBytes, false);
+        measure(simulated, "RUN", [] { sensor().PushRUN(); }, baudIndex, kRunBytes, true);
+    measure(simulated, "VIDEO", video, 4, kVideoBytes, true);
+    measure(simulated, "RUN", [] { sensor().PushRUN(); }, 4, kRunBytes, false);
     CloseCom(1);
     DiscardPanels();
     return 0;

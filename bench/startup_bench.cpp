@@ -3,8 +3,7 @@
 // time, beside the physical floor: the pauses between the steps plus the
 // time every request and reply spends on the line. Prints figures only.
 #include "app/shell.h"
-#include "link/port.h"
-#include "link/startup.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/serial.h"
@@ -28,9 +27,9 @@ void measure(SensorSim& sim, int baudIndex, long baud, int runs) {
     double total = 0;
     int linked = 0;
     for (int i = 0; i < runs; ++i) {
-        InitRS232(1, baudIndex);
+        sensor().InitRS232(1, baudIndex);
         const double t0 = Timer();
-        linked += InitRS232DataExchange(1) == 1;
+        linked += sensor().InitRS232DataExchange() == 1;
         total += Timer() - t0;
     }
     const double wall = total / runs;

@@ -2,9 +2,7 @@
 // The cost of a wait: CPU time of a 1.5 s wait on a silent sensor, and round
 // trips per second through the real serial path with a sensor that answers
 // at once. Prints figures; passes or fails nothing.
-#include "link/frames.h"
-#include "link/port.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/serial.h"
@@ -27,15 +25,15 @@ double cpuSeconds() {
 void sendRequest(uint16_t command) {
     FlushInQ(1);
     FlushOutQ(1);
-    lnk.rx_flag = 0;
-    FillTxBuf(command, 0, pp);
-    ComWrt(1, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize);
+    sensor().line.rx_flag = 0;
+    sensor().FillTxBuf(command, 0, sensor().pp);
+    ComWrt(1, reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize);
 }
 
 void silentWait() {
     const double cpu0 = cpuSeconds(), wall0 = Timer();
     sendRequest(2);
-    const int kind = waitRx(RX_ANSWER, wall0);
+    const int kind = sensor().waitRx(RX_ANSWER, wall0);
     const double wall = Timer() - wall0, cpu = cpuSeconds() - cpu0;
     std::printf("silent sensor: wait ended with kind %d after %.3f s wall, %.4f s CPU "
                 "= %.4f CPU seconds per wall second\n",
@@ -47,7 +45,7 @@ void roundTrips(int count, const char* what) {
     int answered = 0;
     for (int i = 0; i < count; ++i) {
         sendRequest(2);
-        answered += waitRx(RX_ANSWER, Timer()) == RX_ANSWER;
+        answered += sensor().waitRx(RX_ANSWER, Timer()) == RX_ANSWER;
     }
     const double wall = Timer() - wall0;
     std::printf("answering sensor (%s): %d of %d answered, %.1f round trips/s, "
@@ -61,7 +59,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     setProjectDir(dir.path());
     SensorSim sim;
-    if (!sim.start() || !sim.bind(dir.path(), 1) || InitRS232(1, 4) != 0) {
+    if (!sim.start() || !sim.bind(dir.path(), 1) || sensor().InitRS232(1, 4) != 0) {
         std::fprintf(stderr, "cannot reach the simulated sensor\n");
         return 1;
     }

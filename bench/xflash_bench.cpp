@@ -6,9 +6,7 @@
 // the panels are shown (offscreen) and painted as in use. Prints figures only.
 #include "app/shell.h"
 #include "calibration/xflash.h"
-#include "link/port.h"
-#include "link/sensorstate.h"
-#include "link/status.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -48,14 +46,14 @@ bool writeTable(const QString& path) {
     return true;
 }
 
-void measure(SensorThread& sensor, int baudIndex, long baud, bool lineTime) {
+void measure(SensorThread& simulated, int baudIndex, long baud, bool lineTime) {
     int before = 0;
-    sensor.call([&](SensorSim& s) {
+    simulated.call([&](SensorSim& s) {
         s.setSensorBaudRate(baud);
         s.setLineTimeEmulation(lineTime);
         before = s.repliesSent();
     });
-    InitRS232(1, baudIndex);
+    sensor().InitRS232(1, baudIndex);
     SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
     SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, false);
     const double cpu0 = threadCpuSeconds();
@@ -64,19 +62,19 @@ void measure(SensorThread& sensor, int baudIndex, long baud, bool lineTime) {
     const double wall = Timer() - t0;
     const double cpu = threadCpuSeconds() - cpu0;
     int exchanges = 0;
-    sensor.call([&](SensorSim& s) { exchanges = s.repliesSent() - before; });
+    simulated.call([&](SensorSim& s) { exchanges = s.repliesSent() - before; });
     if (!lineTime) {
-        std::printf("%6ld baud, sensor answering at once: %d exchanges in %.3f s, %.3f ms each, "
+        std::printf("%6ld baud, simulated answering at once: %d exchanges in %.3f s, %.3f ms each, "
                     "console CPU %.3f ms each; \"%s\"\n",
                     baud, exchanges, wall, 1000.0 * wall / exchanges, 1000.0 * cpu / exchanges,
-                    qPrintable(szStatus));
+                    qPrintable(sensor().status));
         return;
     }
     const double floor = kExchanges * kExchangeBytes * 10.0 / baud;
     std::printf("%6ld baud: %d exchanges in %.3f s; floor %.3f s (%d x %d bytes); %.1f %% above "
                 "the floor; console CPU %.1f %% of a core; \"%s\"\n",
                 baud, exchanges, wall, floor, kExchanges, kExchangeBytes,
-                100.0 * (wall - floor) / floor, 100.0 * cpu / wall, qPrintable(szStatus));
+                100.0 * (wall - floor) / floor, 100.0 * cpu / wall, qPrintable(sensor().status));
 }
 } // namespace
 
@@ -85,22 +83,22 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     setProjectDir(dir.path());
-    SensorThread sensor(dir.path());
+    SensorThread simulated(dir.path());
     TableFile table;
     table.path = dir.filePath("XF-LINEAR.DAT");
-    if (!sensor.ok || !LoadPanels() || !writeTable(table.path)) {
-        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+    if (!simulated.ok || !LoadPanels() || !writeTable(table.path)) {
+        std::fprintf(stderr, "cannot reach the simulated simulated\n");
         return 1;
     }
     setPopupSeam(&table);
-    geo.hwtype = 80; // the 2048-word table
-    geo.ccdvirtpixel = geo.ccdsubpixel = 4096;
+    sensor().geometry.hwtype = 80; // the 2048-word table
+    sensor().geometry.ccdvirtpixel = sensor().geometry.ccdsubpixel = 4096;
     pPA->show();
-    measure(sensor, 1, 19200, true);
-    measure(sensor, 4, 115200, true);
+    measure(simulated, 1, 19200, true);
+    measure(simulated, 4, 115200, true);
     // What is left without line time is the console's own work per exchange
     // and the way through the pseudo-terminal.
-    measure(sensor, 4, 115200, false);
+    measure(simulated, 4, 115200, false);
     setPopupSeam(nullptr);
     CloseCom(1);
     DiscardPanels();

@@ -5,7 +5,8 @@
 // against the simulated sensor.
 #include "fileutil.h"
 #include "link/simfixture.h"
-#include "link/status.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "recorder/recorder.h"
@@ -88,7 +89,7 @@ class TstActivity : public QObject {
     }
 
     void writeXFlash() {
-        geo.hwtype = 400; // the 1024-word table
+        sensor().geometry.hwtype = 400; // the 1024-word table
         answers.path = fx.dir.filePath("XF-LINEAR.DAT");
         writeAll(answers.path, QByteArray("0\n").repeated(1024));
         click(pCalib, CALIB::WriteXFLASH);
@@ -97,7 +98,7 @@ class TstActivity : public QObject {
   private slots:
     void init() {
         fx.start();
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         resetRecorderState();
         paths.rec_fname = fx.dir.filePath("RECORD.DAT");
         paths.proj_dir = fx.dir.path();
@@ -106,8 +107,8 @@ class TstActivity : public QObject {
         watcher = std::make_unique<QObject>();
         // The idle panels of an identified sensor, with the service controls
         // open and the threshold in AUTO mode.
-        lnk.accepted = true;
-        DimmButtons(0);
+        sensor().accepted = true;
+        dimSensorCommands(false);
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
         dimSaveThreshold();
         SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
@@ -150,8 +151,8 @@ class TstActivity : public QObject {
         QFETCH(QStringList, during);
         QFETCH(QStringList, after);
         if (!accepted) {
-            lnk.accepted = false;
-            DimmButtons(1); // as the start-up leaves a refused sensor
+            sensor().accepted = false;
+            dimSensorCommands(true); // as the start-up leaves a refused sensor
         }
         QStringList seen = {"nothing seen"};
         const auto look = [&seen] { seen = enabledCommands(); };
@@ -164,7 +165,7 @@ class TstActivity : public QObject {
         } else if (activity == "x-flash") {
             onFirstRequest(CmdWriteXFlash, look);
             writeXFlash();
-            QCOMPARE(szStatus, QString("X-FLASH Data successfully written!"));
+            QCOMPARE(sensor().status, QString("X-FLASH Data successfully written!"));
         } else if (activity == "recording") {
             onFirstRequest(CmdRecorder, look);
             record();

@@ -2,10 +2,9 @@
 // Main panel commands, the context help and the start banner, driven through
 // the real widgets against the simulated sensor.
 #include "app/commands.h"
-#include "link/port.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/status.h"
-#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
@@ -216,13 +215,13 @@ class TstCommands : public QObject {
     void dimmButtons() {
         QFETCH(int, dim);
         QFETCH(bool, dimmed);
-        DimmButtons(dimmed ? 0 : 1);
-        DimmButtons(dim);
+        dimSensorCommands(!dimmed);
+        dimSensorCommands(dim != 0);
         for (const char* b : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
             QVERIFY2(CtrlDimmed(pPA, b) == dimmed, b);
         QCOMPARE(CtrlDimmed(pPara2, PARA2::ButtonTeach), dimmed);
         QVERIFY(!CtrlDimmed(pPA, PA::BTNStop)); // Stop is always enabled
-        DimmButtons(0);
+        dimSensorCommands(false);
     }
 
     // Clicked, or switched by a screen reader's Toggle action.
@@ -283,10 +282,10 @@ class TstCommands : public QObject {
         QFETCH(int, rxAfter);
         fx.sim->setSilent(silent);
         fx.sim->setReplyDelay(600);
-        lnk.stop_flag = stopBefore;
+        sensor().line.stop_flag = stopBefore;
         for (int i = 0; i < 16; ++i)
-            pp[i] = uint16_t(0x0101 * (i + 1));
-        const auto words = pp;
+            sensor().pp[i] = uint16_t(0x0101 * (i + 1));
+        const auto words = sensor().pp;
         QString statusWhileWaiting;
         QTimer::singleShot(150, [&] { statusWhileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
 
@@ -296,12 +295,12 @@ class TstCommands : public QObject {
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first(), QByteArray::fromHex("0055000B0000") + bigEndian(words, 15));
-        QCOMPARE(parameter.command, uint16_t(11));
+        QCOMPARE(sensor().parameter.command, uint16_t(11));
         QCOMPARE(statusWhileWaiting, QStringLiteral("Reset Max/Min values..."));
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
-        QCOMPARE(lnk.stop_flag, stopAfter);
-        QCOMPARE(lnk.rx_flag, rxAfter);
-        if (silent) QVERIFY(Timer() - start >= TIMEOUT);
+        QCOMPARE(sensor().line.stop_flag, stopAfter);
+        QCOMPARE(sensor().line.rx_flag, rxAfter);
+        if (silent) QVERIFY(Timer() - start >= sensor().timeouts.reply);
     }
 
     void stopReachesARunningLoop_data() {
@@ -314,7 +313,7 @@ class TstCommands : public QObject {
         QFETCH(int, key);
         QWidget* stop = Ctrl(pPA, PA::BTNStop);
         QVERIFY(stop->hasFocus()); // as after start-up
-        lnk.stop_flag = 0;
+        sensor().line.stop_flag = 0;
         QTimer::singleShot(50, stop, [=] {
             if (key)
                 QTest::keyClick(stop, Qt::Key(key));
@@ -322,8 +321,8 @@ class TstCommands : public QObject {
                 QTest::mouseClick(stop, Qt::LeftButton);
         });
         // A transfer loop waits in the event loop until stop_flag is set.
-        QVERIFY(sleepUntil([] { return lnk.stop_flag != 0; }, Timer() + 2.0));
-        QCOMPARE(lnk.stop_flag, 1);
+        QVERIFY(sleepUntil([] { return sensor().line.stop_flag != 0; }, Timer() + 2.0));
+        QCOMPARE(sensor().line.stop_flag, 1);
     }
 
     // A click on Run sends the dummy frame, then measures until Stop.

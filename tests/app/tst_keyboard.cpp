@@ -3,8 +3,7 @@
 // Connect toggle from every source, rings read by label and entry, Tab in
 // reading order, and Escape on the connection panel.
 #include "app/shell.h"
-#include "link/connection.h"
-#include "link/frames.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
@@ -111,7 +110,7 @@ class TstKeyboard : public QObject {
     void connectToggleOpensThePanel() {
         QFETCH(QString, source);
         QWidget* connect = Ctrl(pPA, PA::TOGGBTNConnect);
-        lnk.stop_flag = STOP_RUNNING;
+        sensor().line.stop_flag = STOP_RUNNING;
         if (source == "mouse") {
             QTest::mouseClick(connect, Qt::LeftButton);
         } else if (source == "space") {
@@ -122,7 +121,7 @@ class TstKeyboard : public QObject {
         }
         QVERIFY(!pConn->isHidden());
         QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 1);
-        QCOMPARE(lnk.stop_flag, int(STOP_STOPPED)); // the left click stops a transfer
+        QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED)); // the left click stops a transfer
     }
 
     // Screen readers read a ring's label from the labelled-by relation and
@@ -207,18 +206,18 @@ class TstKeyboard : public QObject {
         SetCtrlVal(pConn, CONN::NUMrs232comport, port + 6);
         QWidget* focus = focusOnPanel ? Ctrl(pConn, CONN::NUMrs232comport) : Ctrl(pPA, PA::RBTRam);
         focus->setFocus();
-        lnk.stop_flag = STOP_RUNNING;
+        sensor().line.stop_flag = STOP_RUNNING;
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(pConn->isHidden());
         QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 0);
         QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), port);
-        QCOMPARE(int(conn.rs232port), port);
+        QCOMPARE(int(sensor().connection.rs232port), port);
         QVERIFY(CtrlDimmed(pConn, CONN::CBTNAcceptComSetting));
-        QCOMPARE(lnk.stop_flag, int(STOP_STOPPED));
+        QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED));
 
-        lnk.stop_flag = STOP_RUNNING;
+        sensor().line.stop_flag = STOP_RUNNING;
         QTest::keyClick(Ctrl(pPA, PA::RBTRam), Qt::Key_Escape);
-        QCOMPARE(lnk.stop_flag, int(STOP_RUNNING));
+        QCOMPARE(sensor().line.stop_flag, int(STOP_RUNNING));
     }
 };
 

@@ -3,8 +3,7 @@
 // and on a termination signal or a closed window writes its settings and
 // ends with 0. Also shows the console in-process and saves a screenshot.
 #include "app/shell.h"
-#include "link/port.h"
-#include "link/startup.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
@@ -126,13 +125,13 @@ class TstSmoke : public QObject {
         QVERIFY(sim.bind(dir.path(), 1));
         QVERIFY(LoadPanels());
         InitVars();
-        QCOMPARE(InitRS232(1, 1), 0);
-        QCOMPARE(InitRS232DataExchange(1), 1);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232DataExchange(), 1);
         InitGUI();
         showPanels();
         QVERIFY(pPA->isVisible() && pPara1->isVisible() && !pConn->isVisible());
         QCOMPARE(pPA->focusWidget(), Ctrl(pPA, PA::BTNStop));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), szVersion);
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), sensor().identity);
         QVERIFY(pPA->grab().save("console-screenshot.png"));
         CloseCom(1);
         DiscardPanels();

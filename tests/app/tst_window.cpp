@@ -4,9 +4,7 @@
 // with the same text as tooltip, and the tolerance state as text.
 #include "app/shell.h"
 #include "core/viewmodel.h"
-#include "link/hooks.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/help.h"
@@ -189,8 +187,8 @@ class TstWindow : public QObject {
     void tooltipFollowsTheFirmware() {
         QFETCH(int, firmware);
         QFETCH(QString, title);
-        geo.softversion = uint16_t(firmware);
-        linkHooks.sensorIdentified(geo.ccdvirtpixel);
+        sensor().geometry.softversion = uint16_t(firmware);
+        emit sensor().sensorIdentified(sensor().geometry.ccdvirtpixel);
         QVERIFY(Ctrl(pPara1, PARA1::NEDITTolerance)->toolTip().startsWith(title + '\n'));
     }
 
@@ -211,10 +209,10 @@ class TstWindow : public QObject {
         QFETCH(bool, measured);
         QFETCH(int, value);
         resetConsoleState();
-        parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
-        parameter.para0[TeachValue] = 512;
-        parameter.para0[UpperTolerance] = parameter.para0[LowerTolerance] = 100;
-        live.Mvalue = uint16_t(value);
+        sensor().parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
+        sensor().parameter.para0[TeachValue] = 512;
+        sensor().parameter.para0[UpperTolerance] = sensor().parameter.para0[LowerTolerance] = 100;
+        sensor().live.Mvalue = uint16_t(value);
         if (measured) noteMeasurement();
         PlotVIDEOBarGraph();
         QTEST(GetCtrlText(pPA, PA::TOLSTATE), "state");

@@ -6,9 +6,8 @@
 
 #include "calibration/calstate.h"
 #include "calibration/xflash.h"
-#include "link/port.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/status.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "ui/ids.h"
@@ -68,11 +67,11 @@ struct CalFixture : SimFixture {
 
     void startCalibration() {
         start();
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         sim->clearRequests();
         resetCalibrationState();
         resetXFlashState();
-        live = LiveValues{};
+        sensor().live = LiveValues{};
         watchers = std::make_unique<QObject>();
     }
     void stopCalibration() {

@@ -6,8 +6,7 @@
 
 #include "calibration/calpanel.h"
 #include "calibration/diameter.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 
 #include <QWidget>
 
@@ -28,7 +27,7 @@ void showCalibrationPanel() {
 }
 
 void setEvalMode(int mode) {
-    parameter.para0[EvalMode] = uint16_t(mode);
+    sensor().parameter.para0[EvalMode] = uint16_t(mode);
     SetCtrlVal(pPara1, PARA1::DROPevalmode, mode);
 }
 
@@ -97,9 +96,9 @@ class TstDiameter : public QObject {
         QCOMPARE(statusLine(), QString("New Calibration values activated in RAM!"));
         QCOMPARE(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble(), kUmSlope / 1024.0);
         QCOMPARE(GetCtrlVal(pCalib, CALIB::OFFSET).toDouble(), double(kUmOffset) - 32767);
-        QCOMPARE(parameter.umSlope, uint32_t(kUmSlope));
+        QCOMPARE(sensor().parameter.umSlope, uint32_t(kUmSlope));
         QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 1);
-        QCOMPARE(parameter.para0[EvalMode], uint16_t(1));
+        QCOMPARE(sensor().parameter.para0[EvalMode], uint16_t(1));
         for (const char* name :
              {CALIB::CheckStep1, CALIB::CheckStep2, CALIB::ButtonAcceptObject1,
               CALIB::ButtonAcceptObject2, CALIB::ButtonDoFit, CALIB::ButtonSaveCalValues})
@@ -144,7 +143,7 @@ class TstDiameter : public QObject {
         QCOMPARE(commands(fx.sim->requests()), before + QStringList{"12/0"});
         QCOMPARE(statusLine(), QString("Calibration stopped successfully!"));
         QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 1);
-        QCOMPARE(parameter.para0[EvalMode], uint16_t(1));
+        QCOMPARE(sensor().parameter.para0[EvalMode], uint16_t(1));
         for (const char* name :
              {CALIB::ButtonAcceptObject1, CALIB::ButtonAcceptObject2, CALIB::ButtonDoFit,
               CALIB::ButtonSaveCalValues, CALIB::CALIBFURTHER})
@@ -245,7 +244,7 @@ class TstDiameter : public QObject {
         button(CALIB::ButtonSaveCalValues)->click();
         fx.sim->clearRequests();
         fx.onRequest([](const QByteArray& r) {
-            if (isMeasurement(r)) lnk.stop_flag = STOP_STOPPED;
+            if (isMeasurement(r)) sensor().line.stop_flag = STOP_STOPPED;
         });
         button(CALIB::CALIBFURTHER)->click();
         const QList<QByteArray> requests = fx.sim->requests();

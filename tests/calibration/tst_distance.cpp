@@ -6,8 +6,7 @@
 
 #include "calibration/calpanel.h"
 #include "calibration/distance.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 
 #include <QPlainTextEdit>
@@ -52,8 +51,8 @@ class TstDistance : public QObject {
   private slots:
     void init() {
         fx.startCalibration();
-        geo.softversion = kDistanceFirmware;
-        parameter.para0[EvalMode] = 1;
+        sensor().geometry.softversion = kDistanceFirmware;
+        sensor().parameter.para0[EvalMode] = 1;
         SetCtrlVal(pPara1, PARA1::DROPevalmode, 1);
     }
     void cleanup() { fx.stopCalibration(); }
@@ -142,7 +141,7 @@ class TstDistance : public QObject {
     }
     void serviceControls() {
         QFETCH(int, firmware);
-        geo.softversion = uint16_t(firmware);
+        sensor().geometry.softversion = uint16_t(firmware);
         doubleClickActionText();
         QVERIFY(CtrlVisible(pCalib, CALIB::WriteXFLASH));
         QVERIFY(!CtrlDimmed(pCalib, CALIB::WriteXFLASH));
@@ -176,7 +175,7 @@ class TstDistance : public QObject {
         QFETCH(bool, stepsDimmed);
         pCalib->show();
         distanceToggleOn();
-        geo.softversion = uint16_t(firmware);
+        sensor().geometry.softversion = uint16_t(firmware);
         SetCtrlVal(pCalib, CALIB::BINSWopmode, switchOn ? 1 : 0);
         auto clicked = std::make_shared<bool>(false);
         fx.onRequest([clicked](const QByteArray& r) {

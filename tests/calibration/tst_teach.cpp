@@ -4,10 +4,8 @@
 // bounds, a teach inside a measurement run, the time-out in and out of a run,
 // and a late answer after a time-out.
 #include "calibration/teach.h"
-#include "link/measure.h"
-#include "link/port.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/status.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "ui/ids.h"
@@ -72,7 +70,7 @@ class TstTeach : public QObject {
         QCOMPARE(whileWaiting, QString("New setpoint value teached!"));
         const uint16_t taught = fx.sim->model().ram[0][TeachValue];
         QVERIFY(taught != 1000);
-        QCOMPARE(parameter.para0[TeachValue], taught);
+        QCOMPARE(sensor().parameter.para0[TeachValue], taught);
         QCOMPARE(GetCtrlInt(pPara2, PARA2::NEDITTeach), int(taught));
         QCOMPARE(teachCursor().x, double(taught));
         QCOMPARE(teachCursor().y, 0.75);
@@ -125,7 +123,7 @@ class TstTeach : public QObject {
         clickTeach();
         QCOMPARE(sequence(fx.sim->requests()), QStringList{"6/0"});
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232-Line!"));
-        QCOMPARE(lnk.stop_flag, int(STOP_STOPPED));
+        QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED));
         QCOMPARE(teachCursor().x, 777.0);
     }
 
@@ -164,9 +162,9 @@ class TstTeach : public QObject {
                 sim->setSilent(!answered);
                 clickTeach();
             }
-            if (*measurements == 5 || *measurements > 20) lnk.stop_flag = STOP_STOPPED;
+            if (*measurements == 5 || *measurements > 20) sensor().line.stop_flag = STOP_STOPPED;
         });
-        PushRUN();
+        sensor().PushRUN();
         const QStringList seq = sequence(sim->requests());
         const qsizetype teach = seq.indexOf("6/0");
         QVERIFY2(teach > 0, qPrintable(seq.join(' ')));

@@ -4,7 +4,7 @@
 // declined, a sensor that does not answer the save, and a late answer after
 // a time-out.
 #include "calibration/thresholdsave.h"
-#include "link/port.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
@@ -46,8 +46,8 @@ class TstThresholdSave : public QObject {
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 55);
         SetCtrlVal(pPara2, PARA2::THDSOURCE, target - 1);
-        video.thdArrayDYN.fill(321);
-        video.thdArrayEE.fill(7);
+        sensor().video.thdArrayDYN.fill(321);
+        sensor().video.thdArrayEE.fill(7);
         SetCtrlVisible(pPA, PA::GRAPHVideo, false);
         SetCtrlVisible(pPA, PA::GRAPHRaw, true);
     }
@@ -95,10 +95,10 @@ class TstThresholdSave : public QObject {
             QCOMPARE(requestWord(requests[i], 6), uint16_t(target));
         QCOMPARE(whileWaiting, QString("Reset Max/Min values..."));
         const auto& stored = fx.sim->model().thresholdCurves[target - 1];
-        QCOMPARE(video.thdArrayEE, stored);
+        QCOMPARE(sensor().video.thdArrayEE, stored);
         QVERIFY(stored != otherCurve);
         QCOMPARE(fx.sim->model().thresholdCurves[target == RAM ? 1 : 0], otherCurve);
-        QCOMPARE(parameter.para1[VideoThdAuto], uint16_t(55));
+        QCOMPARE(sensor().parameter.para1[VideoThdAuto], uint16_t(55));
         QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
     }
@@ -144,7 +144,7 @@ class TstThresholdSave : public QObject {
         popups.answer = false;
         save();
         QVERIFY(fx.sim->requests().isEmpty());
-        QCOMPARE(video.thdArrayEE[0], uint16_t(7));
+        QCOMPARE(sensor().video.thdArrayEE[0], uint16_t(7));
         QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
     }
 
@@ -167,9 +167,9 @@ class TstThresholdSave : public QObject {
         save();
         QCOMPARE(sequence(sim->requests()).mid(0, 2), (QStringList{"13/55", "9/0"}));
         if (readBackAnswered)
-            QCOMPARE(video.thdArrayEE, storedBefore);
+            QCOMPARE(sensor().video.thdArrayEE, storedBefore);
         else
-            QCOMPARE(video.thdArrayEE, video.thdArrayDYN);
+            QCOMPARE(sensor().video.thdArrayEE, sensor().video.thdArrayDYN);
     }
 };
 

@@ -9,7 +9,7 @@
 #include "calibration/lintable.h"
 #include "core/lintable.h"
 #include "fileutil.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/graph.h"
 
@@ -74,8 +74,8 @@ class TstXFlash : public QObject {
     void init() {
         fx.startCalibration();
         paths.proj_dir = fx.dir.path();
-        geo.hwtype = 80;
-        geo.ccdvirtpixel = geo.ccdsubpixel = 4096;
+        sensor().geometry.hwtype = 80;
+        sensor().geometry.ccdvirtpixel = sensor().geometry.ccdsubpixel = 4096;
         linArray.fill(kUntouched);
         dialog = FileAnswer{};
         setPopupSeam(&dialog);
@@ -95,7 +95,7 @@ class TstXFlash : public QObject {
     void tableLandsInFlash() {
         QFETCH(int, hwtype);
         QFETCH(int, size);
-        geo.hwtype = uint16_t(hwtype);
+        sensor().geometry.hwtype = uint16_t(hwtype);
         const std::vector<int> values = tableValues(size);
         dialog.path = writeTableFile(fileText(values));
         SensorSim* sim = fx.sim.get();
@@ -247,7 +247,7 @@ class TstXFlash : public QObject {
         } else if (!text.isEmpty()) {
             dialog.path = writeTableFile(text);
         }
-        showStatus(QStringLiteral("before"));
+        sensor().showStatus(QStringLiteral("before"));
         clickWrite();
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(statusLine(), status);
@@ -282,7 +282,7 @@ class TstXFlash : public QObject {
         // The progress bar stops at the block that was waiting.
         const GraphPlot* bar = barGraph()->plot(barGraph()->plotHandles().back());
         QCOMPARE(bar->rect.right(), 8.0);
-        QVERIFY(portClosed(1));
+        QVERIFY(sensor().portClosed());
         QVERIFY(QFile::exists(paths.appini_pathname));
     }
 };

@@ -4,11 +4,7 @@
 #pragma once
 
 #include "app/shell.h"
-#include "link/connection.h"
-#include "link/frames.h"
-#include "link/port.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
@@ -58,8 +54,8 @@ struct SimFixture {
 
     // Opens port 1 to the sensor as after a start-up that identified it.
     static void openIdentified() {
-        QCOMPARE(InitRS232(1, 1), 0);
-        lnk.accepted = true;
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
+        sensor().accepted = true;
     }
 
     void stop() {
@@ -72,9 +68,9 @@ struct SimFixture {
     static void request(int port, uint16_t command, uint16_t argument = 0) {
         FlushInQ(port);
         FlushOutQ(port);
-        lnk.rx_flag = 0;
-        FillTxBuf(command, argument, pp);
-        QCOMPARE(ComWrt(port, reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize),
+        sensor().line.rx_flag = 0;
+        sensor().FillTxBuf(command, argument, sensor().pp);
+        QCOMPARE(ComWrt(port, reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize),
                  kFrameSize);
     }
 };

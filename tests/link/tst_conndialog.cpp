@@ -3,11 +3,9 @@
 // connect, the baud-rate change, Accept and Discard, and the port devices.
 #include "app/shell.h"
 #include "core/ini.h"
-#include "link/conndialog.h"
-#include "link/connhint.h"
-#include "link/port.h"
-#include "link/startup.h"
-#include "link/status.h"
+#include "app/conndialog.h"
+#include "app/connhint.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -83,7 +81,7 @@ class TstConndialog : public QObject {
         openPanel();
         chooseType(1 - type);
         chooseType(type);
-        QCOMPARE(int(conn.comtype), type);
+        QCOMPARE(int(sensor().connection.comtype), type);
         const bool serial = type == 0;
         for (const char* name : {CONN::NUMrs232comport, CONN::DROPBaudRate, CONN::RS232GROUP})
             QVERIFY2(CtrlVisible(pConn, name) == serial, name);
@@ -123,17 +121,17 @@ class TstConndialog : public QObject {
     }
 
     void tryDoesNothingForTcpIp() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
         chooseType(1);
         typePort(2);
-        showLinkStatus(QStringLiteral("before"));
+        sensor().showLinkStatus(QStringLiteral("before"));
         click(pConn, CONN::CBTNTryToConnect);
         settle();
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(statusLine(), QString("before"));
         QCOMPARE(connStatus(), QString("before"));
-        QCOMPARE(int(conn.rs232port), 1);
+        QCOMPARE(int(sensor().connection.rs232port), 1);
         QCOMPARE(comBaudRate(1), 19200L); // the port was left open
         // The panel says why, and offers no attempt.
         QVERIFY(CtrlDimmed(pConn, CONN::CBTNTryToConnect));
@@ -145,7 +143,7 @@ class TstConndialog : public QObject {
 
     void baudChangeSwitchesSensorAndPort() {
         fx.sim->setRequireMatchingBaud(true); // a request at another rate is not answered
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
         SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, true);
         SetCtrlVal(pConn, CONN::DROPBaudRate, 4);
@@ -163,16 +161,16 @@ class TstConndialog : public QObject {
         QCOMPARE(fx.sim->baudRate(), 115200L);
         QCOMPARE(fx.sim->sensorBaudRate(), 115200L);
         QVERIFY(!CtrlDimmed(pConn, CONN::CBTNTryToConnect));
-        QCOMPARE(int(conn.rs232baudrate), 4);
+        QCOMPARE(int(sensor().connection.rs232baudrate), 4);
 
         // The re-opened port still takes frames through the receive path.
         SimFixture::request(1, 2, 0);
-        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
     }
 
     void baudChangeWithoutAnswerKeepsThePort() {
         fx.sim->setSilent(true);
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
         SetCtrlVal(pConn, CONN::DROPBaudRate, 4);
         CallCtrlCallback(Ctrl(pConn, CONN::CBTNChangeBaudRate), EVENT_COMMIT);
@@ -180,12 +178,12 @@ class TstConndialog : public QObject {
         QCOMPARE(connStatus(), QString("Timeout: changing RS-232-baudrate..."));
         QCOMPARE(comBaudRate(1), 19200L);
         QCOMPARE(fx.sim->sensorBaudRate(), 19200L);
-        QCOMPARE(int(conn.rs232baudrate), 4); // the panel's value, as the operator chose
+        QCOMPARE(int(sensor().connection.rs232baudrate), 4); // the panel's value, as the operator chose
     }
 
     void discardRestoresWhatThePanelShowedBefore() {
         SetCtrlVal(pConn, CONN::NUMrs232comport, 3);
-        conn.rs232port = 3;
+        sensor().connection.rs232port = 3;
         openPanel();
         typePort(7);
         SetCtrlVal(pConn, CONN::DROPBaudRate, 0);
@@ -196,8 +194,8 @@ class TstConndialog : public QObject {
         QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 3);
         QCOMPARE(GetCtrlInt(pConn, CONN::DROPBaudRate), 1);
         QCOMPARE(GetCtrlInt(pConn, CONN::DROPCommType), 0);
-        QCOMPARE(int(conn.rs232port), 3);
-        QCOMPARE(int(conn.comtype), 0);
+        QCOMPARE(int(sensor().connection.rs232port), 3);
+        QCOMPARE(int(sensor().connection.comtype), 0);
         QVERIFY(CtrlVisible(pConn, CONN::NUMrs232comport));
         QVERIFY(!CtrlVisible(pConn, CONN::HelpText3));
         QVERIFY(acceptDimmed());
@@ -206,21 +204,21 @@ class TstConndialog : public QObject {
     }
 
     void acceptStoresWithoutReopening() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
         typePort(5);
         SetCtrlVal(pConn, CONN::EDITIpAdress, QStringLiteral("10.1.2.3"));
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
         SetCtrlVisible(pConn, CONN::HelpText3, true);
-        conn.rs232baudrateOld = 3;
+        sensor().connection.rs232baudrateOld = 3;
         click(pConn, CONN::CBTNAcceptComSetting);
 
         QCOMPARE(comBaudRate(1), 19200L); // port 1 still open, port 5 never tried
         QCOMPARE(comBaudRate(5), 0L);
-        QCOMPARE(int(conn.rs232port), 5);
-        QCOMPARE(int(conn.rs232portOld), 5);
-        QCOMPARE(int(conn.rs232baudrateOld), 3);
-        QCOMPARE(conn.szIPadressOld, QString("10.1.2.3"));
+        QCOMPARE(int(sensor().connection.rs232port), 5);
+        QCOMPARE(int(sensor().connection.rs232portOld), 5);
+        QCOMPARE(int(sensor().connection.rs232baudrateOld), 3);
+        QCOMPARE(sensor().connection.szIPadressOld, QString("10.1.2.3"));
         QVERIFY(!CtrlVisible(pConn, CONN::HelpText3));
         QVERIFY(!toggleOn());
         QVERIFY(!panelOpen());
@@ -244,7 +242,7 @@ class TstConndialog : public QObject {
         click(pPA, PA::TOGGBTNConnect);
         QVERIFY(toggleOn());
         QVERIFY(panelOpen());
-        QCOMPARE(int(conn.rs232portOld), 1); // the fall-backs of the first opening stay
+        QCOMPARE(int(sensor().connection.rs232portOld), 1); // the fall-backs of the first opening stay
         QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 6);
     }
 
@@ -257,8 +255,8 @@ class TstConndialog : public QObject {
         QCOMPARE(connStatus(), statusLine());
         QVERIFY(acceptDimmed());
         QVERIFY(panelOpen());
-        QCOMPARE(int(conn.rs232port), 200);
-        QCOMPARE(int(conn.rs232portOld), 1);
+        QCOMPARE(int(sensor().connection.rs232port), 200);
+        QCOMPARE(int(sensor().connection.rs232portOld), 1);
     }
 
     void tryToConnect_data() {
@@ -278,16 +276,16 @@ class TstConndialog : public QObject {
         click(pConn, CONN::CBTNTryToConnect);
 
         QCOMPARE(fx.sim->baudRate(), 38400L);
-        QCOMPARE(int(conn.rs232port), 2);
+        QCOMPARE(int(sensor().connection.rs232port), 2);
         QVERIFY(panelOpen());
         QCOMPARE(acceptDimmed(), silent);
         if (silent) {
             QCOMPARE(connStatus(), QString("Timeout-RS-232..."));
             // Without an echo the port just tried becomes the fall-back.
-            QCOMPARE(int(conn.rs232portOld), 2);
+            QCOMPARE(int(sensor().connection.rs232portOld), 2);
         } else {
-            QVERIFY(szVersion.startsWith(QLatin1String("ORVAN-QM")));
-            QCOMPARE(int(conn.rs232portOld), 1); // the port in force before the attempt
+            QVERIFY(sensor().identity.startsWith(QLatin1String("ORVAN-QM")));
+            QCOMPARE(int(sensor().connection.rs232portOld), 1); // the port in force before the attempt
         }
     }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Frame building and classification, over plain buffers.
-#include "link/frames.h"
-#include "link/words.h"
+#include "views/sensor.h"
 
 #include <QTest>
 
@@ -9,21 +8,21 @@ class TstFrames : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        resetLinkState();
-        pp.fill(0);
+        renewSensor();
+        sensor().pp.fill(0);
     }
 
     void fillTxBufWritesHeaderAndWordsBigEndian() {
         std::array<uint16_t, 16> words{};
         for (int i = 0; i < 16; ++i)
             words[i] = uint16_t(((2 * i + 1) << 8) | (2 * i + 2));
-        FillTxBuf(2, 1, words);
+        sensor().FillTxBuf(2, 1, words);
         QByteArray expected = QByteArray::fromHex("005500020001");
         for (int i = 0; i < 15; ++i)
             expected.append(char(2 * i + 1)).append(char(2 * i + 2));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(lnk.szWriteBuf.data()), kFrameSize),
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize),
                  expected);
-        QCOMPARE(lnk.szWriteBuf[kFrameSize], uint8_t(0)); // word 15 never goes out
+        QCOMPARE(sensor().line.writeBuffer[kFrameSize], uint8_t(0)); // word 15 never goes out
     }
 
     void classifiesByTypeWord_data() {
@@ -42,20 +41,20 @@ class TstFrames : public QObject {
         QFETCH(uint16_t, type);
         QFETCH(int, kind);
         QFETCH(bool, sixteenWords);
-        uint8_t* frame = lnk.szReadBuf.data();
+        uint8_t* frame = sensor().line.readBuffer.data();
         frame[0] = 0x00;
         frame[1] = 0x55;
         frame[2] = uint8_t(type >> 8);
         frame[3] = uint8_t(type);
         for (int i = 4; i < kFrameSize; ++i)
             frame[i] = uint8_t(i);
-        pp[15] = 0xBEEF;
+        sensor().pp[15] = 0xBEEF;
 
-        QCOMPARE(GetRxBuf36(), kind);
+        QCOMPARE(sensor().GetRxBuf36(), kind);
         const int first = sixteenWords ? 4 : 6;
         for (int i = 0; i < (sixteenWords ? 16 : 15); ++i)
-            QCOMPARE(pp[i], wordAt(frame, first + 2 * i));
-        if (!sixteenWords) QCOMPARE(pp[15], uint16_t(0xBEEF));
+            QCOMPARE(sensor().pp[i], wordAt(frame, first + 2 * i));
+        if (!sixteenWords) QCOMPARE(sensor().pp[15], uint16_t(0xBEEF));
     }
 };
 

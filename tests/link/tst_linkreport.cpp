@@ -2,11 +2,7 @@
 // The lasting link state against the simulated sensor: what the indicator
 // and the window title say after each outcome of the link start-up, and the
 // reconnect after the sensor's device vanished and came back.
-#include "link/linkreport.h"
-#include "link/measure.h"
-#include "link/port.h"
-#include "link/reconnect.h"
-#include "link/startup.h"
+#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "simfixture.h"
@@ -37,8 +33,8 @@ uint16_t commandOf(const QByteArray& request) {
 }
 
 void connectConsole() {
-    QCOMPARE(InitRS232(conn.rs232port, conn.rs232baudrate), 0);
-    InitRS232DataExchange(conn.rs232port);
+    QCOMPARE(sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate), 0);
+    sensor().InitRS232DataExchange();
 }
 } // namespace
 
@@ -78,22 +74,22 @@ class TstLinkReport : public QObject {
         if (fault == "silent") fx.sim->setSilent(true);
         if (fault == "sibling") fx.sim->setIdentity("ORVAN-PX-20 sibling sensor");
         if (fault == "no device") {
-            QVERIFY(InitRS232(0, 1) < 0);
+            QVERIFY(sensor().InitRS232(0, 1) < 0);
         } else {
             connectConsole();
         }
-        QCOMPARE(int(linkReport.condition), condition);
+        QCOMPARE(int(sensor().report.condition), condition);
         expected.replace("%DEVICE%", resolvePortDevice(1));
         QStringList pieces = expected.split('%'); // % stands for any text up to a comma
         for (QString& piece : pieces)
             piece = QRegularExpression::escape(piece);
         const QRegularExpression pattern(
             QRegularExpression::anchoredPattern(pieces.join(QStringLiteral("[^,]+"))));
-        QVERIFY2(pattern.match(linkReport.text).hasMatch(), qPrintable(linkReport.text));
-        QCOMPARE(indicator()->text(), linkReport.text);
+        QVERIFY2(pattern.match(sensor().report.text).hasMatch(), qPrintable(sensor().report.text));
+        QCOMPARE(indicator()->text(), sensor().report.text);
         QCOMPARE(indicator()->palette().color(QPalette::Window),
                  linkConditionColour(LinkCondition(condition)));
-        QVERIFY(pPA->windowTitle().endsWith(linkReport.text));
+        QVERIFY(pPA->windowTitle().endsWith(sensor().report.text));
         QVERIFY(pPA->windowTitle().startsWith(kWindowTitle));
     }
 
@@ -108,7 +104,7 @@ class TstLinkReport : public QObject {
         QFETCH(QString, identity);
         fx.sim->setIdentity(identity.toLatin1());
         connectConsole();
-        QCOMPARE(int(linkReport.condition), int(LinkCondition::Refused));
+        QCOMPARE(int(sensor().report.condition), int(LinkCondition::Refused));
         QLabel* label = indicator();
         QCOMPARE(label->text(), QString("Sensor refused — " + identity));
         QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -122,7 +118,7 @@ class TstLinkReport : public QObject {
     // The status line is overwritten by the next message; the indicator stays.
     void indicatorOutlivesTheStatusLine() {
         connectConsole();
-        const QString connected = linkReport.text;
+        const QString connected = sensor().report.text;
         SetCtrlVal(pPA, PA::STATUSLINE, QStringLiteral("Parameter-Set transmitted!"));
         QCOMPARE(indicator()->text(), connected);
     }
@@ -132,25 +128,25 @@ class TstLinkReport : public QObject {
     // by itself and does not resume the run.
     void unplugDuringRunThenReturn() {
         connectConsole();
-        QCOMPARE(linkReport.condition, LinkCondition::Connected);
+        QCOMPARE(sensor().report.condition, LinkCondition::Connected);
         QTimer::singleShot(300, fx.sim.get(), [this] { fx.sim->hangUp(); });
-        PushRUN();
-        QCOMPARE(lnk.stop_flag, int(STOP_TIMEOUT));
-        QTRY_COMPARE(linkReport.condition, LinkCondition::NotConnected);
-        QVERIFY2(linkReport.text.endsWith("was removed; waiting for it to return"),
-                 qPrintable(linkReport.text));
-        QVERIFY(awaitingDevice());
+        sensor().PushRUN();
+        QCOMPARE(sensor().line.stop_flag, int(STOP_TIMEOUT));
+        QTRY_COMPARE(sensor().report.condition, LinkCondition::NotConnected);
+        QVERIFY2(sensor().report.text.endsWith("was removed; waiting for it to return"),
+                 qPrintable(sensor().report.text));
+        QVERIFY(sensor().awaitingDevice());
 
         // Nothing to find: the watch keeps waiting through two of its checks.
-        QVERIFY(!QTest::qWaitFor([] { return !awaitingDevice(); }, 2 * kDeviceCheckMs));
+        QVERIFY(!QTest::qWaitFor([] { return !sensor().awaitingDevice(); }, 2 * kDeviceCheckMs));
         fx.sim->clearRequests();
         QVERIFY(fx.sim->comeBack());
-        QTRY_COMPARE_WITH_TIMEOUT(linkReport.condition, LinkCondition::Connected, 5000);
-        QVERIFY(!awaitingDevice());
+        QTRY_COMPARE_WITH_TIMEOUT(sensor().report.condition, LinkCondition::Connected, 5000);
+        QVERIFY(!sensor().awaitingDevice());
         QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
         // The start-up has run to its end; nothing it left queued starts a run.
         QCoreApplication::processEvents();
-        QVERIFY(lnk.stop_flag != STOP_RUNNING);
+        QVERIFY(sensor().line.stop_flag != STOP_RUNNING);
         for (const QByteArray& r : fx.sim->requests())
             QVERIFY(commandOf(r) != CmdMeasure);
     }
@@ -159,12 +155,12 @@ class TstLinkReport : public QObject {
     void watchEndsWhenAnotherPortIsChosen() {
         connectConsole();
         fx.sim->hangUp();
-        QTRY_VERIFY(awaitingDevice());
-        conn.rs232port = 2;
-        QTRY_VERIFY_WITH_TIMEOUT(!awaitingDevice(), 2000);
+        QTRY_VERIFY(sensor().awaitingDevice());
+        sensor().connection.rs232port = 2;
+        QTRY_VERIFY_WITH_TIMEOUT(!sensor().awaitingDevice(), 2000);
         QVERIFY(fx.sim->comeBack());
         // Two checks' time in which the watch would have found the device.
-        QVERIFY(!QTest::qWaitFor([] { return linkReport.condition != LinkCondition::NotConnected; },
+        QVERIFY(!QTest::qWaitFor([] { return sensor().report.condition != LinkCondition::NotConnected; },
                                  2 * kDeviceCheckMs));
     }
 };

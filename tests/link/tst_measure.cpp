@@ -3,14 +3,8 @@
 // a known frame leaves in the live values and on the panels, and how a run
 // ends (Stop, silent line, hang-up, garbage, a block that never comes).
 #include "core/viewmodel.h"
-#include "link/measure.h"
-#include "link/paramxfer.h"
-#include "link/port.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/status.h"
-#include "link/transfer.h"
-#include "link/words.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -56,7 +50,7 @@ class TstMeasure : public QObject {
     void stopAfterMeasurements(int n) {
         auto count = std::make_shared<int>(0);
         onRequest([count, n](const QByteArray& r) {
-            if (requestWord(r, 2) == 8 && ++*count >= n) lnk.stop_flag = 1;
+            if (requestWord(r, 2) == 8 && ++*count >= n) sensor().line.stop_flag = 1;
         });
     }
 
@@ -74,14 +68,14 @@ class TstMeasure : public QObject {
     // Word 3 and 4 form the micrometre value, word 5 replaces the teach value;
     // a recorder frame of type 19 decodes like one of type 18.
     void decodesFrames() {
-        pp = {1, 2, 3, 0, 1, 456, 7, 2, 10, 20, 30, 40, 50, 60, 70, 80};
-        parameter.para0[TeachValue] = 999;
-        CopyPPtoRAW36();
-        QCOMPARE(live.umValue, 65536u);
-        QCOMPARE(parameter.para0[TeachValue], uint16_t(456));
-        QCOMPARE(live.Ledge, uint16_t(1));
-        QCOMPARE(live.mvend, uint16_t(20));
-        QCOMPARE(live.slopeR, uint16_t(80));
+        sensor().pp = {1, 2, 3, 0, 1, 456, 7, 2, 10, 20, 30, 40, 50, 60, 70, 80};
+        sensor().parameter.para0[TeachValue] = 999;
+        sensor().CopyPPtoRAW36();
+        QCOMPARE(sensor().live.umValue, 65536u);
+        QCOMPARE(sensor().parameter.para0[TeachValue], uint16_t(456));
+        QCOMPARE(sensor().live.Ledge, uint16_t(1));
+        QCOMPARE(sensor().live.mvend, uint16_t(20));
+        QCOMPARE(sensor().live.slopeR, uint16_t(80));
 
         for (uint16_t type : {18, 19}) {
             QByteArray frame(kFrameSize, '\0');
@@ -92,15 +86,15 @@ class TstMeasure : public QObject {
                 frame[4 + 2 * i] = char(words[i] >> 8);
                 frame[5 + 2 * i] = char(words[i] & 0xFF);
             }
-            std::copy(frame.begin(), frame.end(), lnk.szReadBuf.begin());
-            QCOMPARE(GetRxBuf36(), int(RX_RECORDER));
-            live = LiveValues{};
-            CopyPPtoRAW18();
-            QCOMPARE(live.Mvalue, uint16_t(520));
-            QCOMPARE(live.Ledge, uint16_t(300));
-            QCOMPARE(live.Redge, uint16_t(700));
-            QCOMPARE(live.umValue, 0x15678u);
-            QCOMPARE(live.edcnt, uint16_t(2));
+            std::copy(frame.begin(), frame.end(), sensor().line.readBuffer.begin());
+            QCOMPARE(sensor().GetRxBuf36(), int(RX_RECORDER));
+            sensor().live = LiveValues{};
+            sensor().CopyPPtoRAW18();
+            QCOMPARE(sensor().live.Mvalue, uint16_t(520));
+            QCOMPARE(sensor().live.Ledge, uint16_t(300));
+            QCOMPARE(sensor().live.Redge, uint16_t(700));
+            QCOMPARE(sensor().live.umValue, 0x15678u);
+            QCOMPARE(sensor().live.edcnt, uint16_t(2));
         }
     }
 
@@ -109,11 +103,11 @@ class TstMeasure : public QObject {
     // ends the run and brings the panel back to idle with RAM selected.
     void runRequestsOneFrameAfterTheOther() {
         for (int i = 0; i < 16; ++i)
-            pp[i] = uint16_t(100 + i);
-        parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
+            sensor().pp[i] = uint16_t(100 + i);
+        sensor().parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
         button(pPA, PA::RBTEeprom)->click();
         stopAfterMeasurements(3);
-        PushRUN();
+        sensor().PushRUN();
         std::array<uint16_t, 15> first{};
         for (int i = 0; i < 15; ++i)
             first[i] = uint16_t(100 + i);
@@ -125,13 +119,13 @@ class TstMeasure : public QObject {
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), (QStringList{"0/0", "8/0", "8/0", "8/0"}));
         QCOMPARE(dataWords(requests[1]), (std::array<uint16_t, 15>{}));
-        std::array<uint16_t, 15> para0 = parameter.para0;
+        std::array<uint16_t, 15> para0 = sensor().parameter.para0;
         QCOMPARE(dataWords(requests[2]), para0);
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
         for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
             QVERIFY(!CtrlDimmed(pPA, name));
-        QCOMPARE(target, int(RAM));
+        QCOMPARE(transferTarget, int(RAM));
         QCOMPARE(GetCtrlInt(pPA, PA::RBTRam), 1);
         QVERIFY(CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(CtrlVisible(pPA, PA::TOGGButtonZoom));
@@ -154,13 +148,13 @@ class TstMeasure : public QObject {
                                                 frameWords(310, 720, 530, 70000, 515),
                                                 frameWords(310, 720, 530, 70000, 515)};
         stopAfterMeasurements(3);
-        PushRUN();
+        sensor().PushRUN();
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
-        QCOMPARE(live.Ledge, uint16_t(310));
-        QCOMPARE(live.Mvalue, uint16_t(530));
-        QCOMPARE(live.umValue, 70000u);
-        QCOMPARE(live.anaMax, uint16_t(900));
-        QCOMPARE(parameter.para0[TeachValue], uint16_t(515));
+        QCOMPARE(sensor().live.Ledge, uint16_t(310));
+        QCOMPARE(sensor().live.Mvalue, uint16_t(530));
+        QCOMPARE(sensor().live.umValue, 70000u);
+        QCOMPARE(sensor().live.anaMax, uint16_t(900));
+        QCOMPARE(sensor().parameter.para0[TeachValue], uint16_t(515));
     }
 
     // Known frames through the whole path: the sensor's words, the serial
@@ -196,15 +190,15 @@ class TstMeasure : public QObject {
         QFETCH(AxisRange, zoom);
         QFETCH(double, tolHigh);
         QFETCH(QList<Span>, windows);
-        parameter.para0[UpperTolerance] = 100;
-        parameter.para0[LowerTolerance] = 100;
-        parameter.para0[HardwareMode] = uint16_t(hardwareMode);
-        parameter.para0[EvalMode] = uint16_t(evalMode);
-        parameter.umSlope = 2048;
+        sensor().parameter.para0[UpperTolerance] = 100;
+        sensor().parameter.para0[LowerTolerance] = 100;
+        sensor().parameter.para0[HardwareMode] = uint16_t(hardwareMode);
+        sensor().parameter.para0[EvalMode] = uint16_t(evalMode);
+        sensor().parameter.umSlope = 2048;
         SetCtrlVal(pPA, PA::TOGGButtonZoom, 1);
         fx.sim->model().scriptedMeasurements.assign(4, frame);
         stopAfterMeasurements(3);
-        PushRUN();
+        sensor().PushRUN();
 
         QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), int(frame[2]));
         QCOMPARE(GetCtrlInt(pPA, PA::LEFTEDGE), int(frame[0]));
@@ -245,8 +239,8 @@ class TstMeasure : public QObject {
             if (fault == "garbage") sim->setGarbageReplies(true);
             if (fault == "hang-up") sim->hangUp();
         });
-        PushRUN();
-        QCOMPARE(lnk.stop_flag, -1);
+        sensor().PushRUN();
+        QCOMPARE(sensor().line.stop_flag, -1);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
         for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
             QVERIFY(!CtrlDimmed(pPA, name));
@@ -260,20 +254,20 @@ class TstMeasure : public QObject {
             frameWords(300, 700, 520, 2048, 512), frameWords(300, 700, 520, 2048, 512),
             frameWords(300, 700, 520, 2048, 512), frameWords(300, 700, 520, 2048, 512),
             frameWords(300, 700, 520, 2048, 512)};
-        parameter.para0[AnalogOutMode] = 1; // the Reset button belongs to the analogue group
+        sensor().parameter.para0[AnalogOutMode] = 1; // the Reset button belongs to the analogue group
         SetCtrlVisible(pPA, PA::ButtonReset, true);
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
             ++*count;
             if (*count == 2) button(pPA, PA::ButtonReset)->click();
-            if (*count == 4) lnk.stop_flag = 1;
+            if (*count == 4) sensor().line.stop_flag = 1;
         });
-        PushRUN();
+        sensor().PushRUN();
         const QStringList seq = sequence(fx.sim->requests());
         QVERIFY2(seq.indexOf("11/0") > 0 && seq.lastIndexOf("8/0") > seq.indexOf("11/0"),
                  qPrintable(seq.join(' ')));
-        QCOMPARE(parameter.para0[TeachValue], uint16_t(512));
+        QCOMPARE(sensor().parameter.para0[TeachValue], uint16_t(512));
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
     }
 
@@ -285,14 +279,14 @@ class TstMeasure : public QObject {
             if (requestWord(r, 2) != 8) return;
             ++*count;
             if (*count == 2) button(pPA, PA::BTNSend)->click();
-            if (*count == 4) lnk.stop_flag = 1;
+            if (*count == 4) sensor().line.stop_flag = 1;
         });
-        PushRUN();
+        sensor().PushRUN();
         const QStringList seq = sequence(fx.sim->requests());
         QVERIFY2(seq.indexOf("1/0") > 0 && seq.indexOf("1/1") > seq.indexOf("1/0") &&
                      seq.lastIndexOf("8/0") > seq.indexOf("1/1"),
                  qPrintable(seq.join(' ')));
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
     }
 
     // GET from a file stops a run with its first (left) click, and sends no
@@ -311,18 +305,18 @@ class TstMeasure : public QObject {
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
-            if (++*count > 10) lnk.stop_flag = 2; // the GET did not stop it
+            if (++*count > 10) sensor().line.stop_flag = 2; // the GET did not stop it
             if (*count != 2) return;
             button(pPA, PA::RBTFile)->click();
             CallCtrlCallback(Ctrl(pPA, PA::BTNGet), EVENT_LEFT_CLICK);
             CallCtrlCallback(Ctrl(pPA, PA::BTNGet), EVENT_COMMIT);
         });
-        PushRUN();
+        sensor().PushRUN();
         setPopupSeam(nullptr);
         const QStringList seq = sequence(fx.sim->requests());
         QCOMPARE(seq.count("8/0"), seq.size());
         QVERIFY(seq.size() <= 3);
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
     }
 
     // Closing the main window during a run or a video loop ends it at once:
@@ -339,23 +333,23 @@ class TstMeasure : public QObject {
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
             if (++*count == 2) CC_PANEL(pPA, EVENT_CLOSE);
-            if (*count > 5) lnk.stop_flag = 2; // the close did not end it
+            if (*count > 5) sensor().line.stop_flag = 2; // the close did not end it
         });
         if (videoMode)
-            PushVIDEO();
+            sensor().PushVIDEO();
         else
-            PushRUN();
+            sensor().PushRUN();
         shell.closing = false;
         QVERIFY(*count <= 3);
-        QVERIFY(portClosed(1));
+        QVERIFY(sensor().portClosed());
         QVERIFY(QFile::exists(paths.appini_pathname));
     }
 
     // One VIDEO cycle: a measurement request, then the four blocks of the
     // live profile (source 0), and the profile lands in adcbuf.
     void videoCycleReadsTheProfile() {
-        src_flag = 0;
-        video.adcbuf.fill(0);
+        sensor().blockSource = 0;
+        sensor().video.adcbuf.fill(0);
         stopAfterMeasurements(2);
         button(pPA, PA::BTNVideo)->click();
         const QList<QByteArray> requests = fx.sim->requests();
@@ -364,9 +358,9 @@ class TstMeasure : public QObject {
         for (int i : {1, 2, 3, 4})
             QCOMPARE(dataWords(requests[i]), (std::array<uint16_t, 15>{}));
         const auto profile = fx.sim->model().videoProfile(true);
-        QCOMPARE(video.adcbuf[0], profile[0]);
-        QCOMPARE(video.adcbuf[200], profile[200]);
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().video.adcbuf[0], profile[0]);
+        QCOMPARE(sensor().video.adcbuf[200], profile[200]);
+        QCOMPARE(sensor().line.stop_flag, 1);
         QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
         QVERIFY(CtrlVisible(pPA, PA::TOGGButtonRaw));
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
@@ -385,7 +379,7 @@ class TstMeasure : public QObject {
                 QVERIFY(CtrlDimmed(pPA, name));
                 QTest::mouseClick(button(pPA, name), Qt::LeftButton);
             }
-            lnk.stop_flag = 1;
+            sensor().line.stop_flag = 1;
         });
         button(pPA, PA::BTNVideo)->click();
         QTRY_VERIFY(*clicked);
@@ -409,11 +403,11 @@ class TstMeasure : public QObject {
         QFETCH(int, ccdtype);
         QFETCH(int, calibrationMode);
         QFETCH(bool, dimmed);
-        geo.ccdtype = uint16_t(ccdtype);
+        sensor().geometry.ccdtype = uint16_t(ccdtype);
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
         SetCtrlVal(pCalib, CALIB::BINSWopmode, calibrationMode);
         stopAfterMeasurements(2);
-        PushRUN();
+        sensor().PushRUN();
         QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), dimmed);
     }
 
@@ -434,9 +428,9 @@ class TstMeasure : public QObject {
         onRequest([count, graph](const QByteArray& r) {
             if (requestWord(r, 2) != 8 || ++*count < 2) return;
             QCOMPARE(graph->plotCount(), 0); // the first cycle drew nothing
-            lnk.stop_flag = 1;
+            sensor().line.stop_flag = 1;
         });
-        PushVIDEO();
+        sensor().PushVIDEO();
         QCOMPARE(sequence(sim->requests()).mid(0, 5),
                  (QStringList{"8/0", "9/0", "9/64", "9/128", "8/0"}));
         disconnect(sim, &SensorSim::requestReceived, this, nullptr);
@@ -460,10 +454,10 @@ class TstMeasure : public QObject {
         auto count = std::make_shared<int>(0);
         onRequest([=](const QByteArray&) {
             if (++*count == 7 && fault == "hang-up") sim->hangUp();
-            if (*count > 30) lnk.stop_flag = 2; // it did not end
+            if (*count > 30) sensor().line.stop_flag = 2; // it did not end
         });
-        PushVIDEO();
-        QCOMPARE(lnk.stop_flag, -1);
+        sensor().PushVIDEO();
+        QCOMPARE(sensor().line.stop_flag, -1);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
         QVERIFY(!CtrlDimmed(pPA, PA::BTNVideo));
     }
@@ -472,15 +466,15 @@ class TstMeasure : public QObject {
     // the profile stays as it was, and the loop goes on.
     void videoRefusesOverlongBlocks() {
         fx.sim->setExtraBytes(2);
-        video.adcbuf.fill(7);
+        sensor().video.adcbuf.fill(7);
         auto graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
         graph->DeleteGraphPlot(-1);
         stopAfterMeasurements(2);
-        PushVIDEO();
+        sensor().PushVIDEO();
         QCOMPARE(sequence(fx.sim->requests()).mid(0, 3), (QStringList{"8/0", "9/0", "8/0"}));
-        QCOMPARE(video.adcbuf[0], uint16_t(7));
+        QCOMPARE(sensor().video.adcbuf[0], uint16_t(7));
         QCOMPARE(graph->plotCount(), 0);
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
     }
 };
 

@@ -2,11 +2,8 @@
 // Port set-up and the receive path against the simulated sensor, through the
 // console's own serial code.
 #include "fileutil.h"
-#include "link/connhint.h"
-#include "link/port.h"
-#include "link/startup.h"
-#include "link/status.h"
-#include "link/words.h"
+#include "app/connhint.h"
+#include "views/sensor.h"
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -32,9 +29,9 @@ class TstPort : public QObject {
         fx.sim->bind(fx.dir.path(), 3);
         const QString ini = fx.dir.filePath("VA-Zaror.ini");
         writeAll(ini, "[CONNECTION]\r\nCOM Port = 3\r\nBAUDRATE = 2\r\n\r\n");
-        ReadAppVarFromIniFile(parameter, ini);
+        ReadAppVarFromIniFile(sensor().parameter, ini);
 
-        QCOMPARE(InitRS232(conn.rs232port, conn.rs232baudrate), 0);
+        QCOMPARE(sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate), 0);
         QCOMPARE(fx.sim->baudRate(), 38400L);
         QCOMPARE(statusLine(), QString("RS232-Init successful!"));
         QCOMPARE(connStatus(), QString("RS232-Init successful!"));
@@ -52,7 +49,7 @@ class TstPort : public QObject {
     void baudIndexSelectsRate() {
         QFETCH(int, index);
         QFETCH(long, baud);
-        QCOMPARE(InitRS232(1, index), 0);
+        QCOMPARE(sensor().InitRS232(1, index), 0);
         QCOMPARE(fx.sim->baudRate(), baud);
     }
 
@@ -60,12 +57,12 @@ class TstPort : public QObject {
         // A dangling com<n> names no device; no other port is taken instead.
         QVERIFY(QFile::link(fx.dir.filePath("gone"), fx.dir.filePath("com4")));
         for (int port : {4, 200}) {
-            const int code = InitRS232(port, 1);
+            const int code = sensor().InitRS232(port, 1);
             QVERIFY2(code == -2 || code == -6, qPrintable(QString::number(code)));
             QCOMPARE(statusLine(), portOpenText(code));
             QCOMPARE(connStatus(), portOpenText(code));
         }
-        QCOMPARE(InitRS232(0, 1), -2);
+        QCOMPARE(sensor().InitRS232(0, 1), -2);
     }
 
     // A com<n> entry leads to the sensor only through a terminal device, and
@@ -92,7 +89,7 @@ class TstPort : public QObject {
         if (foreign && (getuid() != 0 || lchown(qPrintable(entry), 4242, -1) != 0))
             QSKIP("only root can hand a link to another user");
 
-        const int code = InitRS232(5, 1);
+        const int code = sensor().InitRS232(5, 1);
         if (refusal.isEmpty()) {
             QCOMPARE(code, 0);
             QCOMPARE(statusLine(), QString("RS232-Init successful!"));
@@ -131,93 +128,93 @@ class TstPort : public QObject {
     }
 
     void measurementFrameSetsFlagsThroughTheReceivePath() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         SimFixture::request(1, 8);
-        QCOMPARE(waitRx(RX_MEASUREMENT, Timer()), int(RX_MEASUREMENT));
-        QCOMPARE(lnk.graph_flag, 1);
+        QCOMPARE(sensor().waitRx(RX_MEASUREMENT, Timer()), int(RX_MEASUREMENT));
+        QCOMPARE(sensor().line.graph_flag, 1);
         QCOMPARE(fx.sim->requests().size(), 1);
     }
 
     void answerFrameWithTrailingBytesIsTakenOnce() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setExtraBytes(4);
         SimFixture::request(1, 2, 1);
-        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
         ProcessSystemEvents();
         QCOMPARE(GetInQLen(1), 0);
-        CopyPPtoVars(1);
-        QCOMPARE(parameter.para1[VideoThdFix], uint16_t(40)); // the sensor's RAM set 1
+        sensor().CopyPPtoVars(1);
+        QCOMPARE(sensor().parameter.para1[VideoThdFix], uint16_t(40)); // the sensor's RAM set 1
     }
 
     void frameSplitAcrossReadsIsTakenWhole() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         QByteArray frame = QByteArray::fromHex("0055000a");
         for (int i = 0; i < 16; ++i)
             frame.append(char(0)).append(char(i + 1));
         fx.sim->sendRaw(frame.left(20));
         QTimer::singleShot(100, fx.sim.get(), [&] { fx.sim->sendRaw(frame.mid(20)); });
-        pp[15] = 77;
-        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
-        QCOMPARE(pp[0], uint16_t(2)); // answer frames decode from byte 6
-        QCOMPARE(pp[14], uint16_t(16));
-        QCOMPARE(pp[15], uint16_t(77));
+        sensor().pp[15] = 77;
+        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(sensor().pp[0], uint16_t(2)); // answer frames decode from byte 6
+        QCOMPARE(sensor().pp[14], uint16_t(16));
+        QCOMPARE(sensor().pp[15], uint16_t(77));
     }
 
     void thirtyFiveBytesAreNeverAFrame() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setTruncatedReplies(1);
         SimFixture::request(1, 2);
         const double start = Timer();
-        QCOMPARE(waitRx(RX_ANSWER, start), 0);
-        QVERIFY(Timer() - start >= TIMEOUT);
-        QCOMPARE(lnk.rx_flag, 0);
+        QCOMPARE(sensor().waitRx(RX_ANSWER, start), 0);
+        QVERIFY(Timer() - start >= sensor().timeouts.reply);
+        QCOMPARE(sensor().line.rx_flag, 0);
         QCOMPARE(GetInQLen(1), 35);
     }
 
     void waitForAnswerIgnoresMeasurementFrames() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         SimFixture::request(1, 8);
-        QCOMPARE(waitRx(RX_ANSWER, Timer()), 0);
-        QCOMPARE(lnk.rx_flag, int(RX_MEASUREMENT));
+        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), 0);
+        QCOMPARE(sensor().line.rx_flag, int(RX_MEASUREMENT));
     }
 
     void waitRxFullTimesOutWithItsText() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(true);
         SimFixture::request(1, 2);
-        QCOMPARE(WaitRxFull(), 0);
-        QCOMPARE(szStatus, QString("Timeout-RS-232..."));
-        QCOMPARE(lnk.rx_flag, 0);
+        QCOMPARE(sensor().WaitRxFull(), 0);
+        QCOMPARE(sensor().status, QString("Timeout-RS-232..."));
+        QCOMPARE(sensor().line.rx_flag, 0);
     }
 
     void garbageAndOutOfStepBytesDoNotHang() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setGarbageReplies(true);
         for (int i = 0; i < 5; ++i) {
             SimFixture::request(1, 8);
-            waitRx(0, Timer()); // whatever comes is classified, nothing more
+            sensor().waitRx(0, Timer()); // whatever comes is classified, nothing more
         }
         fx.sim->setGarbageReplies(false);
         SimFixture::request(1, 2);
-        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
     }
 
     void vanishingPortEndsTheWaitAtItsTimeOut() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(true);
         SimFixture::request(1, 2);
         QTimer::singleShot(200, fx.sim.get(), [this] { fx.sim->hangUp(); });
         const double start = Timer();
-        QCOMPARE(waitRx(RX_ANSWER, start), 0);
-        QVERIFY(Timer() - start < TIMEOUT + 0.5);
+        QCOMPARE(sensor().waitRx(RX_ANSWER, start), 0);
+        QVERIFY(Timer() - start < sensor().timeouts.reply + 0.5);
         QVERIFY(ComWrt(1, "x", 1) < 0); // the port is closed, not half alive
         QCOMPARE(GetInQLen(1), -3);
         // The line comes back: opening the port again works.
         QVERIFY(fx.sim->comeBack());
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(false);
         SimFixture::request(1, 2);
-        QCOMPARE(waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
     }
 };
 

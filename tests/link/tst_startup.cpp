@@ -2,12 +2,8 @@
 // The link start-up against the simulated sensor: what the sensor receives,
 // byte for byte, and what the panels show afterwards.
 #include "app/commands.h"
-#include "link/paramxfer.h"
-#include "link/port.h"
-#include "link/startup.h"
-#include "link/status.h"
-#include "link/transfer.h"
-#include "link/words.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
@@ -77,9 +73,9 @@ class TstStartup : public QObject {
     PopupLog popups;
 
     int startUp() {
-        if (InitRS232(1, 1) != 0) return -100;
+        if (sensor().InitRS232(1, 1) != 0) return -100;
         fx.sim->clearRequests();
-        return InitRS232DataExchange(1);
+        return sensor().InitRS232DataExchange();
     }
 
   private slots:
@@ -88,7 +84,7 @@ class TstStartup : public QObject {
     void init() {
         fx.start();
         popups.shown.clear();
-        DimmButtons(0);
+        dimSensorCommands(false);
         pConn->hide();
         SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
         SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
@@ -98,7 +94,7 @@ class TstStartup : public QObject {
     // The accepted sensor: every byte of every request of the start-up.
     void acceptedSensorBytes() {
         fx.sim->setFirmwareVersion(313);
-        const ParameterBlock before = parameter;
+        const ParameterBlock before = sensor().parameter;
         QCOMPARE(startUp(), 1);
 
         const QList<QByteArray> got = fx.sim->requests();
@@ -117,19 +113,19 @@ class TstStartup : public QObject {
             QCOMPARE(got[6 + i], frame(9, uint16_t(64 * i), source));
 
         // Both sets and the stored curve are the sensor's now.
-        QCOMPARE(parameter.para0, fx.sim->model().ram[0]);
-        QCOMPARE(para1Words(parameter), fx.sim->model().ram[1]);
+        QCOMPARE(sensor().parameter.para0, fx.sim->model().ram[0]);
+        QCOMPARE(para1Words(sensor().parameter), fx.sim->model().ram[1]);
         for (int i : {0, 100, 255})
-            QCOMPARE(video.thdArrayEE[i], fx.sim->model().thresholdCurves[1][i]);
-        QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
+            QCOMPARE(sensor().video.thdArrayEE[i], fx.sim->model().thresholdCurves[1][i]);
+        QCOMPARE(sensor().video.thdArrayDYN, sensor().video.thdArrayEE);
 
-        QVERIFY(szVersion.startsWith("ORVAN-QM"));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), szVersion.left(72));
-        QCOMPARE(GetCtrlText(pConn, CONN::CONNSTATUS), szVersion.left(72));
+        QVERIFY(sensor().identity.startsWith("ORVAN-QM"));
+        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), sensor().identity.left(72));
+        QCOMPARE(GetCtrlText(pConn, CONN::CONNSTATUS), sensor().identity.left(72));
         QVERIFY(!commandsDimmed());
         QVERIFY(!pConn->isVisibleTo(pPA));
         QVERIFY(popups.shown.isEmpty());
-        QCOMPARE(geo.softversion, uint16_t(313));
+        QCOMPARE(sensor().geometry.softversion, uint16_t(313));
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO).section('\n', 0, 0),
                  QString("-------- ORVAN-QM-8 DC --------"));
     }
@@ -187,12 +183,12 @@ class TstStartup : public QObject {
 
         QCOMPARE(startUp(), result);
         QCOMPARE(sequence(fx.sim->requests()), requests);
-        if (status.isEmpty()) status = szVersion;
+        if (status.isEmpty()) status = sensor().identity;
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
         QCOMPARE(commandsDimmed(), dimmed);
         QCOMPARE(popups.shown, popup.isEmpty() ? QStringList() : QStringList{popup});
         QVERIFY(!pConn->isVisibleTo(pPA));
-        QVERIFY(szVersion.size() <= kVersionSize);
+        QVERIFY(sensor().identity.size() <= kVersionSize);
     }
 
     // No sensor, or no proper echo: the connection panel is offered.
@@ -221,7 +217,7 @@ class TstStartup : public QObject {
         QVERIFY(pConn->isVisibleTo(pPA));
         QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 1);
         QVERIFY(CtrlDimmed(pConn, CONN::CBTNAcceptComSetting));
-        QCOMPARE(conn.rs232portOld, uint16_t(1));
+        QCOMPARE(sensor().connection.rs232portOld, uint16_t(1));
     }
 
     void echoInSyncWordPasses() {
@@ -268,7 +264,7 @@ class TstStartup : public QObject {
             return;
         }
         QCOMPARE(sequence(fx.sim->requests()), kFullStartUp);
-        QCOMPARE(geo.ccdvirtpixel, uint16_t(ccdvirtpixel));
+        QCOMPARE(sensor().geometry.ccdvirtpixel, uint16_t(ccdvirtpixel));
         const QString info = GetCtrlText(pCalib, CALIB::SENSORINFO);
         QCOMPARE(info.section('\n', 0, 0),
                  line1.isEmpty() ? infoBefore.section('\n', 0, 0) : line1);
@@ -277,10 +273,10 @@ class TstStartup : public QObject {
     // The start-up goes on after a parameter set times out; the set keeps its values.
     void parameterSetTimesOut() {
         fx.sim->setSilentAfter(5); // echo, identity, hardware, set 0, ... then nothing
-        const auto para1Before = parameter.para1;
+        const auto para1Before = sensor().parameter.para1;
         QCOMPARE(startUp(), 1);
-        QCOMPARE(parameter.para1, para1Before);
-        QCOMPARE(parameter.para0, fx.sim->model().ram[0]);
+        QCOMPARE(sensor().parameter.para1, para1Before);
+        QCOMPARE(sensor().parameter.para0, fx.sim->model().ram[0]);
     }
 
     void pushSendCommands_data() {
@@ -294,22 +290,22 @@ class TstStartup : public QObject {
         QFETCH(int, target);
         QFETCH(int, set);
         QFETCH(int, command);
-        QCOMPARE(InitRS232(1, 1), 0);
-        parameter.para0[Power] = 321;
-        parameter.umSlope = 0x00012345;
-        PushSEND(uint16_t(target), uint16_t(set));
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
+        sensor().parameter.para0[Power] = 321;
+        sensor().parameter.umSlope = 0x00012345;
+        sensor().PushSEND(uint16_t(target), uint16_t(set));
         const QByteArray expected = frame(uint16_t(command), uint16_t(set),
-                                          set ? para1Words(parameter) : para0Words(parameter));
+                                          set ? para1Words(sensor().parameter) : para0Words(sensor().parameter));
         QCOMPARE(fx.sim->requests().last(), expected);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Transmission successful - Line Ok!"));
     }
 
     void pushGetSilentKeepsTheSet() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(true);
-        const auto before = parameter.para0;
-        PushGET(RAM, 0);
-        QCOMPARE(parameter.para0, before);
+        const auto before = sensor().parameter.para0;
+        sensor().PushGET(RAM, 0);
+        QCOMPARE(sensor().parameter.para0, before);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
     }
 
@@ -328,20 +324,20 @@ class TstStartup : public QObject {
         QFETCH(int, extra);
         QFETCH(int, result);
         QFETCH(QString, status);
-        QCOMPARE(InitRS232(1, 1), 0);
-        removeReceiveCallback(1);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
+        sensor().removeReceiveCallback();
         fx.sim->setTruncatedReplies(missing);
         fx.sim->setExtraBytes(extra);
-        video.adcbuf.fill(7);
-        szStatus = QStringLiteral("outcome of the exchange under way");
-        QCOMPARE(ReadData64(64, 0), result);
+        sensor().video.adcbuf.fill(7);
+        sensor().status = QStringLiteral("outcome of the exchange under way");
+        QCOMPARE(sensor().ReadData64(64, 0), result);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
-        QCOMPARE(szStatus, QString("outcome of the exchange under way")); // shown, not taken
+        QCOMPARE(sensor().status, QString("outcome of the exchange under way")); // shown, not taken
         const auto profile = fx.sim->model().videoProfile(true);
-        QCOMPARE(video.adcbuf[63], uint16_t(7));
-        QCOMPARE(video.adcbuf[64], result ? profile[64] : uint16_t(7));
-        QCOMPARE(video.adcbuf[127], result ? profile[127] : uint16_t(7));
-        QCOMPARE(video.adcbuf[128], uint16_t(7));
+        QCOMPARE(sensor().video.adcbuf[63], uint16_t(7));
+        QCOMPARE(sensor().video.adcbuf[64], result ? profile[64] : uint16_t(7));
+        QCOMPARE(sensor().video.adcbuf[127], result ? profile[127] : uint16_t(7));
+        QCOMPARE(sensor().video.adcbuf[128], uint16_t(7));
     }
 
     // Without an accepted sensor the start-up's control states read no stored
@@ -355,7 +351,7 @@ class TstStartup : public QObject {
         QFETCH(int, port);
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
         fx.sim->setSilent(true);
-        if (InitRS232(port, 1) == 0) InitRS232DataExchange(port);
+        if (sensor().InitRS232(port, 1) == 0) sensor().InitRS232DataExchange();
         const QString error = GetCtrlText(pPA, PA::STATUSLINE);
         fx.sim->clearRequests();
         InitGUI();
@@ -409,7 +405,7 @@ class TstStartup : public QObject {
         QTimer::singleShot(100, [] { CC_PANEL(pPA, EVENT_CLOSE); });
         QCOMPARE(startUp(), -1);
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
         QVERIFY(QFile::exists(paths.appini_pathname));
         QCOMPARE(GetInQLen(1), -3);
         shell.closing = false;
@@ -418,18 +414,18 @@ class TstStartup : public QObject {
     // The sensor vanishes in the middle of the start-up: no hang, and the
     // console tries again once it is back.
     void sensorVanishesAndComesBack() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         const auto hangUpOnIdentity = connect(fx.sim.get(), &SensorSim::requestReceived,
                                               fx.sim.get(), [this](const QByteArray& r) {
                                                   if (requestWord(r, 2) == 7) fx.sim->hangUp();
                                               });
-        QCOMPARE(InitRS232DataExchange(1), 1);
+        QCOMPARE(sensor().InitRS232DataExchange(), 1);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Error reading firmware-info!"));
         disconnect(hangUpOnIdentity);
 
         QVERIFY(fx.sim->comeBack());
-        QCOMPARE(InitRS232(1, 1), 0);
-        QCOMPARE(InitRS232DataExchange(1), 1);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232DataExchange(), 1);
     }
 };
 

@@ -3,10 +3,8 @@
 // threshold slider in both modes, the tolerance reductions, the states that
 // follow the values, and the profile read of the slider's click against the
 // simulated sensor.
-#include "link/port.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/words.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
@@ -72,7 +70,7 @@ class TstPanelValues : public QObject {
   private slots:
     void init() {
         fx.start();
-        resetVideoArrays(parameter.para1[VideoThdFix]);
+        sensor().resetVideoArrays(sensor().parameter.para1[VideoThdFix]);
     }
     void cleanup() { fx.stop(); }
 
@@ -105,7 +103,7 @@ class TstPanelValues : public QObject {
         QFETCH(bool, graphBox);
         QFETCH(int, gap);
         QFETCH(QString, title);
-        geo.softversion = uint16_t(firmware);
+        sensor().geometry.softversion = uint16_t(firmware);
         const char* box = graphBox ? PA::HelpText2 : PA::HelpText1;
         SetCtrlVisible(pPA, box, false);
         QWidget* child = panelAt(panel);
@@ -151,11 +149,11 @@ class TstPanelValues : public QObject {
         QFETCH(int, panel);
         QFETCH(QString, control);
         QFETCH(int, shown);
-        geo.ccdvirtpixel = 4096;
-        setParamValue(parameter, entryAt(set, index), uint32_t(stored));
+        sensor().geometry.ccdvirtpixel = 4096;
+        setParamValue(sensor().parameter, entryAt(set, index), uint32_t(stored));
         SetPanelValues();
         QCOMPARE(GetCtrlInt(panelAt(panel), qPrintable(control)), shown);
-        QCOMPARE(paramValue(parameter, entryAt(set, index)), uint32_t(shown));
+        QCOMPARE(paramValue(sensor().parameter, entryAt(set, index)), uint32_t(shown));
     }
 
     // The slider shows the threshold of the chosen mode; reading the panels
@@ -178,24 +176,24 @@ class TstPanelValues : public QObject {
         QFETCH(int, fixAfter);
         QFETCH(int, autoAfter);
         QFETCH(int, lineAfter);
-        geo.ADCMAX = 1024;
-        parameter.para0[VideoThdMode] = uint16_t(mode);
-        parameter.para1[VideoThdFix] = 40;
-        parameter.para1[VideoThdAuto] = 70;
-        video.thdArray.fill(0);
+        sensor().geometry.ADCMAX = 1024;
+        sensor().parameter.para0[VideoThdMode] = uint16_t(mode);
+        sensor().parameter.para1[VideoThdFix] = 40;
+        sensor().parameter.para1[VideoThdAuto] = 70;
+        sensor().video.thdArray.fill(0);
         SetPanelValues();
         QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), shown);
         QCOMPARE(GetCtrlText(pPara2, PARA2::THRESHOLDVALUE), QString::number(shown));
         QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
-        QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
+        QVERIFY(std::all_of(sensor().video.thdArray.begin(), sensor().video.thdArray.end(),
                             [](uint16_t v) { return v == 409; }));
 
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 60);
         QCOMPARE(GetCtrlText(pPara2, PARA2::THRESHOLDVALUE), QStringLiteral("60"));
         GetPanelValues();
-        QCOMPARE(int(parameter.para1[VideoThdFix]), fixAfter);
-        QCOMPARE(int(parameter.para1[VideoThdAuto]), autoAfter);
-        QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
+        QCOMPARE(int(sensor().parameter.para1[VideoThdFix]), fixAfter);
+        QCOMPARE(int(sensor().parameter.para1[VideoThdAuto]), autoAfter);
+        QVERIFY(std::all_of(sensor().video.thdArray.begin(), sensor().video.thdArray.end(),
                             [=](uint16_t v) { return v == lineAfter; }));
     }
 
@@ -218,8 +216,8 @@ class TstPanelValues : public QObject {
         SetCtrlVal(pCalib, CALIB::SLOPE, slope);
         SetCtrlVal(pCalib, CALIB::OFFSET, offset);
         GetPanelValues();
-        QTEST(parameter.umSlope, "umSlope");
-        QTEST(parameter.umOffset, "umOffset");
+        QTEST(sensor().parameter.umSlope, "umSlope");
+        QTEST(sensor().parameter.umOffset, "umOffset");
     }
 
     // Every word survives showing and reading back, in either threshold
@@ -233,28 +231,28 @@ class TstPanelValues : public QObject {
         QFETCH(int, mode);
         const uint16_t para0[] = {777, 0, 0, 3, 17, 4000, 2000, 300, 250, 200, 3, 5, 1, 2, 0};
         const uint16_t para1[] = {123, 456, 2, 4, 33, 3, 7, 8, 9, 10, 11};
-        std::copy(std::begin(para0), std::end(para0), parameter.para0.begin());
-        std::copy(std::begin(para1), std::end(para1), parameter.para1.begin());
-        parameter.para0[VideoThdMode] = uint16_t(mode);
-        parameter.umSlope = 0x12345678;
-        parameter.umOffset = 0x10007FFF;
-        const ParameterBlock shown = parameter;
+        std::copy(std::begin(para0), std::end(para0), sensor().parameter.para0.begin());
+        std::copy(std::begin(para1), std::end(para1), sensor().parameter.para1.begin());
+        sensor().parameter.para0[VideoThdMode] = uint16_t(mode);
+        sensor().parameter.umSlope = 0x12345678;
+        sensor().parameter.umOffset = 0x10007FFF;
+        const ParameterBlock shown = sensor().parameter;
         SetPanelValues();
 
-        parameter = defaultParameters();
-        parameter.para0[PowerMode] = shown.para0[PowerMode];
+        sensor().parameter = defaultParameters();
+        sensor().parameter.para0[PowerMode] = shown.para0[PowerMode];
         for (int w = Para7; w <= Para11; ++w)
-            parameter.para1[w] = shown.para1[w];
+            sensor().parameter.para1[w] = shown.para1[w];
         const int hidden = mode == 0 ? VideoThdAuto : VideoThdFix;
-        parameter.para1[hidden] = shown.para1[hidden];
+        sensor().parameter.para1[hidden] = shown.para1[hidden];
         GetPanelValues();
         for (const ParamWord& entry : paramTable)
-            QVERIFY2(paramValue(parameter, entry) == paramValue(shown, entry), entry.name);
+            QVERIFY2(paramValue(sensor().parameter, entry) == paramValue(shown, entry), entry.name);
     }
 
     void toleranceDisplay() {
-        parameter.umSlope = 2048;
-        parameter.para0[UpperTolerance] = 100;
+        sensor().parameter.umSlope = 2048;
+        sensor().parameter.para0[UpperTolerance] = 100;
         SetPanelValues();
         QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), 0.2);
     }
@@ -279,17 +277,17 @@ class TstPanelValues : public QObject {
         QFETCH(int, teach);
         QFETCH(int, typed);
         QFETCH(int, kept);
-        geo.ccdvirtpixel = 4096;
-        geo.softversion = 313;
-        parameter.umSlope = 2048;
-        parameter.para0[TeachValue] = uint16_t(teach);
+        sensor().geometry.ccdvirtpixel = 4096;
+        sensor().geometry.softversion = 313;
+        sensor().parameter.umSlope = 2048;
+        sensor().parameter.para0[TeachValue] = uint16_t(teach);
         const bool upper = field == PARA1::NEDITToleranceUP;
         SetCtrlVal(pPA, upper ? PA::TOLHIGH : PA::TOLLOW, 0.0);
         static_cast<QSpinBox*>(Ctrl(pPara1, qPrintable(field)))->setValue(typed);
         QCOMPARE(GetCtrlInt(pPara1, qPrintable(field)), kept);
         QCOMPARE(GetCtrlVal(pPA, upper ? PA::TOLHIGH : PA::TOLLOW).toDouble(),
                  kept * 2048 / 1024000.0);
-        QCOMPARE(parameter.para0[UpperTolerance], uint16_t(100)); // the block waits for a read
+        QCOMPARE(sensor().parameter.para0[UpperTolerance], uint16_t(100)); // the block waits for a read
     }
 
     // Dimmed and visible states follow the value read from the sensor and
@@ -313,7 +311,7 @@ class TstPanelValues : public QObject {
         QFETCH(int, read);
         QFETCH(int, chosen);
         QFETCH(bool, active);
-        parameter.para0[word] = uint16_t(read);
+        sensor().parameter.para0[word] = uint16_t(read);
         SetPanelValues();
         const bool hardware = word == HardwareMode;
         if (chosen >= 0)
@@ -329,10 +327,10 @@ class TstPanelValues : public QObject {
     }
 
     void recorderIncrementFollowsRs232Mode() {
-        parameter.para1[Rs232Mode] = 2;
+        sensor().parameter.para1[Rs232Mode] = 2;
         SetPanelValues();
         QVERIFY(CtrlDimmed(pRec, REC::NUMinctime));
-        parameter.para1[Rs232Mode] = 0;
+        sensor().parameter.para1[Rs232Mode] = 0;
         SetPanelValues();
         QVERIFY(!CtrlDimmed(pRec, REC::NUMinctime));
     }
@@ -360,12 +358,12 @@ class TstPanelValues : public QObject {
         QFETCH(int, ccdMode);
         QFETCH(bool, thresholdLocked);
         QFETCH(QString, layout);
-        geo.ccdtype = uint16_t(ccdtype);
-        geo.softversion = uint16_t(firmware);
+        sensor().geometry.ccdtype = uint16_t(ccdtype);
+        sensor().geometry.softversion = uint16_t(firmware);
         showCalibDiameterLayout(true);
         SetCtrlDimmed(pCalib, CALIB::REFVALUE1, true); // the refresh enables it again
-        parameter.para0[VideoThdMode] = 1;
-        parameter.para0[CcdOperationMode] = uint16_t(ccdMode);
+        sensor().parameter.para0[VideoThdMode] = 1;
+        sensor().parameter.para0[CcdOperationMode] = uint16_t(ccdMode);
         SetPanelValues();
         for (const char* name :
              {PARA2::CBTNSaveThreshold, PARA2::DROP_FilterType, PARA2::DROPvthdmode})
@@ -395,7 +393,7 @@ class TstPanelValues : public QObject {
         QFETCH(bool, distanceToggle);
         QFETCH(bool, switchOn);
         QFETCH(QString, layout);
-        geo.softversion = uint16_t(firmware);
+        sensor().geometry.softversion = uint16_t(firmware);
         showCalibDistanceLayout(false);
         showCalibDiameterLayout(true);
         SetCtrlDimmed(pCalib, CALIB::REFVALUE1, true);
@@ -421,15 +419,15 @@ class TstPanelValues : public QObject {
         QFETCH(bool, raw);
         QFETCH(int, slider);
         QFETCH(bool, saveDimmed);
-        geo.ADCMAX = 1024;
+        sensor().geometry.ADCMAX = 1024;
         SetPanelValues();
         SetCtrlVal(pPA, PA::TOGGButtonRaw, raw ? 1 : 0);
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 300); // an unsent value is dropped
-        video.thdArray.fill(0);
+        sensor().video.thdArray.fill(0);
         choose(pPara2, PARA2::DROPvthdmode, mode);
         QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), slider);
         QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
-        QCOMPARE(video.thdArray[0], uint16_t(mode == 0 ? 409 : 0));
+        QCOMPARE(sensor().video.thdArray[0], uint16_t(mode == 0 ? 409 : 0));
     }
 
     // A committed slider shows its effect on the video graph: the fixed line
@@ -441,10 +439,10 @@ class TstPanelValues : public QObject {
     }
     void sliderCommit() {
         QFETCH(int, mode);
-        geo.ADCMAX = 1024;
-        parameter.para0[VideoThdMode] = uint16_t(mode);
+        sensor().geometry.ADCMAX = 1024;
+        sensor().parameter.para0[VideoThdMode] = uint16_t(mode);
         SetPanelValues();
-        fillRamp(video.adcbuf);
+        fillRamp(sensor().video.adcbuf);
         SetCtrlVisible(pPA, PA::GRAPHVideo, false);
         SetCtrlVisible(pPA, PA::GRAPHRaw, true);
         static_cast<QSlider*>(Ctrl(pPara2, PARA2::SLIDEVideoThreshold))->setValue(50);
@@ -452,12 +450,12 @@ class TstPanelValues : public QObject {
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHData));
         if (mode == 0) {
-            QCOMPARE(video.thdArray[0], uint16_t(512));
-            QCOMPARE(video.thdArray[255], uint16_t(512));
+            QCOMPARE(sensor().video.thdArray[0], uint16_t(512));
+            QCOMPARE(sensor().video.thdArray[255], uint16_t(512));
             return;
         }
         for (size_t i = 0; i < 256; ++i)
-            QCOMPARE(video.thdArrayDYN[i], uint16_t(4 * i / 2));
+            QCOMPARE(sensor().video.thdArrayDYN[i], uint16_t(4 * i / 2));
         const GraphCtrl* video = graph(PA::GRAPHVideo);
         const GraphPlot* last = video->plot(video->plotHandles().back());
         QCOMPARE(last->colour, QColor(0x008000));
@@ -469,21 +467,21 @@ class TstPanelValues : public QObject {
     // and stops a running loop; a commit that arrives during the read waits
     // for the whole profile.
     void autoClickReadsProfile() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->clearRequests();
-        parameter.para0[VideoThdMode] = 1;
+        sensor().parameter.para0[VideoThdMode] = 1;
         SetPanelValues();
-        video.adcbuf.fill(0);
+        sensor().video.adcbuf.fill(0);
         QWidget* slider = Ctrl(pPara2, PARA2::SLIDEVideoThreshold);
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 50);
-        lnk.stop_flag = 0;
+        sensor().line.stop_flag = 0;
         CallCtrlCallback(slider, EVENT_LEFT_CLICK);
         // The slider is released while the second block is on its way.
         QObject::connect(fx.sim.get(), &SensorSim::requestReceived, slider,
                          [slider](const QByteArray& request) {
                              if (uint8_t(request[5]) == 64) CallCtrlCallback(slider, EVENT_COMMIT);
                          });
-        QTRY_COMPARE(lnk.stop_flag, 1);
+        QTRY_COMPARE(sensor().line.stop_flag, 1);
         QStringList blocks;
         for (const QByteArray& r : fx.sim->requests())
             blocks << QString("%1/%2/%3")
@@ -492,39 +490,39 @@ class TstPanelValues : public QObject {
                           .arg(uint8_t(r[6]) << 8 | uint8_t(r[7]));
         QCOMPARE(blocks, (QStringList{"9/0/0", "9/64/0", "9/128/0", "9/192/0"}));
         QVERIFY(
-            std::any_of(video.adcbuf.begin(), video.adcbuf.end(), [](uint16_t v) { return v; }));
+            std::any_of(sensor().video.adcbuf.begin(), sensor().video.adcbuf.end(), [](uint16_t v) { return v; }));
         for (size_t i = 0; i < 256; ++i)
-            QCOMPARE(video.thdArrayDYN[i], uint16_t(video.adcbuf[i] / 2));
+            QCOMPARE(sensor().video.thdArrayDYN[i], uint16_t(sensor().video.adcbuf[i] / 2));
     }
 
     // A commit in the same event as the click (a page step on the groove)
     // still builds the curve from the fresh profile.
     void autoCommitRightAfterTheClickWaitsForTheProfile() {
-        QCOMPARE(InitRS232(1, 1), 0);
-        parameter.para0[VideoThdMode] = 1;
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
+        sensor().parameter.para0[VideoThdMode] = 1;
         SetPanelValues();
-        video.adcbuf.fill(0);
+        sensor().video.adcbuf.fill(0);
         QWidget* slider = Ctrl(pPara2, PARA2::SLIDEVideoThreshold);
         SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 50);
-        lnk.stop_flag = 0;
+        sensor().line.stop_flag = 0;
         CallCtrlCallback(slider, EVENT_LEFT_CLICK);
         CallCtrlCallback(slider, EVENT_COMMIT);
-        QTRY_COMPARE(lnk.stop_flag, 1);
+        QTRY_COMPARE(sensor().line.stop_flag, 1);
         QVERIFY(
-            std::any_of(video.adcbuf.begin(), video.adcbuf.end(), [](uint16_t v) { return v; }));
+            std::any_of(sensor().video.adcbuf.begin(), sensor().video.adcbuf.end(), [](uint16_t v) { return v; }));
         for (size_t i = 0; i < 256; ++i)
-            QCOMPARE(video.thdArrayDYN[i], uint16_t(video.adcbuf[i] / 2));
+            QCOMPARE(sensor().video.thdArrayDYN[i], uint16_t(sensor().video.adcbuf[i] / 2));
     }
 
     void fixedClickReadsNothing() {
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->clearRequests();
-        parameter.para0[VideoThdMode] = 0;
+        sensor().parameter.para0[VideoThdMode] = 0;
         SetPanelValues();
-        lnk.stop_flag = 0;
+        sensor().line.stop_flag = 0;
         CallCtrlCallback(Ctrl(pPara2, PARA2::SLIDEVideoThreshold), EVENT_LEFT_CLICK);
         QTest::qWait(50);
-        QCOMPARE(lnk.stop_flag, 0);
+        QCOMPARE(sensor().line.stop_flag, 0);
         QVERIFY(fx.sim->requests().isEmpty());
     }
 };

@@ -4,8 +4,7 @@
 #include "app/shell.h"
 #include "blockvalues.h"
 #include "fileutil.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
@@ -79,7 +78,7 @@ class TstParafile : public QObject {
         QVERIFY(text.contains("\r\num-Slope = -2147478988\r\num-Offset = -1\r\n"));
         QVERIFY(!text.contains("CONNECTION"));
 
-        geo.HWTYPE = 1;
+        sensor().geometry.HWTYPE = 1;
         ParameterBlock read = defaultParameters();
         QCOMPARE(ReadParaFromFileI(read, path("round.ini")), 1);
         QCOMPARE(values(read), values(written));
@@ -99,7 +98,7 @@ class TstParafile : public QObject {
         QFETCH(int, hwtype);
         QFETCH(bool, taken);
         QCOMPARE(SendParaToFileI(distinctBlock(), path("hw.ini")), 0);
-        geo.HWTYPE = uint16_t(hwtype);
+        sensor().geometry.HWTYPE = uint16_t(hwtype);
         ParameterBlock read = defaultParameters();
         QCOMPARE(ReadParaFromFileI(read, path("hw.ini")), taken ? 1 : 0);
         QCOMPARE(values(read), values(taken ? distinctBlock() : defaultParameters()));
@@ -115,7 +114,7 @@ class TstParafile : public QObject {
                                    "Teach-Value = 70000\n"
                                    "[PARA1]\n"
                                    "um-Slope = -1\n");
-        geo.HWTYPE = 3;
+        sensor().geometry.HWTYPE = 3;
         ParameterBlock read = defaultParameters();
         read.para0[Power] = 333;
         QCOMPARE(ReadParaFromFileI(read, path("keys.ini")), 1);
@@ -148,7 +147,7 @@ class TstParafile : public QObject {
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
         else if (!content.isNull())
             writeAll(file, content);
-        geo.HWTYPE = 1;
+        sensor().geometry.HWTYPE = 1;
         ParameterBlock read = distinctBlock();
         QCOMPARE(ReadParaFromFileI(read, file), result);
         QCOMPARE(values(read), values(distinctBlock()));
@@ -161,12 +160,12 @@ class TstParafile : public QObject {
 
     // Lines 27 to 30 hold um-Slope and um-Offset, low half first.
     void columnWordsSplitTheWideValues() {
-        parameter = distinctBlock();
+        sensor().parameter = distinctBlock();
         const std::array<uint32_t, 30> words = columnWords();
         QCOMPARE(words[0], 101u);
-        QCOMPARE(words[14], paramValue(parameter, paramTable[14]));
-        QCOMPARE(words[15], paramValue(parameter, paramTable[15]));
-        QCOMPARE(words[25], paramValue(parameter, paramTable[25]));
+        QCOMPARE(words[14], paramValue(sensor().parameter, paramTable[14]));
+        QCOMPARE(words[15], paramValue(sensor().parameter, paramTable[15]));
+        QCOMPARE(words[25], paramValue(sensor().parameter, paramTable[25]));
         QCOMPARE((std::array<uint32_t, 4>{words[26], words[27], words[28], words[29]}),
                  (std::array<uint32_t, 4>{0x1234, 0x8000, 0xFFFF, 0xFFFF}));
     }
@@ -174,20 +173,20 @@ class TstParafile : public QObject {
     // Exported and imported again, all 30 words return; the file is a column
     // of 30 numbers in fields of 6.
     void columnRoundTrip() {
-        parameter = distinctBlock();
+        sensor().parameter = distinctBlock();
         SetPanelValues();
         GetPanelValues();
-        const ParameterBlock exported = parameter;
+        const ParameterBlock exported = sensor().parameter;
         QCOMPARE(SendParaToFile(path("round.cfg")), 0);
         const QByteArray text = readAll(path("round.cfg"));
         QCOMPARE(text.count('\n'), 30);
         QVERIFY(
             text.startsWith(QByteArray::number(exported.para0[Power]).rightJustified(6) + '\n'));
 
-        parameter = defaultParameters();
+        sensor().parameter = defaultParameters();
         dialog.path = path("round.cfg");
         QCOMPARE(ReadParaFromFile(), 1);
-        QCOMPARE(values(parameter), values(exported));
+        QCOMPARE(values(sensor().parameter), values(exported));
     }
 
     // A column file is taken whole or not at all.
@@ -218,13 +217,13 @@ class TstParafile : public QObject {
         dialog.path = path("import.cfg");
         writeAll(dialog.path, content);
         QCOMPARE(ReadParaFromFile(), result);
-        QCOMPARE(uint(parameter.para0[Power]), power);
-        if (result < 0) QCOMPARE(values(parameter), values(defaultParameters()));
+        QCOMPARE(uint(sensor().parameter.para0[Power]), power);
+        if (result < 0) QCOMPARE(values(sensor().parameter), values(defaultParameters()));
     }
 
     void columnImportCancelled() {
         QCOMPARE(ReadParaFromFile(), 0);
-        QCOMPARE(values(parameter), values(defaultParameters()));
+        QCOMPARE(values(sensor().parameter), values(defaultParameters()));
     }
 
     // The reader on its own: separators, limits, and no partial results.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Packing the parameter block into frame words and back.
-#include "link/frames.h"
-#include "link/words.h"
+#include "views/sensor.h"
 
 #include <QTest>
 
@@ -11,7 +10,7 @@ Q_DECLARE_METATYPE(Words)
 class TstParameters : public QObject {
     Q_OBJECT
   private slots:
-    void init() { resetParameterBlock(); }
+    void init() { renewSensor(); }
 
     void defaultsPack_data() {
         QTest::addColumn<int>("set");
@@ -25,42 +24,42 @@ class TstParameters : public QObject {
     void defaultsPack() {
         QFETCH(int, set);
         QFETCH(Words, words);
-        pp[15] = 0x1234;
-        CopyVarsToPP(set);
+        sensor().pp[15] = 0x1234;
+        sensor().CopyVarsToPP(set);
         for (int i = 0; i < 15; ++i)
-            QCOMPARE(pp[i], words[i]);
-        QCOMPARE(pp[15], uint16_t(0x1234));
+            QCOMPARE(sensor().pp[i], words[i]);
+        QCOMPARE(sensor().pp[15], uint16_t(0x1234));
     }
 
     void slopeTravelsLowWordFirst() {
-        parameter.umSlope = 1536;
-        CopyVarsToPP(1);
-        QCOMPARE(pp[11], uint16_t(1536));
-        QCOMPARE(pp[12], uint16_t(0));
-        FillTxBuf(1, 1, pp);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(lnk.szWriteBuf.data()) + 6 + 22, 4),
+        sensor().parameter.umSlope = 1536;
+        sensor().CopyVarsToPP(1);
+        QCOMPARE(sensor().pp[11], uint16_t(1536));
+        QCOMPARE(sensor().pp[12], uint16_t(0));
+        sensor().FillTxBuf(1, 1, sensor().pp);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sensor().line.writeBuffer.data()) + 6 + 22, 4),
                  QByteArray::fromHex("06000000"));
     }
 
     void thirtyTwoBitOffsetRoundTrips() {
-        parameter.umOffset = (1u << 16) + 32767;
-        CopyVarsToPP(1);
-        QCOMPARE(pp[13], uint16_t(32767));
-        QCOMPARE(pp[14], uint16_t(1));
-        parameter.umOffset = 0;
-        CopyPPtoVars(1);
-        QCOMPARE(parameter.umOffset, (1u << 16) + 32767);
+        sensor().parameter.umOffset = (1u << 16) + 32767;
+        sensor().CopyVarsToPP(1);
+        QCOMPARE(sensor().pp[13], uint16_t(32767));
+        QCOMPARE(sensor().pp[14], uint16_t(1));
+        sensor().parameter.umOffset = 0;
+        sensor().CopyPPtoVars(1);
+        QCOMPARE(sensor().parameter.umOffset, (1u << 16) + 32767);
     }
 
     void unpackTouchesOnlyItsSet() {
-        const ParameterBlock before = parameter;
+        const ParameterBlock before = sensor().parameter;
         for (int i = 0; i < 16; ++i)
-            pp[i] = uint16_t(900 + i);
-        CopyPPtoVars(0);
-        QCOMPARE(parameter.para0[Power], uint16_t(900));
-        QCOMPARE(parameter.para0[VideoThdMode], uint16_t(914));
-        QVERIFY(parameter.para1 == before.para1); // pp[15] never reaches Video-Thd-Fix
-        QCOMPARE(parameter.umSlope, before.umSlope);
+            sensor().pp[i] = uint16_t(900 + i);
+        sensor().CopyPPtoVars(0);
+        QCOMPARE(sensor().parameter.para0[Power], uint16_t(900));
+        QCOMPARE(sensor().parameter.para0[VideoThdMode], uint16_t(914));
+        QVERIFY(sensor().parameter.para1 == before.para1); // pp[15] never reaches Video-Thd-Fix
+        QCOMPARE(sensor().parameter.umSlope, before.umSlope);
     }
 
     void limits_data() {
@@ -88,9 +87,9 @@ class TstParameters : public QObject {
         const auto entry = std::find_if(paramTable.begin(), paramTable.end(),
                                         [&](const ParamWord& p) { return name == p.name; });
         QVERIFY(entry != paramTable.end());
-        setParamValue(parameter, *entry, value);
-        applyParamLimits(parameter, 4096);
-        QCOMPARE(paramValue(parameter, *entry), shown);
+        setParamValue(sensor().parameter, *entry, value);
+        applyParamLimits(sensor().parameter, 4096);
+        QCOMPARE(paramValue(sensor().parameter, *entry), shown);
     }
 };
 

@@ -3,9 +3,7 @@
 // and the round trip through the connection panel's controls.
 #include "app/shell.h"
 #include "fileutil.h"
-#include "link/connection.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
@@ -126,8 +124,8 @@ class TestSettings : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        conn = Connection{};
-        geo = SensorGeometry{};
+        sensor().connection = Connection{};
+        sensor().geometry = SensorGeometry{};
     }
     void goldenFromDefaults();
     void reading_data();
@@ -242,7 +240,7 @@ void TestSettings::writeFromPanels() {
     panels.baud->setCurrentIndex(3);
     panels.ip->addItems(addresses(count));
     panels.main.move(40, 50);
-    geo.HWTYPE = uint16_t(hwtype);
+    sensor().geometry.HWTYPE = uint16_t(hwtype);
     QTemporaryDir dir;
     const QString path = dir.filePath("VA-Zaror.ini");
     ParameterBlock block = defaultParameters();
@@ -284,19 +282,19 @@ void TestSettings::readIntoPanels() {
     writeAll(path, "[CONNECTION]\r\nCOM Port = 5\r\nBAUDRATE = 2\r\nIP History 0 = \"a\"\r\n"
                    "IP History 1 = \"b\"\r\n[PARA0]\r\nPower = 99\r\n"
                    "[PARA1]\r\nRS-232-Baudrate = 3\r\nFilter-Type = 100\r\n");
-    parameter = defaultParameters();
-    ReadAppVarFromIniFile(parameter, path);
+    sensor().parameter = defaultParameters();
+    ReadAppVarFromIniFile(sensor().parameter, path);
     QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 5);
-    QCOMPARE(conn.rs232port, 5);
+    QCOMPARE(sensor().connection.rs232port, 5);
     QCOMPARE(GetCtrlInt(pConn, CONN::DROPBaudRate), 3);
-    QCOMPARE(conn.rs232baudrate, 2);
+    QCOMPARE(sensor().connection.rs232baudrate, 2);
     QStringList items;
     for (int i = 0; i < ip->count(); ++i)
         items.append(ip->itemText(i));
     QCOMPARE(items, (QStringList{"10.1.1.1", "a", "b"}));
-    QCOMPARE(parameter.para0[Power], 99);
+    QCOMPARE(sensor().parameter.para0[Power], 99);
     QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEpower), 99);
-    QCOMPARE(parameter.para1[FilterType], 2);
+    QCOMPARE(sensor().parameter.para1[FilterType], 2);
     QCOMPARE(GetCtrlInt(pPara2, PARA2::DROP_FilterType), 2);
     DiscardPanels();
 }
@@ -315,7 +313,7 @@ void TestSettings::noFileToRead() {
     Panels panels;
     panels.port->setValue(9);
     panels.baud->setCurrentIndex(4);
-    conn.rs232port = 3;
+    sensor().connection.rs232port = 3;
     QTemporaryDir dir;
     const QString path = dir.filePath("VA-Zaror.ini");
     if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -327,7 +325,7 @@ void TestSettings::noFileToRead() {
     ReadAppVarFromIniFile(block, path);
     QCOMPARE(panels.port->value(), 1);
     QCOMPARE(panels.baud->currentIndex(), 4);
-    QCOMPARE(conn.rs232port, 3);
+    QCOMPARE(sensor().connection.rs232port, 3);
     QCOMPARE(panels.ipItems(), QStringList{"192.168.0.100"});
     QCOMPARE(block.para0[Power], 1);
 }

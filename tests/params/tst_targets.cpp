@@ -4,12 +4,8 @@
 // against the simulated sensor.
 #include "blockvalues.h"
 #include "fileutil.h"
-#include "link/paramxfer.h"
-#include "link/port.h"
-#include "link/sensorstate.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/status.h"
-#include "link/words.h"
 #include "params/panelvalues.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
@@ -96,7 +92,7 @@ class TstTargets : public QObject {
         dialogs = ScriptedDialogs{};
         SetPanelValues(); // the panels show the defaults, as after start-up
         selectRamTarget();
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->clearRequests();
     }
     void cleanup() { fx.stop(); }
@@ -138,7 +134,7 @@ class TstTargets : public QObject {
             else
                 toggle->click();
         }
-        QCOMPARE(::target, target);
+        QCOMPARE(transferTarget, target);
         QCOMPARE(::toggles(), shown);
     }
 
@@ -156,11 +152,11 @@ class TstTargets : public QObject {
         if (target == EEPROM) button(PA::RBTEeprom)->click();
         fx.sim->model().eeprom[0][Power] = 777;
         fx.sim->model().ram[0][Power] = 555;
-        lnk.stop_flag = 0; // as if a transfer were running
+        sensor().line.stop_flag = 0; // as if a transfer were running
         button(PA::BTNGet)->click();
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
         QCOMPARE(sequence(fx.sim->requests()), requests);
-        QCOMPARE(parameter.para0[Power], target == EEPROM ? 777 : 555);
+        QCOMPARE(sensor().parameter.para0[Power], target == EEPROM ? 777 : 555);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
     }
 
@@ -181,7 +177,7 @@ class TstTargets : public QObject {
         int argumentWhenDue = -1;
         connect(fx.sim.get(), &SensorSim::replySent, this, [&] {
             if (fx.sim->repliesSent() == 1)
-                QTimer::singleShot(20, this, [&] { argumentWhenDue = parameter.argument; });
+                QTimer::singleShot(20, this, [&] { argumentWhenDue = sensor().parameter.argument; });
         });
         button(PA::BTNGet)->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
@@ -206,23 +202,23 @@ class TstTargets : public QObject {
         SetCtrlVisible(pPA, PA::GRAPHRaw, true);
         button(PA::BTNGet)->click();
         QCOMPARE(sequence(fx.sim->requests()), requests);
-        if (blocksArrive) QCOMPARE(video.thdArrayDYN, video.thdArrayEE);
+        if (blocksArrive) QCOMPARE(sensor().video.thdArrayDYN, sensor().video.thdArrayEE);
         QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
         QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
-        QCOMPARE(szStatus, QString("Parameter-frame received! - Line Ok!"));
+        QCOMPARE(sensor().status, QString("Parameter-frame received! - Line Ok!"));
     }
 
     // SEND during a measurement run hands the line back to the run.
     void sendWritesBothSetsAndResumesARun() {
         button(PA::RBTEeprom)->click();
-        parameter.para0[Power] = 321;
+        sensor().parameter.para0[Power] = 321;
         SetPanelValues(); // SEND takes what the panels show
-        lnk.stop_flag = 0;
+        sensor().line.stop_flag = 0;
         button(PA::BTNSend)->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"3/0", "3/1"}));
         QCOMPARE(fx.sim->model().eeprom[0][Power], uint16_t(321));
-        QCOMPARE(lnk.rx_flag, 8);
+        QCOMPARE(sensor().line.rx_flag, 8);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Transmission successful - Line Ok!"));
     }
 
@@ -251,10 +247,10 @@ class TstTargets : public QObject {
         QFETCH(QString, text);
         QFETCH(bool, para0Read);
         QFETCH(bool, para1Read);
-        auto& sensor = fx.sim->model();
-        sensor.ram[0][Power] = 555;
-        sensor.ram[1][VideoThdFix] = 66;
-        const ParameterBlock before = parameter;
+        auto& simulated = fx.sim->model();
+        simulated.ram[0][Power] = 555;
+        simulated.ram[1][VideoThdFix] = 66;
+        const ParameterBlock before = sensor().parameter;
         fx.sim->setStrayBytes(stray);
         fx.sim->setReplyDelay(replyDelay);
         if (firstSetSilent) {
@@ -268,9 +264,9 @@ class TstTargets : public QObject {
         QSignalSpy written(fx.sim.get(), &SensorSim::replySent);
         button(PA::BTNGet)->click();
         QCOMPARE(status(), text);
-        const std::array<uint16_t, 15> sensor0 = sensor.ram[0], sensor1 = sensor.ram[1];
-        QCOMPARE(parameter.para0, para0Read ? sensor0 : before.para0);
-        QCOMPARE(parameter.para1[VideoThdFix],
+        const std::array<uint16_t, 15> sensor0 = simulated.ram[0], sensor1 = simulated.ram[1];
+        QCOMPARE(sensor().parameter.para0, para0Read ? sensor0 : before.para0);
+        QCOMPARE(sensor().parameter.para1[VideoThdFix],
                  para1Read ? uint16_t(66) : before.para1[VideoThdFix]);
 
         // The line behaves again: Send writes what the panels show.
@@ -301,10 +297,10 @@ class TstTargets : public QObject {
 
     void sendToASilentSensorTimesOut() {
         fx.sim->setSilent(true);
-        lnk.stop_flag = 1;
+        sensor().line.stop_flag = 1;
         button(PA::BTNSend)->click();
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
-        QCOMPARE(lnk.rx_flag, 0);
+        QCOMPARE(sensor().line.rx_flag, 0);
     }
 
     // SEND with FILE: the dialog, the question before an existing file is
@@ -370,25 +366,25 @@ class TstTargets : public QObject {
     // negative um-Slope included. GET stops a running transfer but sends no
     // frame.
     void fileRoundTrip() {
-        geo.HWTYPE = 1;
-        parameter = editedBlock();
+        sensor().geometry.HWTYPE = 1;
+        sensor().parameter = editedBlock();
         SetPanelValues();
         button(PA::RBTFile)->click();
         dialogs.path = file("ORVAN-PARA.ini");
         button(PA::BTNSend)->click();
         QCOMPARE(status(), QString("Parameter saved to file!"));
-        const ParameterBlock saved = parameter;
+        const ParameterBlock saved = sensor().parameter;
         QCOMPARE(saved.para0[CcdOperationMode], uint16_t(1));
         QCOMPARE(saved.umSlope, 0x80000400u);
 
-        parameter = defaultParameters();
-        lnk.stop_flag = 0; // as if a measurement were running
+        sensor().parameter = defaultParameters();
+        sensor().line.stop_flag = 0; // as if a measurement were running
         dialogs.asked.clear();
         button(PA::BTNGet)->click();
-        QCOMPARE(lnk.stop_flag, 1);
+        QCOMPARE(sensor().line.stop_flag, 1);
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVAN-PARA.ini", "*.ini")});
-        QCOMPARE(values(parameter), values(saved));
+        QCOMPARE(values(sensor().parameter), values(saved));
         QCOMPARE(status(), QString("Parameter read from file!"));
         QCOMPARE(para_pathname, file("ORVAN-PARA.ini"));
     }
@@ -404,7 +400,7 @@ class TstTargets : public QObject {
         QTest::addColumn<QString>("shown");
         const QByteArray para = "[PARA0]\nPower = 900\n";
         QTest::newRow("identified") << "p.ini" << para << 3 << 900u << "Parameter read from file!";
-        QTest::newRow("no sensor")
+        QTest::newRow("no simulated")
             << "p.ini" << para << 0 << 500u << "Parameter not read from file!";
         QTest::newRow("cancelled") << "" << para << 1 << 500u << "Parameter not read from file!";
         QTest::newRow("empty file")
@@ -422,11 +418,11 @@ class TstTargets : public QObject {
         QFETCH(uint, power);
         QFETCH(QString, shown);
         writeAll(file("p.ini"), content);
-        geo.HWTYPE = uint16_t(hwtype);
+        sensor().geometry.HWTYPE = uint16_t(hwtype);
         dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
         button(PA::RBTFile)->click();
         button(PA::BTNGet)->click();
-        QCOMPARE(uint(parameter.para0[Power]), power);
+        QCOMPARE(uint(sensor().parameter.para0[Power]), power);
         QCOMPARE(status(), shown);
         QVERIFY(fx.sim->requests().isEmpty());
     }
@@ -463,29 +459,29 @@ class TstTargets : public QObject {
     // Exported and imported again through the buttons, the words return and
     // the panels show them; a bad file leaves everything as it was.
     void importCfg() {
-        parameter = editedBlock();
+        sensor().parameter = editedBlock();
         SetPanelValues();
         dialogs.path = file("ORVANpara.cfg");
         button(PA::BTNExportCfg)->click();
-        const ParameterBlock exported = parameter;
+        const ParameterBlock exported = sensor().parameter;
 
-        parameter = defaultParameters();
+        sensor().parameter = defaultParameters();
         SetPanelValues();
         dialogs.asked.clear();
         button(PA::BTNImportCfg)->click();
         QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVANpara.cfg", "*.cfg")});
         QCOMPARE(status(), QString("Parameter imported from .cfg file!"));
-        QCOMPARE(values(parameter), values(exported));
+        QCOMPARE(values(sensor().parameter), values(exported));
 
         writeAll(file("ORVANpara.cfg"), "1\n2\n3\n");
         button(PA::BTNImportCfg)->click();
         QCOMPARE(status(), QString("Import failed - fewer than 30 numbers, parameters unchanged!"));
-        QCOMPARE(values(parameter), values(exported));
+        QCOMPARE(values(sensor().parameter), values(exported));
 
         dialogs.path.clear();
         button(PA::BTNImportCfg)->click();
         QCOMPARE(status(), QString("Parameter import cancelled!"));
-        QCOMPARE(values(parameter), values(exported));
+        QCOMPARE(values(sensor().parameter), values(exported));
     }
 };
 

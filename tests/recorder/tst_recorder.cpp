@@ -7,7 +7,7 @@
 #include "app/shell.h"
 #include "core/recordfile.h"
 #include "fileutil.h"
-#include "link/port.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -125,7 +125,7 @@ class TstRecorder : public QObject {
     void polledRowsAreTheSensorsFrames() {
         const double increment = 0.05;
         const int samples = 8;
-        parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
+        sensor().parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
         setUpRecording(RecPolled, samples, increment);
         QStringList whileRecording;
         afterRows([&](int n) {
@@ -142,7 +142,7 @@ class TstRecorder : public QObject {
         QCOMPARE(whileRecording, (QStringList{"BTNRun", "BTNVideo", "Teach", "Start", "green"}));
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), QStringList(samples, "18/0"));
-        std::array<uint16_t, 15> para0 = parameter.para0;
+        std::array<uint16_t, 15> para0 = sensor().parameter.para0;
         for (const QByteArray& r : requests) {
             std::array<uint16_t, 15> data{};
             for (int i = 0; i < 15; ++i)
@@ -200,7 +200,7 @@ class TstRecorder : public QObject {
             sim->setReplyDelay(1300);
         });
         noise.start(5);
-        noteTimeOut();
+        sensor().noteTimeOut();
         record();
         QCOMPARE(rec.end, RecEnd::Completed);
         QCOMPARE(rows(), QList<QByteArray>{rowOf(recorderFrames.value(0))});
@@ -227,7 +227,7 @@ class TstRecorder : public QObject {
         QCOMPARE(rows().size(), 3);
         QCOMPARE(rows(), (QList<QByteArray>{rowOf(recorderFrames[0]), rowOf(recorderFrames[1]),
                                             rowOf(recorderFrames[2])}));
-        QCOMPARE(lnk.stop_flag, int(STOP_COMPLETE));
+        QCOMPARE(sensor().line.stop_flag, int(STOP_COMPLETE));
     }
 
     // The sensor streams recorder frames back to back at 115200 baud, one
@@ -238,7 +238,7 @@ class TstRecorder : public QObject {
         const int samples = 1000;
         fx.sim->setSensorBaudRate(115200);
         fx.sim->setLineTimeEmulation(true);
-        QCOMPARE(InitRS232(1, 4), 0);
+        QCOMPARE(sensor().InitRS232(1, 4), 0);
         setUpRecording(RecSensorEdges, samples, 1.0);
         fx.sim->setRecorderStreamInterval(1);
         record();
@@ -320,7 +320,7 @@ class TstRecorder : public QObject {
             << "complete" << 3 << int(STOP_COMPLETE) << "DATA-RECORDER COMPLETED!"
             << "Data-Recorder completed successfully!" << QColor(0xE0E0E0);
         QTest::newRow("link time-out")
-            << "silent" << 2 << int(STOP_REC_TIMEOUT) << "DATA-REC. ERROR - TIMEOUT!"
+            << "silent" << 2 << int(STOP_REC_TIMEOUT) << "DATA-REC. ERROR - sensor().timeouts.reply!"
             << "Data-Recorder error - rs232 timeout!" << QColor(0xFF0000);
         QTest::newRow("recorder's Stop")
             << "recorder stop" << 2 << int(STOP_STOPPED) << "DATA-RECORDER STOPPED!"
@@ -345,7 +345,7 @@ class TstRecorder : public QObject {
         });
         record();
         QCOMPARE(rows().size(), rowsKept);
-        QCOMPARE(lnk.stop_flag, stopFlag);
+        QCOMPARE(sensor().line.stop_flag, stopFlag);
         QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), box);
         QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), line);
         QCOMPARE(boxColour(QPalette::Base), back);
@@ -368,7 +368,7 @@ class TstRecorder : public QObject {
         auto sent = std::make_shared<int>(0);
         connect(fx.sim.get(), &SensorSim::replySent, this, [sent](const QByteArray&) {
             if (++*sent != 2) return;
-            QTRY_COMPARE(lnk.rx_flag, int(RX_RECORDER));
+            QTRY_COMPARE(sensor().line.rx_flag, int(RX_RECORDER));
             CallCtrlCallback(Ctrl(pRec, REC::PICBTNStopRecord), EVENT_LEFT_CLICK);
         });
         record();
@@ -383,9 +383,9 @@ class TstRecorder : public QObject {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("box");
         QTest::newRow("truncated frames") << "truncated"
-                                          << "DATA-REC. ERROR - TIMEOUT!";
+                                          << "DATA-REC. ERROR - sensor().timeouts.reply!";
         QTest::newRow("hang-up") << "hang-up"
-                                 << "DATA-REC. ERROR - TIMEOUT!";
+                                 << "DATA-REC. ERROR - sensor().timeouts.reply!";
         QTest::newRow("garbage") << "garbage"
                                  << "DATA-RECORDER STOPPED!";
     }
@@ -402,7 +402,7 @@ class TstRecorder : public QObject {
         });
         if (fault == "garbage")
             connect(sim, &SensorSim::requestReceived, this, [sim] {
-                if (sim->requests().size() == 6) lnk.stop_flag = STOP_STOPPED;
+                if (sim->requests().size() == 6) sensor().line.stop_flag = STOP_STOPPED;
             });
         record();
         QCOMPARE(rows().size(), 2);
@@ -431,7 +431,7 @@ class TstRecorder : public QObject {
     void recordFileWriteFailsMidRecording() {
         setUpRecording(RecPolled, 20, 0.02);
         const QByteArray header = recordHeader({QDateTime::currentDateTime(), 0.02, 20, RecPolled,
-                                                parameter.umSlope, parameter.umOffset});
+                                                sensor().parameter.umSlope, sensor().parameter.umOffset});
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         rlimit limited = saved;
@@ -566,7 +566,7 @@ class TstRecorder : public QObject {
         for (int i = 0; i < written.size(); ++i)
             QCOMPARE(written[i], rowOf(recorderFrames[i]));
         QVERIFY(QFile::exists(paths.appini_pathname));
-        QVERIFY(portClosed(1));
+        QVERIFY(sensor().portClosed());
         QCOMPARE(rec.end, RecEnd::Stopped);
     }
 
@@ -588,13 +588,13 @@ class TstRecorder : public QObject {
         QFETCH(int, hardwareMode);
         QFETCH(int, tolerance);
         QFETCH(int, band);
-        parameter.para0[TeachValue] = 2048;
-        parameter.para0[HardwareMode] = uint16_t(hardwareMode);
-        parameter.para0[UpperTolerance] = uint16_t(tolerance);
-        parameter.para0[LowerTolerance] = uint16_t(tolerance);
-        live.tol = 50;            // the sensor's band of the last measurement frame
-        parameter.umSlope = 2048; // 2 um per pixel
-        parameter.umOffset = 32767 + 10;
+        sensor().parameter.para0[TeachValue] = 2048;
+        sensor().parameter.para0[HardwareMode] = uint16_t(hardwareMode);
+        sensor().parameter.para0[UpperTolerance] = uint16_t(tolerance);
+        sensor().parameter.para0[LowerTolerance] = uint16_t(tolerance);
+        sensor().live.tol = 50;            // the sensor's band of the last measurement frame
+        sensor().parameter.umSlope = 2048; // 2 um per pixel
+        sensor().parameter.umOffset = 32767 + 10;
         setUpRecording(RecPolled, samples, 0.0);
         record();
         RecStats um, px;

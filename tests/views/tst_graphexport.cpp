@@ -5,9 +5,7 @@
 #include "app/shell.h"
 #include "core/viewmodel.h"
 #include "fileutil.h"
-#include "link/frames.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
@@ -106,10 +104,10 @@ class TstGraphExport : public QObject {
         resetConsoleState();
         showPanels(); // the graphs have their laid-out size
         QVERIFY(QTest::qWaitForWindowExposed(pPA));
-        geo.ccdvirtpixel = 4096;
-        geo.ADCMAX = 1024;
+        sensor().geometry.ccdvirtpixel = 4096;
+        sensor().geometry.ADCMAX = 1024;
         for (int i = 0; i < 256; ++i)
-            geo.xArray[i] = 1 + i * 16.0;
+            sensor().geometry.xArray[i] = 1 + i * 16.0;
     }
 
     void axesCarryTitlesWithUnits() {
@@ -123,7 +121,7 @@ class TstGraphExport : public QObject {
 
     // An edge at pixel p lies at the same screen x in both graphs.
     void videoAndBarGraphShareTheXMapping() {
-        video.adcbuf.fill(500);
+        sensor().video.adcbuf.fill(500);
         updateVideoView();
         const PlotMapping v = graph(PA::GRAPHVideo)->currentMapping();
         const PlotMapping b = graph(PA::BARGRAPH)->currentMapping();
@@ -134,8 +132,8 @@ class TstGraphExport : public QObject {
     // The numbers in the file are the ones the graph holds, point for point.
     void videoProfileCsvIsWhatIsDrawn() {
         for (int i = 0; i < 256; ++i)
-            video.adcbuf[i] = uint16_t((i * 37) % 1000);
-        video.thdArray.fill(409);
+            sensor().video.adcbuf[i] = uint16_t((i * 37) % 1000);
+        sensor().video.thdArray.fill(409);
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0);
         updateVideoView();
         QString header;
@@ -148,14 +146,14 @@ class TstGraphExport : public QObject {
         for (int i = 0; i < 256; ++i) {
             QCOMPARE(rows[i], (QList<double>{profile->points[i].x(), profile->points[i].y(),
                                              threshold->points[i].y()}));
-            QCOMPARE(rows[i], (QList<double>{geo.xArray[i], double(video.adcbuf[i]), 409.0}));
+            QCOMPARE(rows[i], (QList<double>{sensor().geometry.xArray[i], double(sensor().video.adcbuf[i]), 409.0}));
         }
     }
 
     void rollHistoryCsvIsWhatIsDrawn() {
-        parameter.para0[TeachValue] = 512;
+        sensor().parameter.para0[TeachValue] = 512;
         for (uint16_t m : {500, 505, 510, 515, 520}) {
-            live.Mvalue = m;
+            sensor().live.Mvalue = m;
             PlotRAWGraph();
         }
         QString header;
@@ -184,7 +182,7 @@ class TstGraphExport : public QObject {
     }
     void graphPictures() {
         QFETCH(QString, name);
-        video.adcbuf.fill(500);
+        sensor().video.adcbuf.fill(500);
         updateVideoView();
         GraphCtrl* g = graph(PA::GRAPHVideo);
         const QString path = dir.filePath(name);
@@ -222,7 +220,7 @@ class TstGraphExport : public QObject {
         QFETCH(QString, submenu);
         QFETCH(QString, entry);
         QFETCH(QString, name);
-        video.adcbuf.fill(500);
+        sensor().video.adcbuf.fill(500);
         updateVideoView();
         ScriptedPopups popups;
         popups.path = dir.filePath(name);
@@ -259,11 +257,11 @@ class TstGraphExport : public QObject {
     // Shown while RUN runs, gone when it ends. The rate itself is the rate
     // meter's, tested on its own clock in the core.
     void measurementRate() {
-        lnk.stop_flag = STOP_RUNNING;
+        sensor().line.stop_flag = STOP_RUNNING;
         for (int i = 0; i < 12; ++i)
             noteMeasurementSample();
         QTRY_VERIFY(rateDisplayText().endsWith(" samples/s"));
-        lnk.stop_flag = STOP_STOPPED;
+        sensor().line.stop_flag = STOP_STOPPED;
         QTRY_VERIFY(rateDisplayText().isEmpty());
     }
 

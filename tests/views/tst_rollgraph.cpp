@@ -4,8 +4,7 @@
 #include "app/shell.h"
 #include "core/viewmodel.h"
 #include "helptoggle.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
@@ -35,7 +34,7 @@ std::vector<double> historyTrace(int t) {
 }
 
 void frame(uint16_t mvalue) {
-    live.Mvalue = mvalue;
+    sensor().live.Mvalue = mvalue;
     PlotRAWGraph();
 }
 
@@ -50,8 +49,8 @@ class TstRollgraph : public QObject {
         setProjectDir(dir.path());
         if (!pPA) QVERIFY(LoadPanels());
         resetConsoleState();
-        parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
-        parameter.para0[AnalogOutMode] = 0;
+        sensor().parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
+        sensor().parameter.para0[AnalogOutMode] = 0;
         SetCtrlVal(pPA, PA::TOGGButtonZoom, 0);
     }
 
@@ -214,11 +213,11 @@ class TstRollgraph : public QObject {
         QFETCH(int, hwMode);
         QFETCH(double, upperMm);
         QFETCH(double, lowerMm);
-        parameter.para0[HardwareMode] = uint16_t(hwMode);
-        parameter.para0[UpperTolerance] = 100;
-        parameter.para0[LowerTolerance] = 50;
-        parameter.umSlope = 2048;
-        live.tol = 50;
+        sensor().parameter.para0[HardwareMode] = uint16_t(hwMode);
+        sensor().parameter.para0[UpperTolerance] = 100;
+        sensor().parameter.para0[LowerTolerance] = 50;
+        sensor().parameter.umSlope = 2048;
+        sensor().live.tol = 50;
         frame(512);
         QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), upperMm);
         QCOMPARE(GetCtrlVal(pPA, PA::TOLLOW).toDouble(), lowerMm);

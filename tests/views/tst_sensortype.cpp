@@ -2,11 +2,8 @@
 // The sensor type table, the rules per type code and the position table as
 // plain functions; the hardware identification against the simulated sensor.
 #include "core/sensortype.h"
-#include "link/hardware.h"
-#include "link/port.h"
+#include "views/sensor.h"
 #include "link/simfixture.h"
-#include "link/status.h"
-#include "link/words.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
@@ -65,7 +62,7 @@ class TstSensortype : public QObject {
         fx.sim->setSensorType(type, hw);
         fx.sim->setFirmwareVersion(firmware);
         fx.sim->model().hardware.adcmax = adcmax;
-        QCOMPARE(InitRS232(1, 1), 0);
+        QCOMPARE(sensor().InitRS232(1, 1), 0);
     }
 
   private slots:
@@ -266,22 +263,22 @@ class TstSensortype : public QObject {
     void distanceSensor() {
         connectSensor(1, 80, 313);
         // The data words go out as the previous exchange left them.
-        pp = {};
-        pp[0] = 0x1234;
-        pp[14] = 0xBEEF;
+        sensor().pp = {};
+        sensor().pp[0] = 0x1234;
+        sensor().pp[14] = 0xBEEF;
         const QByteArray expected = QByteArray::fromHex("0055000a0000"
                                                         "1234" +
                                                         QByteArray(26 * 2, '0') + "beef");
         SetCtrlVal(pPara2, PARA2::THDSOURCE, 0);
         SetCtrlVal(pCalib, CALIB::BINSWopmode, 1);
         SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
-        QCOMPARE(GetHARDWAREInfo(), 1);
+        QCOMPARE(sensor().GetHARDWAREInfo(), 1);
 
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests[0], expected);
-        QCOMPARE(parameter.command, uint16_t(10));
-        QCOMPARE(parameter.argument, uint16_t(0));
+        QCOMPARE(sensor().parameter.command, uint16_t(10));
+        QCOMPARE(sensor().parameter.argument, uint16_t(0));
 
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO).split('\n').value(0),
                  "-------- ORVAN-QM-8 DC --------");
@@ -305,12 +302,12 @@ class TstSensortype : public QObject {
         QVERIFY(!CtrlVisible(pCalib, CALIB::DIAMMODE1));
         QVERIFY(!CtrlVisible(pCalib, CALIB::DIAMMODE2));
 
-        QCOMPARE(geo.softversion, uint16_t(313));
-        QCOMPARE(geo.HWTYPE, uint16_t(1));
-        QCOMPARE(geo.pixB, uint16_t(1));
-        QCOMPARE(geo.pixE, uint16_t(4096));
-        QCOMPARE(geo.ADCMAX, uint16_t(1024));
-        QCOMPARE(geo.xArray[255], 255.0 * 16);
+        QCOMPARE(sensor().geometry.softversion, uint16_t(313));
+        QCOMPARE(sensor().geometry.HWTYPE, uint16_t(1));
+        QCOMPARE(sensor().geometry.pixB, uint16_t(1));
+        QCOMPARE(sensor().geometry.pixE, uint16_t(4096));
+        QCOMPARE(sensor().geometry.ADCMAX, uint16_t(1024));
+        QCOMPARE(sensor().geometry.xArray[255], 255.0 * 16);
         QCOMPARE(graph(PA::GRAPHVideo)->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
         QCOMPARE(graph(PA::GRAPHData)->axisRange(VAL_XAXIS), (AxisRange{1, 256}));
     }
@@ -321,30 +318,30 @@ class TstSensortype : public QObject {
         SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
         static_cast<QDoubleSpinBox*>(Ctrl(pPA, PA::MMVALUE))->setDecimals(2);
         static_cast<QDoubleSpinBox*>(Ctrl(pPA, PA::TOLLOW))->setDecimals(2);
-        geo.HWTYPE = 3;
-        geo.pixE = 500;
-        QCOMPARE(GetHARDWAREInfo(), 1);
+        sensor().geometry.HWTYPE = 3;
+        sensor().geometry.pixE = 500;
+        QCOMPARE(sensor().GetHARDWAREInfo(), 1);
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
-        QCOMPARE(geo.HWTYPE, uint16_t(3));
-        QCOMPARE(geo.pixE, uint16_t(500));
+        QCOMPARE(sensor().geometry.HWTYPE, uint16_t(3));
+        QCOMPARE(sensor().geometry.pixE, uint16_t(500));
         QCOMPARE(decimals(PA::MMVALUE), 3);
         QCOMPARE(decimals(PA::TOLLOW), 3);
-        QCOMPARE(geo.ADCMAX, uint16_t(256));
-        QCOMPARE(geo.ccdtype, uint16_t(3));
+        QCOMPARE(sensor().geometry.ADCMAX, uint16_t(256));
+        QCOMPARE(sensor().geometry.ccdtype, uint16_t(3));
     }
 
     void unknownType() {
         connectSensor(7, 80, 310, 256);
         SetCtrlDimmed(pPara1, PARA1::DROPhardware, false);
-        geo.HWTYPE = 3;
-        QCOMPARE(GetHARDWAREInfo(), 1);
+        sensor().geometry.HWTYPE = 3;
+        QCOMPARE(sensor().GetHARDWAREInfo(), 1);
         const QStringList lines = GetCtrlText(pCalib, CALIB::SENSORINFO).split('\n');
         QCOMPARE(lines, QStringList({"No information avialable!", QString(25, ' '),
                                      QString(25, ' '), QString(25, ' ')}));
         QVERIFY(CtrlDimmed(pPara1, PARA1::DROPhardware));
-        QCOMPARE(geo.ADCMAX, uint16_t(1024));
-        QCOMPARE(geo.HWTYPE, uint16_t(1));
-        QCOMPARE(geo.pixE, uint16_t(4096));
+        QCOMPARE(sensor().geometry.ADCMAX, uint16_t(1024));
+        QCOMPARE(sensor().geometry.HWTYPE, uint16_t(1));
+        QCOMPARE(sensor().geometry.pixE, uint16_t(4096));
         QCOMPARE(decimals(PA::MMVALUE), 3);
         QCOMPARE(decimals(PA::TOLHIGH), 2);
     }
@@ -354,11 +351,11 @@ class TstSensortype : public QObject {
     void unknownPixelCount() {
         connectSensor(1, 80, 310);
         fx.sim->model().hardware.ccdvirtpixel = 2000;
-        QCOMPARE(GetHARDWAREInfo(), 1);
-        QCOMPARE(geo.ccdvirtpixel, uint16_t(1024));
-        QCOMPARE(geo.pixE, uint16_t(1024));
-        QCOMPARE(geo.xArray[1], 4.0);
-        QCOMPARE(geo.xArray[255], 1020.0);
+        QCOMPARE(sensor().GetHARDWAREInfo(), 1);
+        QCOMPARE(sensor().geometry.ccdvirtpixel, uint16_t(1024));
+        QCOMPARE(sensor().geometry.pixE, uint16_t(1024));
+        QCOMPARE(sensor().geometry.xArray[1], 4.0);
+        QCOMPARE(sensor().geometry.xArray[255], 1020.0);
         QCOMPARE(graph(PA::GRAPHVideo)->axisRange(VAL_XAXIS), (AxisRange{1, 2000}));
     }
 
@@ -366,13 +363,13 @@ class TstSensortype : public QObject {
         connectSensor(1, 80, 313);
         fx.sim->setSilent(true);
         SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
-        QCOMPARE(GetHARDWAREInfo(), 0);
-        QCOMPARE(szStatus, "Timeout-RS-232...");
+        QCOMPARE(sensor().GetHARDWAREInfo(), 0);
+        QCOMPARE(sensor().status, "Timeout-RS-232...");
         QCOMPARE(fx.sim->requests().size(), 1);
-        QCOMPARE(geo.ccdtype, uint16_t(0));
-        QCOMPARE(geo.softversion, uint16_t(0));
-        QCOMPARE(geo.ccdvirtpixel, uint16_t(4096));
-        QCOMPARE(geo.HWTYPE, uint16_t(0));
+        QCOMPARE(sensor().geometry.ccdtype, uint16_t(0));
+        QCOMPARE(sensor().geometry.softversion, uint16_t(0));
+        QCOMPARE(sensor().geometry.ccdvirtpixel, uint16_t(4096));
+        QCOMPARE(sensor().geometry.HWTYPE, uint16_t(0));
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
     }
 
@@ -393,15 +390,15 @@ class TstSensortype : public QObject {
         connect(sim, &SensorSim::requestReceived, sim,
                 [sim, typeWord] { sim->sendRaw(hardwareReply(uint16_t(typeWord), 4)); });
         SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
-        geo.pixE = 500;
-        const uint16_t pixels = geo.ccdvirtpixel;
-        QCOMPARE(GetHARDWAREInfo(), 0);
-        QCOMPARE(geo.ccdtype, uint16_t(0));
-        QCOMPARE(geo.ccdvirtpixel, pixels);
+        sensor().geometry.pixE = 500;
+        const uint16_t pixels = sensor().geometry.ccdvirtpixel;
+        QCOMPARE(sensor().GetHARDWAREInfo(), 0);
+        QCOMPARE(sensor().geometry.ccdtype, uint16_t(0));
+        QCOMPARE(sensor().geometry.ccdvirtpixel, pixels);
         QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
-        QCOMPARE(geo.pixE, uint16_t(500));
-        QCOMPARE(geo.HWTYPE, uint16_t(0));
-        QCOMPARE(geo.xArray[1], 4.0);
+        QCOMPARE(sensor().geometry.pixE, uint16_t(500));
+        QCOMPARE(sensor().geometry.HWTYPE, uint16_t(0));
+        QCOMPARE(sensor().geometry.xArray[1], 4.0);
     }
 };
 

@@ -5,8 +5,7 @@
 #include "app/shell.h"
 #include "core/viewmodel.h"
 #include "helptoggle.h"
-#include "link/sensorstate.h"
-#include "link/words.h"
+#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
@@ -67,8 +66,8 @@ class TstVideoview : public QObject {
             QVERIFY(QTest::qWaitForWindowExposed(pPA));
         }
         resetConsoleState();
-        geo.pixE = geo.ccdvirtpixel;
-        parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
+        sensor().geometry.pixE = sensor().geometry.ccdvirtpixel;
+        sensor().parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
     }
 
     void marker_data() {
@@ -111,11 +110,11 @@ class TstVideoview : public QObject {
         QFETCH(int, maximum);
         QFETCH(int, minimum);
         QFETCH(int, shown);
-        live.Mvalue = 520;
-        live.anaMax = uint16_t(maximum);
-        live.anaMin = uint16_t(minimum);
-        parameter.para0[AnalogOutMode] = uint16_t(mode);
-        QCOMPARE(outputValue(parameter.para0[AnalogOutMode], live), shown);
+        sensor().live.Mvalue = 520;
+        sensor().live.anaMax = uint16_t(maximum);
+        sensor().live.anaMin = uint16_t(minimum);
+        sensor().parameter.para0[AnalogOutMode] = uint16_t(mode);
+        QCOMPARE(outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live), shown);
         PlotVIDEOBarGraph();
         QCOMPARE(GetCtrlInt(pPA, PA::OUTVALUE), shown);
     }
@@ -290,13 +289,13 @@ class TstVideoview : public QObject {
     // The bar graph on the panel: one shadow, one window, the three cursors,
     // and nothing left over from the previous frame.
     void barGraphOnPanel() {
-        live.Ledge = 300;
-        live.Redge = 700;
-        live.edcnt = 2;
-        live.Mvalue = 500;
-        parameter.para0[EvalMode] = 0; // marks the left edge
-        parameter.para0[EvalBegin] = 5;
-        parameter.para0[EvalEnd] = 4000;
+        sensor().live.Ledge = 300;
+        sensor().live.Redge = 700;
+        sensor().live.edcnt = 2;
+        sensor().live.Mvalue = 500;
+        sensor().parameter.para0[EvalMode] = 0; // marks the left edge
+        sensor().parameter.para0[EvalBegin] = 5;
+        sensor().parameter.para0[EvalEnd] = 4000;
         PlotVIDEOBarGraph();
         PlotVIDEOBarGraph();
         GraphCtrl* bar = graph(PA::BARGRAPH);
@@ -314,15 +313,15 @@ class TstVideoview : public QObject {
     }
 
     void displaysOnPanel() {
-        live = LiveValues{300, 700, 520, 2048};
-        live.tol = 500;
-        live.anaMax = 900;
-        live.anaMin = 100;
-        live.slopeL = 11;
-        live.slopeR = 12;
-        parameter.para0[AnalogOutMode] = 3;
-        parameter.para0[HardwareMode] = 1;
-        parameter.umSlope = 2048;
+        sensor().live = LiveValues{300, 700, 520, 2048};
+        sensor().live.tol = 500;
+        sensor().live.anaMax = 900;
+        sensor().live.anaMin = 100;
+        sensor().live.slopeL = 11;
+        sensor().live.slopeR = 12;
+        sensor().parameter.para0[AnalogOutMode] = 3;
+        sensor().parameter.para0[HardwareMode] = 1;
+        sensor().parameter.umSlope = 2048;
         SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
         SetCtrlVal(pCalib, CALIB::CheckStep2, 0);
         SetCtrlVal(pCalib, CALIB::LIVEVALUE2, 7);
@@ -344,7 +343,7 @@ class TstVideoview : public QObject {
         // Teach 512 ± 500 from the sensor: inside, so green text.
         QCOMPARE(textColour(PA::PIXELVALUE), QColor(0, 0x80, 0));
         QCOMPARE(textColour(PA::MMVALUE), QColor(0, 0x80, 0));
-        live.Mvalue = 1013;
+        sensor().live.Mvalue = 1013;
         PlotVIDEOBarGraph();
         QCOMPARE(textColour(PA::PIXELVALUE), QColor(0xFF, 0, 0));
         QCOMPARE(textColour(PA::MMVALUE), QColor(0xFF, 0, 0));
@@ -363,11 +362,11 @@ class TstVideoview : public QObject {
         QTest::newRow("AUTO, RAW") << 1 << true << 0 << 300;
     }
     void videoUpdate() {
-        geo.ADCMAX = 1024;
-        video.adcbuf.fill(150);
-        video.thdArray.fill(100);
-        video.thdArrayEE.fill(200);
-        video.thdArrayDYN.fill(300);
+        sensor().geometry.ADCMAX = 1024;
+        sensor().video.adcbuf.fill(150);
+        sensor().video.thdArray.fill(100);
+        sensor().video.thdArrayEE.fill(200);
+        sensor().video.thdArrayDYN.fill(300);
         QFETCH(int, thdMode);
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, thdMode);
         QFETCH(bool, raw);
@@ -382,7 +381,7 @@ class TstVideoview : public QObject {
         QCOMPARE(plotY(g, 1), std::vector<double>(256, line));
         QCOMPARE(g->plot(g->plotHandles()[0])->colour, QColor(0xFF, 0, 0));
         QCOMPARE(g->plot(g->plotHandles()[1])->colour, QColor(0, 0x80, 0));
-        QCOMPARE(g->plot(g->plotHandles()[1])->points.back().x(), geo.xArray[255]);
+        QCOMPARE(g->plot(g->plotHandles()[1])->points.back().x(), sensor().geometry.xArray[255]);
         QCOMPARE(g->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
         QCOMPARE(g->axisRange(VAL_LEFT_YAXIS), (AxisRange{1, 1024}));
     }
@@ -394,10 +393,10 @@ class TstVideoview : public QObject {
         QTest::newRow("AUTO") << 1 << 200;
     }
     void storedThresholdRedraw() {
-        geo.ADCMAX = 4096;
-        video.thdArray.fill(100);
-        video.thdArrayEE.fill(200);
-        live.Mvalue = 321;
+        sensor().geometry.ADCMAX = 4096;
+        sensor().video.thdArray.fill(100);
+        sensor().video.thdArrayEE.fill(200);
+        sensor().live.Mvalue = 321;
         QFETCH(int, thdMode);
         SetCtrlVal(pPara2, PARA2::DROPvthdmode, thdMode);
         redrawStoredThreshold();
@@ -409,20 +408,20 @@ class TstVideoview : public QObject {
     }
 
     void rawToggleResetsLines() {
-        geo.ADCMAX = 1024;
-        parameter.para1[VideoThdFix] = 40;
-        parameter.para1[VideoThdAuto] = 50;
-        video.thdArray.fill(7);
-        video.thdArrayDYN.fill(7);
+        sensor().geometry.ADCMAX = 1024;
+        sensor().parameter.para1[VideoThdFix] = 40;
+        sensor().parameter.para1[VideoThdAuto] = 50;
+        sensor().video.thdArray.fill(7);
+        sensor().video.thdArrayDYN.fill(7);
         SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
         CallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), EVENT_COMMIT);
-        QCOMPARE(video.thdArray[0], uint16_t(7)); // switching off changes nothing
+        QCOMPARE(sensor().video.thdArray[0], uint16_t(7)); // switching off changes nothing
         SetCtrlVal(pPA, PA::TOGGButtonRaw, 1);
         CallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), EVENT_COMMIT);
         SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
-        QVERIFY(std::all_of(video.thdArray.begin(), video.thdArray.end(),
+        QVERIFY(std::all_of(sensor().video.thdArray.begin(), sensor().video.thdArray.end(),
                             [](uint16_t v) { return v == 409; }));
-        QVERIFY(std::all_of(video.thdArrayDYN.begin(), video.thdArrayDYN.end(),
+        QVERIFY(std::all_of(sensor().video.thdArrayDYN.begin(), sensor().video.thdArrayDYN.end(),
                             [](uint16_t v) { return v == 512; }));
     }
 
@@ -439,7 +438,7 @@ class TstVideoview : public QObject {
     void evalFieldsOnPanel() {
         QFETCH(bool, begin);
         const char* field = begin ? PA::NEDITEdgeLeft : PA::NEDITEdgeRight;
-        uint16_t& word = parameter.para0[begin ? EvalBegin : EvalEnd];
+        uint16_t& word = sensor().parameter.para0[begin ? EvalBegin : EvalEnd];
         word = 7;
         QFETCH(int, entered);
         SetCtrlVal(pPA, field, entered);
