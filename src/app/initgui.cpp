@@ -32,6 +32,7 @@ void showAnalogGroup() {
 
 // In AUTO mode the automatic curve starts from the one stored in the sensor.
 void loadStoredThreshold() {
+    sensor().thresholdSource = uint16_t(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
     sensor().readStoredThreshold();
     sensor().video.thdArrayDYN = sensor().video.thdArrayEE;
     sensor().showStatus(sensor().identity);

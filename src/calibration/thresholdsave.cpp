@@ -29,6 +29,7 @@ void saveThreshold() {
     // The threshold-source selector lists RAM and EEPROM for the targets 1 and 2.
     const auto target = uint16_t(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
     sensor().parameter.para1[VideoThdAuto] = percentage;
+    sensor().thresholdSource = target; // the curve read back comes from there
     ActivateAutoThdSave(percentage, target);
     ProcessSystemEvents();
     sensor().clock().pause(kBeforeReadBack);
