@@ -3,8 +3,10 @@
 # Fails when a source file includes a header of a layer above its own, or
 # when the core includes what reaches files.
 # Layers, bottom to top (src/README.md): core and platform; link; params,
-# views, recorder and calibration; app. ui/ids.h holds control names only and
-# may be included from link upwards. The simulator may use the core only.
+# views, recorder and calibration; app. The link and the platform's services
+# below it know no widget: they include no widget part of the platform and
+# no Qt header outside Qt Core and Qt Serial Port. The simulator may use the
+# core only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -13,7 +15,7 @@ allowed() {
     core) echo "core" ;;
     platform) echo "platform" ;;
     ui) echo "ui platform" ;;
-    link) echo "link core platform ui" ;;
+    link) echo "link core platform" ;;
     params | views | recorder | calibration)
         echo "params views recorder calibration link core platform ui" ;;
     app) echo "app params views recorder calibration link core platform ui" ;;
@@ -47,5 +49,37 @@ while IFS= read -r hit; do
 done < <(grep -nE '<(QFile|QFileInfo|QSaveFile|QDir|fstream|fcntl\.h|unistd\.h)>' \
     "$here"/src/core/*.h "$here"/src/core/*.cpp || true)
 
-[ $status -eq 0 ] && echo "layers: no include of a higher layer, no file access in the core"
+# The platform's parts that the link may use: serial services, waits and the
+# clock, the program's directory and files.
+services="appdir arrayfile events inifile readfile serial serialaccess"
+qt=$(dirname "$(find /usr/include -path '*qt6/QtCore/QObject' -print -quit)")/..
+while IFS= read -r file; do
+    rel=${file#"$here"/}
+    while IFS=: read -r line target; do
+        case "$target" in
+        platform/*)
+            name=$(basename "$target" .h)
+            case " $services " in *" $name "*) continue ;; esac
+            echo "$rel:$line: the link may not include the widget part $target"
+            status=1
+            ;;
+        Q*)
+            [ -e "$qt/QtCore/$target" ] || [ -e "$qt/QtSerialPort/$target" ] && continue
+            echo "$rel:$line: the link may not include <$target>, which is no Qt Core header"
+            status=1
+            ;;
+        esac
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |
+        sed 's/^\([0-9]*\):.*["<]\([^">]*\)[">].*/\1:\2/' || true)
+done < <(find "$here/src/link" "$here/src/core" -name '*.h' -o -name '*.cpp' | sort)
+for name in $services; do
+    for file in "$here/src/platform/$name.h" "$here/src/platform/$name.cpp"; do
+        if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q(Widget|Gui|Application|Label|Painter|Color)' "$file"; then
+            echo "${file#"$here"/}: a platform service may not include a widget header"
+            status=1
+        fi
+    done
+done
+
+[ $status -eq 0 ] && echo "layers: no include of a higher layer, no widget in the link, no file access in the core"
 exit $status

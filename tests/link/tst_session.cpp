@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A session on the simulated sensor with no window at all: this program links
+// the link, the platform's serial services and the core, and no widget.
+#include "link/session.h"
+#include "platform/appdir.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QStringList kBlocks{"9/0", "9/64", "9/128", "9/192"};
+const QStringList kFullStartUp = QStringList{"0/0", "5/0", "7/0", "10/0", "2/0", "2/1"} + kBlocks;
+
+QStringList sequence(const QList<QByteArray>& requests) {
+    QStringList out;
+    for (const QByteArray& r : requests)
+        out << QString("%1/%2")
+                   .arg(uint8_t(r[2]) << 8 | uint8_t(r[3]))
+                   .arg(uint8_t(r[4]) << 8 | uint8_t(r[5]));
+    return out;
+}
+
+// Time that runs twenty times faster than the system's, so that a time-out of
+// the link passes in a twentieth of its time.
+class FastClock : public Clock {
+  public:
+    static constexpr double kFactor = 20;
+    double now() const override { return Timer() * kFactor; }
+    bool sleepUntil(const std::function<bool()>& done, double deadline) const override {
+        return ::sleepUntil(done, deadline / kFactor);
+    }
+};
+} // namespace
+
+class TstSession : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<SensorSim>> sims;
+
+    SensorSim& bindSensor(int port) {
+        sims.push_back(std::make_unique<SensorSim>());
+        QString error;
+        if (!sims.back()->start(&error) || !sims.back()->bind(dir.path(), port, &error))
+            qFatal("simulator: %s", qPrintable(error));
+        return *sims.back();
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        setProjectDir(dir.path());
+    }
+    void cleanup() {
+        for (int port = 1; port <= 2; ++port)
+            CloseCom(port);
+        sims.clear();
+    }
+
+    // The whole start-up runs on a session alone and reports through signals.
+    void startUpWithoutWindow() {
+        SensorSim& sim = bindSensor(1);
+        Session session;
+        QSignalSpy identified(&session, &Session::sensorIdentified);
+        QSignalSpy received(&session, &Session::parametersReceived);
+        QSignalSpy report(&session, &Session::linkReportChanged);
+        QCOMPARE(session.InitRS232(1, 1), 0);
+        QCOMPARE(session.InitRS232DataExchange(), 1);
+        QCOMPARE(sequence(sim.requests()), kFullStartUp);
+        QVERIFY(session.accepted);
+        QVERIFY(session.identity.startsWith("ORVAN-QM"));
+        QCOMPARE(identified.count(), 1);
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(session.report.condition, LinkCondition::Connected);
+        QVERIFY(report.count() >= 1);
+        QCOMPARE(session.parameter.para0, sim.model().ram[0]);
+    }
+
+    // RUN delivers measurement frames as signals and gives the line back
+    // when stopped; its activity is announced at start and end.
+    void runDeliversMeasurements() {
+        bindSensor(1);
+        Session session;
+        QCOMPARE(session.InitRS232(1, 1), 0);
+        QSignalSpy activity(&session, &Session::activityChanged);
+        int frames = 0;
+        connect(&session, &Session::measurementReceived, this, [&] {
+            if (++frames == 20) session.line.stop_flag = STOP_STOPPED;
+        });
+        session.PushRUN();
+        QCOMPARE(frames, 20);
+        QCOMPARE(session.activity(), Activity::Idle);
+        QCOMPARE(activity.count(), 2);
+        QCOMPARE(activity.at(0).at(0).value<Activity>(), Activity::Run);
+        QCOMPARE(session.status, QString("Data-Transfer Stopped!"));
+    }
+
+    // Two sensors on two ports, each with its own session, neither seeing
+    // the other's frames.
+    void twoSessionsTwoSensors() {
+        SensorSim& first = bindSensor(1);
+        SensorSim& second = bindSensor(2);
+        second.setFirmwareVersion(311);
+        Session a, b;
+        QCOMPARE(a.InitRS232(1, 1), 0);
+        QCOMPARE(b.InitRS232(2, 1), 0);
+        QCOMPARE(a.InitRS232DataExchange(), 1);
+        QCOMPARE(b.InitRS232DataExchange(), 1);
+        QCOMPARE(sequence(first.requests()), kFullStartUp);
+        QCOMPARE(sequence(second.requests()), kFullStartUp);
+        QCOMPARE(b.geometry.softversion, uint16_t(311));
+        QVERIFY(a.geometry.softversion != b.geometry.softversion);
+    }
+
+    // The reply time-out is counted on the session's clock.
+    void timeOutOnTheSessionsClock() {
+        SensorSim& sim = bindSensor(1);
+        sim.setSilent(true);
+        FastClock clock;
+        Session session(&clock);
+        QCOMPARE(session.InitRS232(1, 1), 0);
+        const double start = clock.now();
+        QCOMPARE(session.CheckComLine(), int(ECHO_TIMEOUT));
+        QVERIFY(clock.now() - start >= session.timeouts.reply);
+        QCOMPARE(session.status, QString("Timeout-RS-232..."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSession)
+#include "tst_session.moc"
