@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sensor.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace {
@@ -11,7 +13,15 @@ std::unique_ptr<Session>& current() {
 } // namespace
 
 Session& sensor() {
-    if (!current()) current() = std::make_unique<Session>();
+    if (!current()) {
+        current() = std::make_unique<Session>();
+        // Gone with the application, before the serial services it uses.
+        static const bool dropped = [] {
+            qAddPostRoutine([] { current().reset(); });
+            return true;
+        }();
+        Q_UNUSED(dropped);
+    }
     return *current();
 }
 
