@@ -22,18 +22,14 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void sendRequest(uint16_t command) {
-    FlushInQ(1);
-    FlushOutQ(1);
-    sensor().line.rx_flag = 0;
-    sensor().FillTxBuf(command, 0, sensor().pp);
-    ComWrt(1, reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize);
+// One request and the wait for its answer, through the session's exchange.
+int askForAnswer(uint16_t command) {
+    return sensor().exchange({command}, {RX_ANSWER, false, 0, false});
 }
 
 void silentWait() {
     const double cpu0 = cpuSeconds(), wall0 = Timer();
-    sendRequest(2);
-    const int kind = sensor().waitRx(RX_ANSWER, wall0);
+    const int kind = askForAnswer(2);
     const double wall = Timer() - wall0, cpu = cpuSeconds() - cpu0;
     std::printf("silent sensor: wait ended with kind %d after %.3f s wall, %.4f s CPU "
                 "= %.4f CPU seconds per wall second\n",
@@ -44,8 +40,7 @@ void roundTrips(int count, const char* what) {
     const double cpu0 = cpuSeconds(), wall0 = Timer();
     int answered = 0;
     for (int i = 0; i < count; ++i) {
-        sendRequest(2);
-        answered += sensor().waitRx(RX_ANSWER, Timer()) == RX_ANSWER;
+        answered += askForAnswer(2) == RX_ANSWER;
     }
     const double wall = Timer() - wall0;
     std::printf("answering sensor (%s): %d of %d answered, %.1f round trips/s, "

@@ -27,17 +27,17 @@ void buttonHelp(const char* button, const QString& text) {
 }
 
 void resetAnalogExtremes() {
-    sensor().writeRequest(CmdResetAnalog, 0);
-    ProcessSystemEvents();
-    sensor().showStatus(QStringLiteral("Reset Max/Min values..."));
-    if (sensor().waitReply(RX_ANSWER, sensor().now()))
-        sensor().status = QStringLiteral("Reset of analog-output Max/Min OK!");
+    Session& session = sensor();
+    const int kind = session.exchange({CmdResetAnalog}, {}, [&session](int) {
+        ProcessSystemEvents();
+        session.showStatus(QStringLiteral("Reset Max/Min values..."));
+    });
+    if (kind == RX_ANSWER)
+        session.status = QStringLiteral("Reset of analog-output Max/Min OK!");
     else
-        sensor().line.stop_flag = STOP_STOPPED;
-    sensor().showStatus(sensor().status);
-    // Inside a RUN transfer this command took the answer the RUN loop waits
-    // for; flag a measurement frame so that the loop sends its next request.
-    if (sensor().line.stop_flag == STOP_RUNNING) sensor().line.rx_flag = RX_MEASUREMENT;
+        session.line.stop_flag = STOP_STOPPED;
+    session.showStatus(session.status);
+    session.handLineBackToRun();
 }
 
 // The panel selector: toggle i shows child panel i.

@@ -25,9 +25,10 @@ void resetCalibrationState() {
 }
 
 bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
-    sensor().writeRequest(command, argument);
-    sensor().showStatus(waiting);
-    if (sensor().waitReply(RX_ANSWER, sensor().now()) == RX_ANSWER) return true;
+    Session& session = sensor();
+    if (session.exchange({command, argument}, {},
+                         [&session, &waiting](int) { session.showStatus(waiting); }) == RX_ANSWER)
+        return true;
     sensor().showStatus(sensor().status);
     return false;
 }

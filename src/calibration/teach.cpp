@@ -36,13 +36,12 @@ void teachSetpoint() {
     FlushOutQ(port);
     GetPanelValues();
     sensor().CopyVarsToPP(0);
-    sensor().writeRequest(CmdTeach, 0);
-    // The time-out counts from the write: the write may first have let the
-    // line settle after an earlier time-out.
-    const double sent = sensor().now();
-    ProcessSystemEvents();
-    sensor().showStatus(QStringLiteral("New setpoint value teached!"));
-    if (sensor().waitRx(RX_ANSWER, sent) == RX_ANSWER) {
+    const Expected answer{RX_ANSWER, false, 0, false};
+    const int kind = sensor().exchange({CmdTeach}, answer, [](int) {
+        ProcessSystemEvents();
+        sensor().showStatus(QStringLiteral("New setpoint value teached!"));
+    });
+    if (kind == RX_ANSWER) {
         sensor().PushGET(RAM, 0);
         sensor().clock().pause(kBetweenReads);
         sensor().PushGET(RAM, 1);
@@ -51,9 +50,7 @@ void teachSetpoint() {
         sensor().line.stop_flag = STOP_STOPPED;
     }
     placeTeachCursor(sensor().parameter.para0[TeachValue]);
-    // A run waiting for its measurement frame lost it to this exchange: a
-    // measurement frame's kind makes it send its next request.
-    if (sensor().line.stop_flag == STOP_RUNNING) sensor().line.rx_flag = RX_MEASUREMENT;
+    sensor().handLineBackToRun();
 }
 
 // Past the line becomes its last but one pixel; 0 becomes 1.

@@ -40,13 +40,13 @@ void saveThreshold() {
 int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
     std::array<uint16_t, 16> words{};
     words[0] = target;
-    sensor().writeFrame(CmdSaveThreshold, percentage, words);
-    // Timed from the write, which may first have let the line settle.
-    const double sent = sensor().now();
-    sensor().line.rx_flag = RX_NONE;
-    sensor().showStatus(QStringLiteral("Reset Max/Min values..."));
+    Session& session = sensor();
+    const Expected answer{RX_ANSWER, false, 0, false};
+    const int kind = session.exchange({CmdSaveThreshold, percentage, &words}, answer, [&session](int) {
+        session.showStatus(QStringLiteral("Reset Max/Min values..."));
+    });
     // The same text for both targets.
-    sensor().showStatus(sensor().waitRx(RX_ANSWER, sent) == RX_ANSWER
+    session.showStatus(kind == RX_ANSWER
                    ? QStringLiteral("Auto video-threshold saved in EEPROM!")
                    : QStringLiteral("Timeout-RS-232..."));
     return 0;

@@ -147,10 +147,11 @@ int ReadLinDataFromFile() {
 int ClearXFLASH() {
     FrameWords filler;
     filler.fill(kEchoMark);
-    sensor().writeFrame(CmdClearXFlash, 0, filler);
-    sensor().line.rx_flag = 0;
-    sensor().showStatus(QStringLiteral("clearing X-FLASH..."));
-    const bool cleared = counted(sensor().waitReply(RX_ANSWER, sensor().now()) == RX_ANSWER);
+    Session& session = sensor();
+    const int kind = session.exchange({CmdClearXFlash, 0, &filler}, {}, [&session](int) {
+        session.showStatus(QStringLiteral("clearing X-FLASH..."));
+    });
+    const bool cleared = counted(kind == RX_ANSWER);
     sensor().showStatus(cleared ? QStringLiteral("X-FLASH-cleared!") : sensor().status);
     return cleared ? 1 : 0;
 }
@@ -163,9 +164,7 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     words.fill(kEchoMark);
     words[0] = block.page;
     std::copy(block.words.begin(), block.words.end(), words.begin() + 1);
-    sensor().writeFrame(CmdWriteXFlash, block.offset, words);
-    sensor().line.rx_flag = 0;
-    const bool answered = sensor().waitReply(RX_ANSWER, sensor().now()) == RX_ANSWER;
+    const bool answered = sensor().exchange({CmdWriteXFlash, block.offset, &words}, {}) == RX_ANSWER;
     // The answer's data words 0 and 1 name the block the sensor stored; an
     // answer for another block does not acknowledge this one, and reads as
     // no answer at all.

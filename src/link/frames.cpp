@@ -150,32 +150,22 @@ int Session::waitUntil(const std::function<bool()>& received, double start) {
     return RX_NONE;
 }
 
-int Session::waitRx(int kind, double start) {
+// RX_NONE: any frame ends the wait; kind k: only rx_flag == k; an answer
+// to another command is no answer to a request that wants its own.
+int Session::waitFrame(const Expected& expected, uint16_t command, double start) {
     return waitUntil(
-        [this, kind] { return kind == RX_NONE ? line.rx_flag != RX_NONE : line.rx_flag == kind; },
+        [this, &expected, command] {
+            if (expected.ownAnswer && line.rx_flag == RX_ANSWER &&
+                wordAt(line.readBuffer.data(), 2) != command)
+                line.rx_flag = RX_NONE;
+            return expected.kind == RX_NONE ? line.rx_flag != RX_NONE
+                                            : line.rx_flag == expected.kind;
+        },
         start);
 }
 
-int Session::reportTimeOut(int received) {
-    if (received == RX_NONE) status = QStringLiteral("Timeout-RS-232...");
-    return received;
-}
-
-int Session::waitReply(int kind, double start) {
-    return reportTimeOut(waitRx(kind, start));
-}
-
-int Session::waitAnswerTo(uint16_t command, double start) {
-    return reportTimeOut(waitUntil(
-        [this, command] {
-            // An answer to another command is no answer to this request.
-            if (line.rx_flag == RX_ANSWER && wordAt(line.readBuffer.data(), 2) != command)
-                line.rx_flag = RX_NONE;
-            return line.rx_flag == RX_ANSWER;
-        },
-        start));
-}
-
+// Sleeps until n bytes are queued, the time-out passes or the port is gone;
+// the number of bytes waiting when it stopped.
 int Session::waitRawBytes(int n, double start) {
     int waiting = 0;
     clock().sleepUntil(
@@ -188,9 +178,16 @@ int Session::waitRawBytes(int n, double start) {
     return waiting < 0 ? 0 : waiting;
 }
 
-int Session::WaitRxFull() {
+int Session::exchange(const Request& request, const Expected& expected,
+                      const std::function<void(int written)>& afterWrite) {
+    if (expected.rawBytes > 0) removeReceiveCallback();
+    const int written = writeFrame(request.command, request.argument,
+                                   request.words ? *request.words : pp, request.flush);
     line.rx_flag = RX_NONE;
-    const int kind = waitReply(RX_NONE, now());
-    if (kind == RX_NONE) line.rx_flag = RX_NONE;
+    const double sent = now();
+    if (afterWrite) afterWrite(written);
+    if (expected.rawBytes > 0) return waitRawBytes(expected.rawBytes, sent);
+    const int kind = waitFrame(expected, request.command, sent);
+    if (kind == RX_NONE && expected.reportTimeOut) status = QStringLiteral("Timeout-RS-232...");
     return kind;
 }

@@ -46,9 +46,8 @@ void Session::applyTypeGeometry() {
 }
 
 int Session::GetHARDWAREInfo() {
-    writeRequest(CmdHardware, 0);
     // A failed write is not reported separately: the wait runs into the time-out.
-    if (WaitRxFull() != RX_ANSWER) return 0;
+    if (exchange({CmdHardware}, {RX_NONE}) != RX_ANSWER) return 0;
     const uint8_t* frame = line.readBuffer.data();
     // Only the answer to this request describes the sensor: a stale or wrong
     // reply leaves the geometry of the last identified sensor alone.

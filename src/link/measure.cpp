@@ -56,10 +56,17 @@ void Session::runLoop(double t0) {
     }
 }
 
+void Session::handLineBackToRun() {
+    if (line.stop_flag == STOP_RUNNING) line.rx_flag = RX_MEASUREMENT;
+}
+
 int Session::PushGETRAW() {
     line.graph_flag = 0;
-    if (writeRequest(CmdMeasure, 0) == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
-    if (waitRx(RX_MEASUREMENT, now()) == RX_MEASUREMENT) return RX_MEASUREMENT;
+    const Expected measurement{RX_MEASUREMENT, false, 0, false};
+    if (exchange({CmdMeasure}, measurement, [this](int written) {
+            if (written == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
+        }) == RX_MEASUREMENT)
+        return RX_MEASUREMENT;
     showStatus(QStringLiteral("Timeout RS232-Line!"));
     line.stop_flag = STOP_STOPPED;
     return RX_NONE;

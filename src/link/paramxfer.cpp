@@ -8,9 +8,11 @@ bool Session::readSet(uint16_t target, uint16_t set) {
     CopyVarsToPP(set);
     // Queues emptied before the request, as for every exchange.
     const uint16_t command = target == EEPROM ? CmdReadEeprom : CmdReadRam;
-    if (writeRequest(command, set) == kFrameSize)
-        showStatus(QStringLiteral("Waiting for parameter-frame ..."));
-    if (waitAnswerTo(command, now()) != RX_ANSWER) return false;
+    const Expected ownAnswer{RX_ANSWER, true};
+    if (exchange({command, set}, ownAnswer, [this](int written) {
+            if (written == kFrameSize) showStatus(QStringLiteral("Waiting for parameter-frame ..."));
+        }) != RX_ANSWER)
+        return false;
     CopyPPtoVars(set);
     status = QStringLiteral("Parameter-frame received! - Line Ok!");
     return true;
@@ -36,13 +38,13 @@ int Session::PushSEND(uint16_t target, uint16_t set) {
     parameter.sync = kSyncWord;
     CopyVarsToPP(set);
     // The output queue is left alone.
-    const int written =
-        writeFrame(target == EEPROM ? CmdWriteEeprom : CmdWriteRam, set, pp, Flush::InputOnly);
-    line.rx_flag = RX_NONE;
-    if (written == kFrameSize)
-        showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
-                            : QStringLiteral("Transmit para1 - Line Ok!"));
-    const bool answered = waitReply(RX_ANSWER, now()) == RX_ANSWER;
+    const Request write{target == EEPROM ? CmdWriteEeprom : CmdWriteRam, set, nullptr,
+                        Flush::InputOnly};
+    const bool answered = exchange(write, {}, [this, set](int written) {
+        if (written == kFrameSize)
+            showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
+                                : QStringLiteral("Transmit para1 - Line Ok!"));
+    }) == RX_ANSWER;
     if (answered) status = QStringLiteral("Transmission successful - Line Ok!");
     showStatus(status);
     return answered ? 1 : 0;

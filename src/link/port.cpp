@@ -87,12 +87,13 @@ bool Session::reopenAtRate(int number, int baudIndex) {
 bool Session::changeBaudRate(int baudIndex) {
     connection.rs232baudrate = uint16_t(baudIndex);
     // The argument carries the new baud-rate index; the data words are all zero.
-    writeFrame(CmdBaudRate, connection.rs232baudrate, {});
-    line.rx_flag = RX_NONE;
-    const double start = now();
-    showLinkStatus(QStringLiteral("Try to change baudrate..."));
+    static constexpr std::array<uint16_t, 16> kZeros{};
+    const Expected answer{RX_ANSWER, false, 0, false};
+    const int kind = exchange({CmdBaudRate, connection.rs232baudrate, &kZeros}, answer, [this](int) {
+        showLinkStatus(QStringLiteral("Try to change baudrate..."));
+    });
     bool reopened = false;
-    if (waitRx(RX_ANSWER, start) == RX_ANSWER)
+    if (kind == RX_ANSWER)
         reopened = reopenAtRate(port(), connection.rs232baudrate);
     else
         status = QStringLiteral("Timeout: changing RS-232-baudrate...");

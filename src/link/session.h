@@ -41,6 +41,28 @@ enum class Activity { Idle, Run, Video, Recording, XFlash };
 // Which queues a request empties before it is written.
 enum class Flush { Both, InputOnly };
 
+// A request: command, argument and data words (the frame words pp when
+// none are given), and the queues emptied before it is written.
+struct Request {
+    uint16_t command = 0;
+    uint16_t argument = 0;
+    const std::array<uint16_t, 16>* words = nullptr;
+    Flush flush = Flush::Both;
+};
+
+// What answers a request.
+struct Expected {
+    // RX_NONE: any frame; a frame kind: only a frame of that kind.
+    int kind = RX_ANSWER;
+    // Only an answer frame whose type word is the request's command.
+    bool ownAnswer = false;
+    // More than 0: the reply is this many raw bytes, read with the receive
+    // callback removed.
+    int rawBytes = 0;
+    // On time-out the status becomes the link's time-out text.
+    bool reportTimeOut = true;
+};
+
 // The time-outs of the link, in seconds; tests shorten them.
 struct LinkTimeouts {
     double reply = 1.5;      // from a request's write to its reply
@@ -144,6 +166,14 @@ class Session : public QObject {
     bool portClosed() const;
 
     // ---- Requests and replies ------------------------------------------------------
+    // The one exchange every request that waits for a reply goes through:
+    // writes request (after a time-out the line first falls quiet), runs
+    // afterWrite with the bytes written (a status text, a row to disk), then
+    // sleeps in the event loop until the expected reply, the reply time-out
+    // counted from the write, or the port's end. The kind received (RX_NONE
+    // after a time-out), or for a raw reply the bytes waiting when it ended.
+    int exchange(const Request& request, const Expected& expected,
+                 const std::function<void(int written)>& afterWrite = {});
     // Builds the request in line.writeBuffer from command, argument and words[0..14].
     void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words);
     // Stores command and argument in the parameter block's header words, builds
@@ -173,20 +203,9 @@ class Session : public QObject {
     // rows; any other frame (the answer to a Send made meanwhile) is received
     // as usual. installReceiveCallback() ends it.
     void receiveEveryFrame(std::deque<FrameWords>* frames);
-    // Waits timed from start (the moment the request was written), sleeping
-    // in the event loop: RX_NONE: any frame ends the wait; kind k: only
-    // rx_flag == k. The kind received, or 0 after the reply time-out or as
-    // soon as the port is gone.
-    int waitRx(int kind, double start);
-    // As waitRx; on time-out the status becomes the link's time-out text.
-    int waitReply(int kind, double start);
-    // As waitReply for an answer frame whose type word is command.
-    int waitAnswerTo(uint16_t command, double start);
-    // Waits with the receive callback removed until n bytes are queued or the
-    // time-out passes; the number of bytes waiting when it stopped.
-    int waitRawBytes(int n, double start);
-    // Clears rx_flag and waits for any frame.
-    int WaitRxFull();
+    // An exchange made between two requests of a RUN took the reply the run
+    // waits for: the run sends its next request.
+    void handLineBackToRun();
     // A wait for a reply gave up: the next request first lets the line fall quiet.
     void noteTimeOut();
 
@@ -278,7 +297,8 @@ class Session : public QObject {
     void settleLine();
     double quietTime() const;
     int waitUntil(const std::function<bool()>& received, double start);
-    int reportTimeOut(int received);
+    int waitFrame(const Expected& expected, uint16_t command, double start);
+    int waitRawBytes(int n, double start);
     void dropBytes(int count);
     static void receiveCallback(int port, int events, void* session);
     static void receiveStreamed(int port, int events, void* session);
@@ -286,7 +306,6 @@ class Session : public QObject {
     void fetchSensorState();
     int identifySensor();
     bool readSet(uint16_t target, uint16_t set);
-    int writeBlockRequest(uint16_t offset, uint16_t source);
     void storeBlock(uint16_t offset, uint16_t source);
     void takeHardwareDescription(const uint8_t* frame);
     void setSamplePositions();

@@ -102,9 +102,8 @@ int Session::WriteDummyFrame() {
 
 int Session::CheckComLine() {
     CopyVarsToPP(0);
-    writeRequest(CmdEcho, 0);
     int result = ECHO_WRONG;
-    const int kind = waitReply(RX_NONE, now());
+    const int kind = exchange({CmdEcho}, {RX_NONE});
     if (kind == 0) {
         result = ECHO_TIMEOUT;
     } else if (kind == RX_ANSWER) {
@@ -120,10 +119,10 @@ int Session::CheckComLine() {
 }
 
 int Session::GetVERSIONInfo() {
-    removeReceiveCallback();
-    writeRequest(CmdIdentity, 0);
-    showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
-    const int n = waitRawBytes(kVersionSize, now());
+    const Expected textReply{RX_NONE, false, kVersionSize};
+    const int n = exchange({CmdIdentity}, textReply, [this](int) {
+        showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
+    });
     const int got = std::max(
         0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()), std::min(n, kBufferSize)));
     identity = identityText(line.readBuffer.data(), got);

@@ -27,14 +27,6 @@ QString blockWaitingText(uint16_t offset) {
 }
 } // namespace
 
-// The block request carries its own data words (source, then zeros); the
-// frame words of the other commands stay as they are.
-int Session::writeBlockRequest(uint16_t offset, uint16_t source) {
-    std::array<uint16_t, 16> words{};
-    words[0] = source;
-    return writeFrame(CmdBlock, offset, words);
-}
-
 void Session::storeBlock(uint16_t offset, uint16_t source) {
     auto& target = source == 0 ? video.adcbuf : video.thdArrayEE;
     const int words = std::min(kBlockWords, int(target.size()) - offset);
@@ -43,9 +35,13 @@ void Session::storeBlock(uint16_t offset, uint16_t source) {
 }
 
 int Session::ReadData64(uint16_t offset, uint16_t source) {
-    writeBlockRequest(offset, source);
-    showStatusLine(blockWaitingText(offset));
-    const int n = waitRawBytes(kBlockBytes, now());
+    // The block request carries its own data words (source, then zeros); the
+    // frame words of the other commands stay as they are.
+    std::array<uint16_t, 16> words{};
+    words[0] = source;
+    const Expected block{RX_NONE, false, kBlockBytes};
+    const int n = exchange({CmdBlock, offset, &words}, block,
+                           [this, offset](int) { showStatusLine(blockWaitingText(offset)); });
     const int got = std::max(
         0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()), std::min(n, kBufferSize)));
     QString text = QStringLiteral("Timeout-RS-232 while reading 64 data-words!");

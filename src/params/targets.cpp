@@ -120,7 +120,7 @@ void sendBothSets() {
     const int second = sensor().PushSEND(chosen, 1);
     showPairOutcome(first && second);
     // A measurement run lost its answer to these exchanges: let it ask again.
-    if (sensor().line.stop_flag == STOP_RUNNING) sensor().line.rx_flag = RX_MEASUREMENT;
+    sensor().handLineBackToRun();
 }
 
 QString importFailure(int error) {

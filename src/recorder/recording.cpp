@@ -182,15 +182,15 @@ void pollPass(Recording& r) {
     }
     setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
     sensor().CopyVarsToPP(0);
-    sensor().writeRequest(CmdRecorder, 0);
-    // Timed from the moment the request was written (the write may first
-    // let the line settle after a time-out). The next request is due one
-    // increment after this one: after a late reply it goes out at once, and
-    // the samples after it are one increment apart again.
-    const double sent = sensor().now();
-    r.due = sent + r.increment;
-    keepOnDisk(r);
-    const int kind = sensor().waitRx(RX_NONE, sent);
+    // The next request is due one increment after this one was written (the
+    // write may first let the line settle after a time-out): after a late
+    // reply it goes out at once, and the samples after it are one increment
+    // apart again. Rows go to disk while the request is on the line.
+    const Expected anyFrame{RX_NONE, false, 0, false};
+    const int kind = sensor().exchange({CmdRecorder}, anyFrame, [&r](int) {
+        r.due = sensor().now() + r.increment;
+        keepOnDisk(r);
+    });
     if (kind == RX_NONE) return linkFailed();
     // The frame is decoded again from the receive buffer: a dummy frame sent
     // meanwhile (the left click of a Stop) clears pp.

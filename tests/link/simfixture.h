@@ -63,14 +63,4 @@ struct SimFixture {
             CloseCom(port);
         sim.reset();
     }
-
-    // Sends a request as the console's command routines do.
-    static void request(int port, uint16_t command, uint16_t argument = 0) {
-        FlushInQ(port);
-        FlushOutQ(port);
-        sensor().line.rx_flag = 0;
-        sensor().FillTxBuf(command, argument, sensor().pp);
-        QCOMPARE(ComWrt(port, reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize),
-                 kFrameSize);
-    }
 };

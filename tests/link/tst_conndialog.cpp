@@ -164,8 +164,7 @@ class TstConndialog : public QObject {
         QCOMPARE(int(sensor().connection.rs232baudrate), 4);
 
         // The re-opened port still takes frames through the receive path.
-        SimFixture::request(1, 2, 0);
-        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        QCOMPARE(sensor().exchange({2, 0}, {}), int(RX_ANSWER));
     }
 
     void baudChangeWithoutAnswerKeepsThePort() {

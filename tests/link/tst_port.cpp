@@ -127,10 +127,14 @@ class TstPort : public QObject {
         QCOMPARE(portOpenText(code), text);
     }
 
+    // One request and the wait for a reply of kind, through the exchange.
+    static int ask(uint16_t command, uint16_t argument, int kind) {
+        return sensor().exchange({command, argument}, {kind, false, 0, false});
+    }
+
     void measurementFrameSetsFlagsThroughTheReceivePath() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
-        SimFixture::request(1, 8);
-        QCOMPARE(sensor().waitRx(RX_MEASUREMENT, Timer()), int(RX_MEASUREMENT));
+                QCOMPARE(ask(8, 0, RX_MEASUREMENT), int(RX_MEASUREMENT));
         QCOMPARE(sensor().line.graph_flag, 1);
         QCOMPARE(fx.sim->requests().size(), 1);
     }
@@ -138,8 +142,7 @@ class TstPort : public QObject {
     void answerFrameWithTrailingBytesIsTakenOnce() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setExtraBytes(4);
-        SimFixture::request(1, 2, 1);
-        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+                QCOMPARE(ask(2, 1, RX_ANSWER), int(RX_ANSWER));
         ProcessSystemEvents();
         QCOMPARE(GetInQLen(1), 0);
         sensor().CopyPPtoVars(1);
@@ -151,10 +154,17 @@ class TstPort : public QObject {
         QByteArray frame = QByteArray::fromHex("0055000a");
         for (int i = 0; i < 16; ++i)
             frame.append(char(0)).append(char(i + 1));
-        fx.sim->sendRaw(frame.left(20));
-        QTimer::singleShot(100, fx.sim.get(), [&] { fx.sim->sendRaw(frame.mid(20)); });
+        sensor().pp.fill(0);
         sensor().pp[15] = 77;
-        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+        // A dummy frame gets no answer: the split frame is the only reply.
+        const Expected answer{RX_ANSWER, false, 0, false};
+        QCOMPARE(sensor().exchange({CmdDummy}, answer,
+                                   [&](int) {
+                                       fx.sim->sendRaw(frame.left(20));
+                                       QTimer::singleShot(100, fx.sim.get(),
+                                                          [&] { fx.sim->sendRaw(frame.mid(20)); });
+                                   }),
+                 int(RX_ANSWER));
         QCOMPARE(sensor().pp[0], uint16_t(2)); // answer frames decode from byte 6
         QCOMPARE(sensor().pp[14], uint16_t(16));
         QCOMPARE(sensor().pp[15], uint16_t(77));
@@ -163,9 +173,8 @@ class TstPort : public QObject {
     void thirtyFiveBytesAreNeverAFrame() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setTruncatedReplies(1);
-        SimFixture::request(1, 2);
         const double start = Timer();
-        QCOMPARE(sensor().waitRx(RX_ANSWER, start), 0);
+        QCOMPARE(ask(2, 0, RX_ANSWER), 0);
         QVERIFY(Timer() - start >= sensor().timeouts.reply);
         QCOMPARE(sensor().line.rx_flag, 0);
         QCOMPARE(GetInQLen(1), 35);
@@ -173,16 +182,14 @@ class TstPort : public QObject {
 
     void waitForAnswerIgnoresMeasurementFrames() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
-        SimFixture::request(1, 8);
-        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), 0);
+                QCOMPARE(ask(8, 0, RX_ANSWER), 0);
         QCOMPARE(sensor().line.rx_flag, int(RX_MEASUREMENT));
     }
 
-    void waitRxFullTimesOutWithItsText() {
+    void silentSensorTimesOutWithItsText() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(true);
-        SimFixture::request(1, 2);
-        QCOMPARE(sensor().WaitRxFull(), 0);
+        QCOMPARE(sensor().exchange({2}, {RX_NONE}), 0);
         QCOMPARE(sensor().status, QString("Timeout-RS-232..."));
         QCOMPARE(sensor().line.rx_flag, 0);
     }
@@ -191,21 +198,18 @@ class TstPort : public QObject {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setGarbageReplies(true);
         for (int i = 0; i < 5; ++i) {
-            SimFixture::request(1, 8);
-            sensor().waitRx(0, Timer()); // whatever comes is classified, nothing more
+            ask(8, 0, RX_NONE); // whatever comes is classified, nothing more
         }
         fx.sim->setGarbageReplies(false);
-        SimFixture::request(1, 2);
-        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+                QCOMPARE(ask(2, 0, RX_ANSWER), int(RX_ANSWER));
     }
 
     void vanishingPortEndsTheWaitAtItsTimeOut() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(true);
-        SimFixture::request(1, 2);
         QTimer::singleShot(200, fx.sim.get(), [this] { fx.sim->hangUp(); });
         const double start = Timer();
-        QCOMPARE(sensor().waitRx(RX_ANSWER, start), 0);
+        QCOMPARE(ask(2, 0, RX_ANSWER), 0);
         QVERIFY(Timer() - start < sensor().timeouts.reply + 0.5);
         QVERIFY(ComWrt(1, "x", 1) < 0); // the port is closed, not half alive
         QCOMPARE(GetInQLen(1), -3);
@@ -213,8 +217,7 @@ class TstPort : public QObject {
         QVERIFY(fx.sim->comeBack());
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(false);
-        SimFixture::request(1, 2);
-        QCOMPARE(sensor().waitRx(RX_ANSWER, Timer()), int(RX_ANSWER));
+                QCOMPARE(ask(2, 0, RX_ANSWER), int(RX_ANSWER));
     }
 };
 
