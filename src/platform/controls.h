@@ -15,8 +15,16 @@
 #include <QString>
 #include <QVariant>
 
-class QWidget;
+class QAbstractButton;
+class QAbstractSlider;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QRect;
+class QSpinBox;
+class QWidget;
 
 enum CtrlEvent {
     EVENT_COMMIT = 1,
@@ -34,6 +42,20 @@ using CtrlCallback = int (*)(QWidget* control, int event);
 void InstallCtrlCallback(QWidget* control, CtrlCallback callback);
 // Raises an event on a control as a user would (tests, keyboard shortcuts).
 int CallCtrlCallback(QWidget* control, int event);
+
+// A control's value as the program sets it: like the user's input it shows,
+// but it raises no callback. A value that is shown already is not set again,
+// since live displays get the same values many times a second.
+void setValue(QSpinBox* field, int value);
+void setValue(QDoubleSpinBox* field, double value);
+void setValue(QComboBox* ring, int index);
+void setValue(QAbstractButton* toggle, bool on);
+void setValue(QAbstractSlider* slider, int value);
+void setValue(QLineEdit* field, const QString& text);
+void setValue(QLabel* label, const QString& text);
+void setValue(QPlainTextEdit* box, const QString& text);
+// Bounding rectangle of a control on its panel.
+QRect boundingRect(QWidget* panel, const QWidget* control);
 
 // The named child control of a panel; aborts with a message when it is missing,
 // since that is a fault of the panel definitions, never of input.
