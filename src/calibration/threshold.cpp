@@ -3,14 +3,13 @@
 
 #include "link/transfer.h"
 #include "platform/controls.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/videoview.h"
 
 namespace {
 // The threshold-source selector lists RAM and EEPROM for the values 1 and 2.
 uint16_t thresholdSource() {
-    return static_cast<uint16_t>(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
+    return static_cast<uint16_t>(forms().para2.THDSOURCE->currentIndex() + 1);
 }
 } // namespace
 
