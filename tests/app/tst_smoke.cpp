@@ -10,7 +10,7 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,8 +131,8 @@ class TstSmoke : public QObject {
         InitGUI();
         showPanels();
         QVERIFY(pPA->isVisible() && pPara1->isVisible() && !pConn->isVisible());
-        QCOMPARE(pPA->focusWidget(), Ctrl(pPA, PA::BTNStop));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), szVersion);
+        QCOMPARE(pPA->focusWidget(), forms().main.BTNStop);
+        QCOMPARE(forms().main.STATUSLINE->text(), szVersion);
         QVERIFY(pPA->grab().save("console-screenshot.png"));
         CloseCom(1);
         DiscardPanels();
