@@ -3,8 +3,9 @@
 # Fails when a source file includes a header of a layer above its own, or
 # when the core includes what reaches files.
 # Layers, bottom to top (src/README.md): core and platform; link; params,
-# views, recorder and calibration; app. ui/ids.h holds control names only and
-# may be included from link upwards. The simulator may use the core only.
+# views, recorder and calibration; app. ui/ holds the panels' forms and
+# control names and may be included from link upwards. The simulator may use
+# the core only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 

@@ -92,7 +92,7 @@ class CtrlAdapter : public QObject {
     // A toggle changes by a click (mouse, Space key, the accessible Press
     // action: between pressed() and released()) or by the accessible Toggle
     // action, which presses nothing and so gets the left click a click has.
-    // SetCtrlVal blocks the signals: the program's own settings raise nothing,
+    // setValue() blocks the signals: the program's own settings raise nothing,
     // and neither does a radio button that goes off because another of its
     // exclusive group was switched on: that one commits.
     void commitToggle(bool on) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Controls addressed as panel + control name, and the callback adapter that
-// turns a widget's signals and mouse/key events into the console's event kinds.
+// The callback adapter that turns a widget's signals and mouse/key events into
+// the console's event kinds; control values as the program sets them.
 //
 // Event kinds: left click = the button's pressed() (so keyboard and assistive
 // activation behave like the mouse), commit = clicked()/activated()/editing
@@ -8,7 +8,7 @@
 // reachable from the keyboard), key press, right double click.
 // A toggle commits once for every change the user makes, by mouse, key or
 // the accessible Toggle action (which also brings the left click a click
-// would have); SetCtrlVal raises nothing. A control's commit never runs
+// would have); setValue() raises nothing. A control's commit never runs
 // inside its own left-click handler: it waits until that handler returned.
 #pragma once
 
@@ -61,8 +61,8 @@ QRect boundingRect(QWidget* panel, const QWidget* control);
 // since that is a fault of the panel definitions, never of input.
 QWidget* Ctrl(QWidget* panel, const char* name);
 
-// Values: numbers for numeric fields, rings (index), toggles and sliders;
-// text for text fields and text boxes.
+// Values of named controls, set as setValue() sets them: numbers for numeric
+// fields, rings (index), toggles and sliders; text for text fields and boxes.
 void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value);
 QVariant GetCtrlVal(QWidget* panel, const char* name);
 int GetCtrlInt(QWidget* panel, const char* name);
