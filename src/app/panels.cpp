@@ -3,7 +3,6 @@
 #include "shell.h"
 
 #include "platform/accessibility.h"
-#include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/repaint.h"

@@ -2,16 +2,8 @@
 #include "threshold.h"
 
 #include "link/transfer.h"
-#include "platform/controls.h"
-#include "ui/forms.h"
+#include "params/panelvalues.h"
 #include "views/videoview.h"
-
-namespace {
-// The threshold-source selector lists RAM and EEPROM for the values 1 and 2.
-uint16_t thresholdSource() {
-    return static_cast<uint16_t>(forms().para2.THDSOURCE->currentIndex() + 1);
-}
-} // namespace
 
 int GetEEThreshold() {
     src_flag = thresholdSource();

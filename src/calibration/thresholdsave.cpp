@@ -9,6 +9,7 @@
 #include "link/status.h"
 #include "link/transfer.h"
 #include "link/words.h"
+#include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
@@ -28,8 +29,7 @@ void saveThreshold() {
     // never answers.
     video.thdArrayEE = video.thdArrayDYN;
     const auto percentage = uint16_t(forms().para2.SLIDEVideoThreshold->value());
-    // The threshold-source selector lists RAM and EEPROM for the targets 1 and 2.
-    const auto target = uint16_t(forms().para2.THDSOURCE->currentIndex() + 1);
+    const uint16_t target = thresholdSource();
     parameter.para1[VideoThdAuto] = percentage;
     ActivateAutoThdSave(percentage, target);
     ProcessSystemEvents();

@@ -185,6 +185,14 @@ void showAnalogGroup(int analogOutMode) {
         control->setVisible(analogOutMode != 0);
 }
 
+uint16_t thresholdSource() {
+    return static_cast<uint16_t>(forms().para2.THDSOURCE->currentIndex() + 1);
+}
+
+void showThresholdSource(uint16_t source) {
+    setValue(forms().para2.THDSOURCE, source - 1);
+}
+
 void showCalibDistanceLayout(bool stepsEnabled) {
     setLabels("DISTANCE-1", "DISTANCE-2");
     forms().calib.CheckStep1->setEnabled(stepsEnabled);

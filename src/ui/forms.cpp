@@ -6,7 +6,8 @@ PanelForms* current = nullptr;
 } // namespace
 
 PanelForms& forms() {
-    Q_ASSERT(current);
+    // A fault of the start-up order, never of input.
+    if (!current) qFatal("the panels are not loaded");
     return *current;
 }
 

@@ -2,7 +2,6 @@
 #include "export.h"
 
 #include "platform/appdir.h"
-#include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "platform/popups.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "linkindicator.h"
 
-#include "platform/controls.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
 

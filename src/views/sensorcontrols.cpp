@@ -3,6 +3,7 @@
 
 #include "core/sensortype.h"
 #include "link/sensorstate.h"
+#include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
@@ -45,7 +46,7 @@ void showDistanceLayout() {
 
 void applyThresholdSource(const SensorTypeRow& row) {
     if (row.thresholdSourceDimming == Dimming::Unchanged) return;
-    if (row.thresholdSource != 0) setValue(forms().para2.THDSOURCE, row.thresholdSource - 1);
+    if (row.thresholdSource != 0) showThresholdSource(row.thresholdSource);
     setDimming(forms().para2.THDSOURCE, row.thresholdSourceDimming);
 }
 

@@ -6,7 +6,6 @@
 #include "link/port.h"
 #include "link/startup.h"
 #include "platform/appdir.h"
-#include "platform/controls.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"

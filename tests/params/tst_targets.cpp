@@ -13,7 +13,6 @@
 #include "params/panelvalues.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
-#include "platform/controls.h"
 #include "platform/popups.h"
 #include "ui/forms.h"
 
