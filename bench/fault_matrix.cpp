@@ -60,10 +60,10 @@ void click(QAbstractButton* button) {
 // Twenty polled samples, 0.05 s apart, into a record file of the test folder.
 void record() {
     paths.rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
-    setValue(forms().rec.DROPrs232mode, 0);
-    setValue(forms().rec.NUMsample, 20);
-    setValue(forms().rec.NUMinctime, 0.05);
-    forms().rec.CBTNStartRecord->click();
+    setValue(forms().recorder.DROPrs232mode, 0);
+    setValue(forms().recorder.NUMsample, 20);
+    setValue(forms().recorder.NUMinctime, 0.05);
+    forms().recorder.CBTNStartRecord->click();
 }
 
 // Runs a measurement loop until Stop after ms; the stop never outlives it.

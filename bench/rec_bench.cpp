@@ -107,18 +107,18 @@ void configure(SensorThread& sensor, int baudIndex, bool lineTime) {
 // One recording; stopAfter > 0 stops it after that many seconds. Returns the
 // wall seconds it took.
 double record(int samples, double increment, double stopAfter, int mode = RecPolled) {
-    setValue(forms().rec.DROPrs232mode, mode);
-    setValue(forms().rec.NUMsample, samples);
-    setValue(forms().rec.NUMinctime, increment);
+    setValue(forms().recorder.DROPrs232mode, mode);
+    setValue(forms().recorder.NUMsample, samples);
+    setValue(forms().recorder.NUMinctime, increment);
     if (stopAfter > 0)
         QTimer::singleShot(int(stopAfter * 1000), [] { lnk.stop_flag = STOP_STOPPED; });
     const double t0 = Timer();
-    CallCtrlCallback(forms().rec.CBTNStartRecord, EVENT_COMMIT);
+    CallCtrlCallback(forms().recorder.CBTNStartRecord, EVENT_COMMIT);
     return Timer() - t0;
 }
 
 int rowsWritten() {
-    return forms().rec.RECCOUNT->value();
+    return forms().recorder.RECCOUNT->value();
 }
 
 void lineRate(SensorThread& sensor, int baudIndex) {

@@ -256,7 +256,7 @@ void installMainPanelCallbacks() {
     };
     for (const auto& c : mainPanel)
         InstallCtrlCallback(c.control, c.callback);
-    InstallCtrlCallback(forms().conn.HelpText3, CC_HelpText3);
+    InstallCtrlCallback(forms().connection.HelpText3, CC_HelpText3);
 }
 
 void showCommandStates() {
@@ -272,7 +272,7 @@ void showCommandStates() {
         button->setEnabled(betweenRequests);
     forms().para2.ButtonTeach->setEnabled(betweenRequests);
     dimSaveThreshold();
-    forms().rec.CBTNStartRecord->setEnabled(idle);
+    forms().recorder.CBTNStartRecord->setEnabled(idle);
     forms().calib.WriteXFLASH->setEnabled(idle && !forms().calib.WriteXFLASH->isHidden());
     const bool calibration = idle || running == Activity::Run;
     forms().calib.GRPCALIB->setEnabled(calibration);

@@ -64,14 +64,14 @@ void prepareHelpBoxes() {
         box->move(10, 110);
         box->setVisible(false);
     }
-    forms().conn.HelpText3->setVisible(false);
+    forms().connection.HelpText3->setVisible(false);
     setValue(forms().main.HelpText1, QStringLiteral("HELPTEXT1"));
     setValue(forms().main.HelpText2, QStringLiteral("HELPTEXT2"));
-    setValue(forms().conn.HelpText3, QStringLiteral("HELPTEXT3"));
+    setValue(forms().connection.HelpText3, QStringLiteral("HELPTEXT3"));
 }
 
 void prepareAddressCombo() {
-    QWidget* combo = forms().conn.EDITIpAdress;
+    QWidget* combo = forms().connection.EDITIpAdress;
     combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid #E0E0E0; }"));
     combo->hide();
 }
@@ -81,15 +81,15 @@ void InitGUI() {
     dimToleranceFields();
     showAnalogGroup();
     dimThresholdControls();
-    forms().rec.NUMinctime->setEnabled(!(forms().rec.DROPrs232mode->currentIndex() != 0));
+    forms().recorder.NUMinctime->setEnabled(!(forms().recorder.DROPrs232mode->currentIndex() != 0));
     showToleranceMillimetres();
     prepareHelpBoxes();
     prepareAddressCombo();
 }
 
 void showRecorderDefaults() {
-    setValue(forms().rec.RECFILE, paths.rec_fname);
-    setValue(forms().rec.RECDATE, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
+    setValue(forms().recorder.RECFILE, paths.rec_fname);
+    setValue(forms().recorder.RECDATE, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
 }
 
 void prepareVideoBarGraph() {

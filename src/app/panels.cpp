@@ -103,20 +103,20 @@ bool LoadPanels() {
     pPA = LoadPanel(f.main, nullptr);
     pPara1 = LoadPanel(f.para1, pPA);
     pPara2 = LoadPanel(f.para2, pPA);
-    pRec = LoadPanel(f.rec, pPA);
+    pRec = LoadPanel(f.recorder, pPA);
     pCalib = LoadPanel(f.calib, pPA);
-    pConn = LoadPanel(f.conn, pPA);
+    pConn = LoadPanel(f.connection, pPA);
     placeChildPanels();
     shareGraphPlace();
     pPA->installEventFilter(new ConnectionPanelKeeper(pPA));
     capRepaintRate(pPA, kFramesPerSecond);
     registerHelpBox(HelpBox::Main, f.main.HelpText1);
     registerHelpBox(HelpBox::Graph, f.main.HelpText2);
-    registerHelpBox(HelpBox::Connection, f.conn.HelpText3);
+    registerHelpBox(HelpBox::Connection, f.connection.HelpText3);
     // Reading order: the child panel on the left, then the main panel's column
     // and status line; the connection panel, shown over them, comes last.
     chainPanelFocus({pPara1, pPara2, pRec, pCalib, pPA, pConn});
-    setEscapeButton(pConn, f.conn.CBTNDiscardComSetting);
+    setEscapeButton(pConn, f.connection.CBTNDiscardComSetting);
     installCallbacks();
     showLinkIndicator();
     showRateDisplay();

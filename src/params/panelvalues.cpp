@@ -42,8 +42,8 @@ std::vector<Binding> bindings() {
         {f.para1.DROPanaMode, 0, AnalogOutMode},       {f.para1.DROPzoomMode, 1, AnalogZoomMode},
         {f.para2.DROP_TrigMode, 0, TriggerMode},       {f.para2.SLIDEpower, 0, Power},
         {f.para2.DROPvthdmode, 0, VideoThdMode},       {f.para2.NEDITTeach, 0, TeachValue},
-        {f.para2.DROP_FilterType, 1, FilterType},      {f.rec.DROPrs232mode, 1, Rs232Mode},
-        {f.conn.DROPBaudRate, 1, Rs232Baudrate},       {f.calib.BINSWopmode, 0, CcdOperationMode},
+        {f.para2.DROP_FilterType, 1, FilterType},      {f.recorder.DROPrs232mode, 1, Rs232Mode},
+        {f.connection.DROPBaudRate, 1, Rs232Baudrate}, {f.calib.BINSWopmode, 0, CcdOperationMode},
     };
 }
 
@@ -155,7 +155,7 @@ void SetPanelValues() {
     showCcdOperationMode();
     showToleranceDimming(parameter.para0[HardwareMode]);
     showAnalogGroup(parameter.para0[AnalogOutMode]);
-    forms().rec.NUMinctime->setEnabled(parameter.para1[Rs232Mode] == 0);
+    forms().recorder.NUMinctime->setEnabled(parameter.para1[Rs232Mode] == 0);
     recomputeThdArray();
     showBarGraph();
 }

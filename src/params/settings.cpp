@@ -36,7 +36,7 @@ std::optional<int> intInRange(const IniText& ini, const char* key, int low, int 
 }
 
 QComboBox* addressList() {
-    return forms().conn.EDITIpAdress;
+    return forms().connection.EDITIpAdress;
 }
 
 // The address list, cut to its first ten entries in the combo box itself.
@@ -52,8 +52,8 @@ QStringList storedAddresses() {
 
 AppSettings settingsFromPanels() {
     AppSettings settings;
-    settings.comPort = forms().conn.NUMrs232comport->value();
-    settings.baudIndex = forms().conn.DROPBaudRate->currentIndex();
+    settings.comPort = forms().connection.NUMrs232comport->value();
+    settings.baudIndex = forms().connection.DROPBaudRate->currentIndex();
     settings.ipHistory = storedAddresses();
     const QWidget* window = pPA->window();
     settings.panelMax = window->isMaximized() ? 1 : 0;
@@ -65,11 +65,11 @@ AppSettings settingsFromPanels() {
 
 void showSettings(const SettingsRead& read) {
     if (read.comPort) {
-        setValue(forms().conn.NUMrs232comport, *read.comPort);
+        setValue(forms().connection.NUMrs232comport, *read.comPort);
         conn.rs232port = uint16_t(*read.comPort);
     }
     if (read.baudIndex) {
-        setValue(forms().conn.DROPBaudRate, *read.baudIndex);
+        setValue(forms().connection.DROPBaudRate, *read.baudIndex);
         conn.rs232baudrate = uint16_t(*read.baudIndex);
     }
     addressList()->addItems(read.ipHistory);
@@ -139,7 +139,7 @@ void WriteAppVarToIniFile(const ParameterBlock& block, const QString& path) {
 void ReadAppVarFromIniFile(ParameterBlock& block, const QString& path) {
     QByteArray text;
     if (readIniFile(path, text) < 0) {
-        setValue(forms().conn.NUMrs232comport, 1);
+        setValue(forms().connection.NUMrs232comport, 1);
         addressList()->addItem(QString::fromLatin1(kDefaultNetworkAddress));
         return;
     }

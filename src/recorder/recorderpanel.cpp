@@ -47,8 +47,8 @@ bool edited(int event) {
 }
 
 void showExpectedTime() {
-    showRecTime(expectedRecSeconds(uint16_t(forms().rec.NUMsample->value()),
-                                   forms().rec.NUMinctime->value()));
+    showRecTime(expectedRecSeconds(uint16_t(forms().recorder.NUMsample->value()),
+                                   forms().recorder.NUMinctime->value()));
 }
 
 // The dialog is restricted to record files: a name typed without the
@@ -60,17 +60,17 @@ QString withRecordExtension(const QString& path) {
 
 void showFailure(const QString& box, const QString& line) {
     colourRecStatus(kErrorBack, kRecordingText, true);
-    setValue(forms().rec.RECSTATUS, box);
+    setValue(forms().recorder.RECSTATUS, box);
     showStatus(line);
 }
 } // namespace
 
 void showRecTime(uint64_t seconds) {
     const RecTime t = CalcRecTime(seconds);
-    setValue(forms().rec.RECDAYS, int(uint16_t(t.days)));
-    setValue(forms().rec.RECHOURS, int(t.hours));
-    setValue(forms().rec.RECMINUTES, int(t.minutes));
-    setValue(forms().rec.RECSECONDS, int(t.seconds));
+    setValue(forms().recorder.RECDAYS, int(uint16_t(t.days)));
+    setValue(forms().recorder.RECHOURS, int(t.hours));
+    setValue(forms().recorder.RECMINUTES, int(t.minutes));
+    setValue(forms().recorder.RECSECONDS, int(t.seconds));
 }
 
 void dimCompetingCommands(bool dimmed) {
@@ -78,7 +78,7 @@ void dimCompetingCommands(bool dimmed) {
 }
 
 void colourRecStatus(const QColor& back, const QColor& text, bool bold) {
-    QWidget* box = forms().rec.RECSTATUS;
+    QWidget* box = forms().recorder.RECSTATUS;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, back);
     palette.setColor(QPalette::Text, text);
@@ -92,7 +92,7 @@ void showRecordingEnd(RecEnd end, const QString& fileError) {
     switch (end) {
     case RecEnd::Completed:
         colourRecStatus(kCompletedBack, kCompletedText, false);
-        setValue(forms().rec.RECSTATUS, QStringLiteral("DATA-RECORDER COMPLETED!"));
+        setValue(forms().recorder.RECSTATUS, QStringLiteral("DATA-RECORDER COMPLETED!"));
         showStatus(QStringLiteral("Data-Recorder completed successfully!"));
         break;
     case RecEnd::Timeout:
@@ -126,14 +126,14 @@ int CC_PICBTNrecfile(QWidget*, int event) {
         QFile::remove(chosen);
     }
     paths.rec_fname = chosen;
-    setValue(forms().rec.RECFILE, chosen);
+    setValue(forms().recorder.RECFILE, chosen);
     return 0;
 }
 
 int CC_DROPrs232mode(QWidget*, int event) {
     if (!edited(event)) return 0;
-    const int mode = forms().rec.DROPrs232mode->currentIndex();
-    forms().rec.NUMinctime->setEnabled(mode == RecPolled);
+    const int mode = forms().recorder.DROPrs232mode->currentIndex();
+    forms().recorder.NUMinctime->setEnabled(mode == RecPolled);
     // The external trigger comes in through the sensor's trigger input.
     if (mode == RecExtTrigger) setValue(forms().para2.DROP_TrigMode, 1);
     if (mode == RecSensorEdges) setValue(forms().para2.DROP_TrigMode, 0);
@@ -141,13 +141,13 @@ int CC_DROPrs232mode(QWidget*, int event) {
 }
 
 int CC_NUMsample(QWidget*, int event) {
-    if (edited(event) && forms().rec.NUMsample->value() < kMaxSamplesTimed) showExpectedTime();
+    if (edited(event) && forms().recorder.NUMsample->value() < kMaxSamplesTimed) showExpectedTime();
     return 0;
 }
 
 int CC_NUMinctime(QWidget*, int event) {
     if (!edited(event)) return 0;
-    const double increment = forms().rec.NUMinctime->value();
+    const double increment = forms().recorder.NUMinctime->value();
     if (increment < kMaxIncrementTimed) showExpectedTime();
     if (increment == kXFlashServiceValue) {
         forms().calib.WriteXFLASH->setVisible(true);
@@ -174,12 +174,12 @@ void installRecorderCallbacks() {
         QWidget* control;
         CtrlCallback callback;
     } callbacks[] = {
-        {forms().rec.PICBTNrecfile, CC_PICBTNrecfile},
-        {forms().rec.DROPrs232mode, CC_DROPrs232mode},
-        {forms().rec.NUMsample, CC_NUMsample},
-        {forms().rec.NUMinctime, CC_NUMinctime},
-        {forms().rec.CBTNStartRecord, CC_CBTNStartRecord},
-        {forms().rec.PICBTNStopRecord, CC_PICBTNStopRecord},
+        {forms().recorder.PICBTNrecfile, CC_PICBTNrecfile},
+        {forms().recorder.DROPrs232mode, CC_DROPrs232mode},
+        {forms().recorder.NUMsample, CC_NUMsample},
+        {forms().recorder.NUMinctime, CC_NUMinctime},
+        {forms().recorder.CBTNStartRecord, CC_CBTNStartRecord},
+        {forms().recorder.PICBTNStopRecord, CC_PICBTNStopRecord},
     };
     for (const auto& c : callbacks)
         InstallCtrlCallback(c.control, c.callback);

@@ -91,23 +91,23 @@ void startStatistics() {
 void showRecordingStarted(const QDateTime& start) {
     dimCompetingCommands(true);
     colourRecStatus(kRecordingBack, kRecordingText, true);
-    setValue(forms().rec.RECSTATUS, QString());
-    const Ui::RecorderPanel& panel = forms().rec;
+    setValue(forms().recorder.RECSTATUS, QString());
+    const Ui::RecorderPanel& panel = forms().recorder;
     for (QWidget* display : std::initializer_list<QWidget*>{
              panel.RECDATE, panel.RECTIME, panel.RECCOUNT, panel.RECDAYS, panel.RECHOURS,
              panel.RECMINUTES, panel.RECSECONDS})
         display->setEnabled(true);
-    setValue(forms().rec.RECDATE, start.toString(QStringLiteral("MM-dd-yyyy")));
-    setValue(forms().rec.RECTIME, start.toString(QStringLiteral("HH:mm:ss")));
-    setValue(forms().rec.RECCOUNT, 0);
+    setValue(forms().recorder.RECDATE, start.toString(QStringLiteral("MM-dd-yyyy")));
+    setValue(forms().recorder.RECTIME, start.toString(QStringLiteral("HH:mm:ss")));
+    setValue(forms().recorder.RECCOUNT, 0);
 }
 
 // Lines 1 to 7 into a new record file; the increment and the sample count as
 // the panel shows them, the scale as the parameter set holds it now.
 bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
     const RecordHeader header{start,
-                              forms().rec.NUMinctime->value(),
-                              uint16_t(forms().rec.NUMsample->value()),
+                              forms().recorder.NUMinctime->value(),
+                              uint16_t(forms().recorder.NUMsample->value()),
                               mode,
                               parameter.umSlope,
                               parameter.umOffset};
@@ -116,12 +116,12 @@ bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
 
 void showProgress(Recording& r) {
     r.shownAt = Timer();
-    setValue(forms().rec.RECSTATUS, r.state);
+    setValue(forms().recorder.RECSTATUS, r.state);
     showRecTime(uint64_t(r.shownAt - r.start));
     showRecorderStatistics();
     if (!std::exchange(r.newSample, false)) return;
     PlotVIDEOBarGraph();
-    setValue(forms().rec.RECCOUNT, int(r.count));
+    setValue(forms().recorder.RECCOUNT, int(r.count));
     showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
 }
 
@@ -274,15 +274,15 @@ void runRecording() {
     Recording r;
     r.start = Timer();
     r.port = conn.rs232port;
-    r.mode = forms().rec.DROPrs232mode->currentIndex();
+    r.mode = forms().recorder.DROPrs232mode->currentIndex();
     const QDateTime start = QDateTime::currentDateTime();
     showRecordingStarted(start);
     startStatistics();
     if (writeFileHeader(r.file, r.mode, start)) {
         FlushInQ(r.port);
         FlushOutQ(r.port);
-        r.increment = r.mode == RecPolled ? forms().rec.NUMinctime->value() : kSensorSendsTick;
-        r.samples = uint16_t(forms().rec.NUMsample->value());
+        r.increment = r.mode == RecPolled ? forms().recorder.NUMinctime->value() : kSensorSendsTick;
+        r.samples = uint16_t(forms().recorder.NUMsample->value());
         r.start = Timer();
         r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
         r.due = r.start + r.increment;       // the first sample one increment after the start

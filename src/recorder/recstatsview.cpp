@@ -21,12 +21,12 @@ struct StatFields {
 };
 
 StatFields micrometreFields() {
-    const Ui::RecorderPanel& f = forms().rec;
+    const Ui::RecorderPanel& f = forms().recorder;
     return {f.UMCOUNT, f.UMMEAN, f.UMSDEV, f.UMMIN, f.UMMAX, f.UMRANGE, f.UMCP, f.UMCPK};
 }
 
 StatFields pixelFields() {
-    const Ui::RecorderPanel& f = forms().rec;
+    const Ui::RecorderPanel& f = forms().recorder;
     return {f.PXCOUNT, f.PXMEAN, f.PXSDEV, f.PXMIN, f.PXMAX, f.PXRANGE, f.PXCP, f.PXCPK};
 }
 

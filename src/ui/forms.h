@@ -20,9 +20,9 @@ struct PanelForms {
     Ui::MainPanel main;
     Ui::Para1Panel para1;
     Ui::Para2Panel para2;
-    Ui::RecorderPanel rec;
+    Ui::RecorderPanel recorder;
     Ui::CalibPanel calib;
-    Ui::ConnPanel conn;
+    Ui::ConnPanel connection;
 };
 
 // The forms of the loaded panels; valid between LoadPanels() and

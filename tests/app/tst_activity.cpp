@@ -34,7 +34,7 @@ std::vector<Command> commands() {
         {"Reset", f.main.ButtonReset},
         {"Teach", f.para2.ButtonTeach},
         {"Save threshold", f.para2.CBTNSaveThreshold},
-        {"Start", f.rec.CBTNStartRecord},
+        {"Start", f.recorder.CBTNStartRecord},
         {"X-FLASH", f.calib.WriteXFLASH},
         {"Step 1", f.calib.CheckStep1},
     };
@@ -84,10 +84,10 @@ class TstActivity : public QObject {
     }
 
     void record() {
-        setValue(forms().rec.DROPrs232mode, 0);
-        setValue(forms().rec.NUMsample, 1);
-        setValue(forms().rec.NUMinctime, 0.05);
-        click(forms().rec.CBTNStartRecord);
+        setValue(forms().recorder.DROPrs232mode, 0);
+        setValue(forms().recorder.NUMsample, 1);
+        setValue(forms().recorder.NUMinctime, 0.05);
+        click(forms().recorder.CBTNStartRecord);
     }
 
     void writeXFlash() {
@@ -174,7 +174,7 @@ class TstActivity : public QObject {
             QCOMPARE(rec.end, RecEnd::Completed);
         } else {
             seen.clear();
-            click(forms().rec.PICBTNStopRecord);
+            click(forms().recorder.PICBTNStopRecord);
         }
         QCOMPARE(seen, during);
         QCOMPARE(enabledCommands(), after);

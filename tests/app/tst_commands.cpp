@@ -86,7 +86,7 @@ class TstCommands : public QObject {
         forms().main.ButtonReset->setVisible(true); // analog-output group shown
         forms().main.HelpText1->setVisible(false);
         forms().main.HelpText2->setVisible(false);
-        forms().conn.HelpText3->setVisible(false);
+        forms().connection.HelpText3->setVisible(false);
     }
     void cleanup() { fx.stop(); }
 
@@ -139,9 +139,9 @@ class TstCommands : public QObject {
         QTest::newRow("graph box, right")
             << f.main.HelpText2 << int(Qt::RightButton) << false << true;
         QTest::newRow("connection box, left")
-            << f.conn.HelpText3 << int(Qt::LeftButton) << true << false;
+            << f.connection.HelpText3 << int(Qt::LeftButton) << true << false;
         QTest::newRow("connection box, right")
-            << f.conn.HelpText3 << int(Qt::RightButton) << true << false;
+            << f.connection.HelpText3 << int(Qt::RightButton) << true << false;
     }
     void clickOnHelpBoxHidesIt() {
         QFETCH(QPlainTextEdit*, box);
@@ -151,14 +151,14 @@ class TstCommands : public QObject {
         pConn->show();
         forms().main.HelpText1->setVisible(true);
         forms().main.HelpText2->setVisible(true);
-        forms().conn.HelpText3->setVisible(true);
+        forms().connection.HelpText3->setVisible(true);
         forms().main.HelpText2->move(400, 300); // both main boxes within reach of the mouse
         forms().main.HelpText2->raise();
-        forms().conn.HelpText3->raise();
+        forms().connection.HelpText3->raise();
         click(box->viewport(), Qt::MouseButton(mouseButton));
         QCOMPARE(!forms().main.HelpText1->isHidden(), mainBoxesShown);
         QCOMPARE(!forms().main.HelpText2->isHidden(), mainBoxesShown);
-        QCOMPARE(!forms().conn.HelpText3->isHidden(), connectionBoxShown);
+        QCOMPARE(!forms().connection.HelpText3->isHidden(), connectionBoxShown);
         pConn->hide();
     }
 
@@ -173,7 +173,7 @@ class TstCommands : public QObject {
         QTest::newRow("calibration panel, graph box, no width")
             << 1 << static_cast<QWidget*>(f.calib.ButtonDoFit) << false << int(HelpBox::Graph);
         QTest::newRow("connection panel measured on itself")
-            << 2 << static_cast<QWidget*>(f.conn.CBTNTryToConnect) << false
+            << 2 << static_cast<QWidget*>(f.connection.CBTNTryToConnect) << false
             << int(HelpBox::Connection);
     }
     void helpPlacedInMainPanelCoordinates() {
@@ -191,7 +191,7 @@ class TstCommands : public QObject {
 
         ContextHelp(control, QStringLiteral("HELP"), 20, -5, addWidth, HelpBox(box));
 
-        QWidget* helpBox = box == int(HelpBox::Connection) ? forms().conn.HelpText3
+        QWidget* helpBox = box == int(HelpBox::Connection) ? forms().connection.HelpText3
                            : box == int(HelpBox::Graph)    ? forms().main.HelpText2
                                                            : mainHelp();
         QWidget* area = helpBox->parentWidget();

@@ -207,18 +207,18 @@ class TstKeyboard : public QObject {
     void escapeDiscardsTheConnectionPanel() {
         QFETCH(bool, focusOnPanel);
         openConnectionPanel();
-        const int port = forms().conn.NUMrs232comport->value();
-        setValue(forms().conn.NUMrs232comport, port + 6);
-        QWidget* focus = focusOnPanel ? static_cast<QWidget*>(forms().conn.NUMrs232comport)
+        const int port = forms().connection.NUMrs232comport->value();
+        setValue(forms().connection.NUMrs232comport, port + 6);
+        QWidget* focus = focusOnPanel ? static_cast<QWidget*>(forms().connection.NUMrs232comport)
                                       : forms().main.RBTRam;
         focus->setFocus();
         lnk.stop_flag = STOP_RUNNING;
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(pConn->isHidden());
         QVERIFY(!forms().main.TOGGBTNConnect->isChecked());
-        QCOMPARE(forms().conn.NUMrs232comport->value(), port);
+        QCOMPARE(forms().connection.NUMrs232comport->value(), port);
         QCOMPARE(int(conn.rs232port), port);
-        QVERIFY(!forms().conn.CBTNAcceptComSetting->isEnabled());
+        QVERIFY(!forms().connection.CBTNAcceptComSetting->isEnabled());
         QCOMPARE(lnk.stop_flag, int(STOP_STOPPED));
 
         lnk.stop_flag = STOP_RUNNING;

@@ -148,9 +148,11 @@ class TstWindow : public QObject {
         QTest::newRow("Connect") << false << static_cast<QWidget*>(f.main.TOGGBTNConnect);
         QTest::newRow("Get") << false << static_cast<QWidget*>(f.main.BTNGet);
         QTest::newRow("Video") << false << static_cast<QWidget*>(f.main.BTNVideo);
-        QTest::newRow("Try to connect") << true << static_cast<QWidget*>(f.conn.CBTNTryToConnect);
-        QTest::newRow("Accept") << true << static_cast<QWidget*>(f.conn.CBTNAcceptComSetting);
-        QTest::newRow("Discard") << true << static_cast<QWidget*>(f.conn.CBTNDiscardComSetting);
+        QTest::newRow("Try to connect")
+            << true << static_cast<QWidget*>(f.connection.CBTNTryToConnect);
+        QTest::newRow("Accept") << true << static_cast<QWidget*>(f.connection.CBTNAcceptComSetting);
+        QTest::newRow("Discard") << true
+                                 << static_cast<QWidget*>(f.connection.CBTNDiscardComSetting);
     }
     void helpInsideAndBeside() {
         QFETCH(bool, onConn);
@@ -158,7 +160,7 @@ class TstWindow : public QObject {
         pPA->resize(1024, 700);
         QTRY_COMPARE(pPA->width(), 1024);
         QWidget* panel = onConn ? pConn : pPA;
-        QPlainTextEdit* box = onConn ? forms().conn.HelpText3 : forms().main.HelpText1;
+        QPlainTextEdit* box = onConn ? forms().connection.HelpText3 : forms().main.HelpText1;
         if (onConn) pConn->show();
         box->hide();
         QWidget* ctrl = control;
@@ -176,7 +178,7 @@ class TstWindow : public QObject {
         const Ui::MainPanel& main = forms().main;
         for (QPushButton* b : {main.BTNRun, main.BTNVideo, main.BTNGet, main.TOGGBTNConnect})
             QVERIFY2(b->toolTip().contains(u':'), qPrintable(b->objectName()));
-        QVERIFY(forms().conn.CBTNDiscardComSetting->toolTip().startsWith(u"DISCARD BUTTON:"));
+        QVERIFY(forms().connection.CBTNDiscardComSetting->toolTip().startsWith(u"DISCARD BUTTON:"));
         QVERIFY(!forms().main.HelpText1->isVisible());
     }
 

@@ -341,10 +341,10 @@ class TstPanelValues : public QObject {
     void recorderIncrementFollowsRs232Mode() {
         parameter.para1[Rs232Mode] = 2;
         SetPanelValues();
-        QVERIFY(!forms().rec.NUMinctime->isEnabled());
+        QVERIFY(!forms().recorder.NUMinctime->isEnabled());
         parameter.para1[Rs232Mode] = 0;
         SetPanelValues();
-        QVERIFY(forms().rec.NUMinctime->isEnabled());
+        QVERIFY(forms().recorder.NUMinctime->isEnabled());
     }
 
     // The CCD-CALIBRATION-MODE word locks the threshold controls of large

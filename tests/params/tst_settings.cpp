@@ -103,10 +103,10 @@ struct Panels {
     QComboBox* ip = nullptr;
 
     Panels() {
-        forms.conn.setupUi(&connection);
-        port = forms.conn.NUMrs232comport;
-        baud = forms.conn.DROPBaudRate;
-        ip = forms.conn.EDITIpAdress;
+        forms.connection.setupUi(&connection);
+        port = forms.connection.NUMrs232comport;
+        baud = forms.connection.DROPBaudRate;
+        ip = forms.connection.EDITIpAdress;
         pPA = &main;
         pConn = &connection;
         setForms(&forms);
@@ -280,7 +280,7 @@ void TestSettings::writeFromPanels() {
 // RS-232-Baudrate, while rs232baudrate keeps the file's index.
 void TestSettings::readIntoPanels() {
     QVERIFY(LoadPanels());
-    auto* ip = forms().conn.EDITIpAdress;
+    auto* ip = forms().connection.EDITIpAdress;
     ip->addItem("10.1.1.1");
     QTemporaryDir dir;
     const QString path = dir.filePath("VA-Zaror.ini");
@@ -289,9 +289,9 @@ void TestSettings::readIntoPanels() {
                    "[PARA1]\r\nRS-232-Baudrate = 3\r\nFilter-Type = 100\r\n");
     parameter = defaultParameters();
     ReadAppVarFromIniFile(parameter, path);
-    QCOMPARE(forms().conn.NUMrs232comport->value(), 5);
+    QCOMPARE(forms().connection.NUMrs232comport->value(), 5);
     QCOMPARE(conn.rs232port, 5);
-    QCOMPARE(forms().conn.DROPBaudRate->currentIndex(), 3);
+    QCOMPARE(forms().connection.DROPBaudRate->currentIndex(), 3);
     QCOMPARE(conn.rs232baudrate, 2);
     QStringList items;
     for (int i = 0; i < ip->count(); ++i)

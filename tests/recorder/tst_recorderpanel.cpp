@@ -47,9 +47,9 @@ class TstRecorderPanel : public QObject {
         QFETCH(bool, incrementDimmed);
         QFETCH(int, triggerMode);
         setValue(forms().para2.DROP_TrigMode, 3);
-        setValue(forms().rec.DROPrs232mode, mode);
-        CallCtrlCallback(forms().rec.DROPrs232mode, EVENT_COMMIT);
-        QCOMPARE(!forms().rec.NUMinctime->isEnabled(), incrementDimmed);
+        setValue(forms().recorder.DROPrs232mode, mode);
+        CallCtrlCallback(forms().recorder.DROPrs232mode, EVENT_COMMIT);
+        QCOMPARE(!forms().recorder.NUMinctime->isEnabled(), incrementDimmed);
         QCOMPARE(forms().para2.DROP_TrigMode->currentIndex(), triggerMode);
     }
 
@@ -73,13 +73,14 @@ class TstRecorderPanel : public QObject {
         QFETCH(bool, editIncrement);
         QFETCH(QList<int>, shown);
         showRecTime(7 * 86400 + 7 * 3600 + 7 * 60 + 7);
-        setValue(forms().rec.NUMsample, samples);
-        setValue(forms().rec.NUMinctime, increment);
-        QWidget* edited =
-            editIncrement ? static_cast<QWidget*>(forms().rec.NUMinctime) : forms().rec.NUMsample;
+        setValue(forms().recorder.NUMsample, samples);
+        setValue(forms().recorder.NUMinctime, increment);
+        QWidget* edited = editIncrement ? static_cast<QWidget*>(forms().recorder.NUMinctime)
+                                        : forms().recorder.NUMsample;
         CallCtrlCallback(edited, EVENT_COMMIT);
-        QCOMPARE((QList<int>{forms().rec.RECDAYS->value(), forms().rec.RECHOURS->value(),
-                             forms().rec.RECMINUTES->value(), forms().rec.RECSECONDS->value()}),
+        QCOMPARE((QList<int>{forms().recorder.RECDAYS->value(), forms().recorder.RECHOURS->value(),
+                             forms().recorder.RECMINUTES->value(),
+                             forms().recorder.RECSECONDS->value()}),
                  shown);
     }
 
@@ -90,8 +91,8 @@ class TstRecorderPanel : public QObject {
         forms().calib.WriteXFLASH->setEnabled(false);
         forms().calib.SLOPE->setEnabled(false);
         for (double increment : {8527.5, 8527.0, 1.0}) {
-            setValue(forms().rec.NUMinctime, increment);
-            CallCtrlCallback(forms().rec.NUMinctime, EVENT_COMMIT);
+            setValue(forms().recorder.NUMinctime, increment);
+            CallCtrlCallback(forms().recorder.NUMinctime, EVENT_COMMIT);
             const bool opened = increment != 8527.5;
             QCOMPARE(!forms().calib.WriteXFLASH->isHidden(), opened);
             QCOMPARE(!forms().calib.WriteXFLASH->isEnabled(), !opened);
@@ -118,18 +119,18 @@ class TstRecorderPanel : public QObject {
         QFETCH(bool, exists);
         QFETCH(bool, overwrite);
         QFETCH(QString, recordFile);
-        setValue(forms().rec.RECFILE, recordPath);
+        setValue(forms().recorder.RECFILE, recordPath);
         popups.chosen = chosen.isEmpty() ? QString() : fx.dir.filePath(chosen);
         popups.answer = overwrite;
         if (exists) writeAll(popups.chosen, "earlier");
-        forms().rec.PICBTNrecfile->click();
+        forms().recorder.PICBTNrecfile->click();
         QCOMPARE(popups.asked.value(0),
                  fx.dir.path() + "|RECORD.DAT|*.dat|ORVAN-Series Recorder-File:");
         if (exists)
             QCOMPARE(popups.asked.value(1),
                      QString("ATTENTION!|Output-File already exist! - Overwrite ?"));
         QCOMPARE(paths.rec_fname, fx.dir.filePath(recordFile));
-        QCOMPARE(forms().rec.RECFILE->toPlainText(), fx.dir.filePath(recordFile));
+        QCOMPARE(forms().recorder.RECFILE->toPlainText(), fx.dir.filePath(recordFile));
         if (exists) QCOMPARE(QFile::exists(popups.chosen), !overwrite);
     }
 };

@@ -61,9 +61,9 @@ struct BuiltPanels {
         forms.main.setupUi(&main);
         forms.para1.setupUi(&para1);
         forms.para2.setupUi(&para2);
-        forms.rec.setupUi(&rec);
+        forms.recorder.setupUi(&rec);
         forms.calib.setupUi(&calib);
-        forms.conn.setupUi(&conn);
+        forms.connection.setupUi(&conn);
     }
 };
 
@@ -173,12 +173,14 @@ void TstPanels::ringEntries_data() {
     QTest::newRow("threshold source")
         << RingOf([](const PanelForms& f) { return f.para2.THDSOURCE; }) << 2
         << QStringList{"RAM", "EEPROM"};
-    QTest::newRow("rs-232 mode") << RingOf([](const PanelForms& f) { return f.rec.DROPrs232mode; })
-                                 << 5 << QStringList();
-    QTest::newRow("baud rate") << RingOf([](const PanelForms& f) { return f.conn.DROPBaudRate; })
-                               << 5 << QStringList{"9600", "19200", "38400", "57600", "115200"};
+    QTest::newRow("rs-232 mode") << RingOf([](const PanelForms& f) {
+        return f.recorder.DROPrs232mode;
+    }) << 5 << QStringList();
+    QTest::newRow("baud rate") << RingOf([](const PanelForms& f) {
+        return f.connection.DROPBaudRate;
+    }) << 5 << QStringList{"9600", "19200", "38400", "57600", "115200"};
     QTest::newRow("connection type")
-        << RingOf([](const PanelForms& f) { return f.conn.DROPCommType; }) << 2
+        << RingOf([](const PanelForms& f) { return f.connection.DROPCommType; }) << 2
         << QStringList{"RS-232", "TCP/IP"};
 }
 
@@ -200,9 +202,9 @@ void TstPanels::hiddenAtStart_data() {
     QTest::newRow("graph help box")
         << ControlOf([](const PanelForms& f) -> QWidget* { return f.main.HelpText2; });
     QTest::newRow("connection help box")
-        << ControlOf([](const PanelForms& f) -> QWidget* { return f.conn.HelpText3; });
+        << ControlOf([](const PanelForms& f) -> QWidget* { return f.connection.HelpText3; });
     QTest::newRow("ip address") << ControlOf(
-        [](const PanelForms& f) -> QWidget* { return f.conn.EDITIpAdress; });
+        [](const PanelForms& f) -> QWidget* { return f.connection.EDITIpAdress; });
     QTest::newRow("x-flash write")
         << ControlOf([](const PanelForms& f) -> QWidget* { return f.calib.WriteXFLASH; });
     QTest::newRow("distance toggle")
