@@ -15,7 +15,7 @@
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,17 +49,17 @@ struct Cell {
     bool nextWorks = false;
 };
 
-void click(const char* name) {
-    static_cast<QAbstractButton*>(Ctrl(pPA, name))->click();
+void click(QAbstractButton* button) {
+    button->click();
 }
 
 // Twenty polled samples, 0.05 s apart, into a record file of the test folder.
 void record() {
     paths.rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
-    SetCtrlVal(pRec, REC::DROPrs232mode, 0);
-    SetCtrlVal(pRec, REC::NUMsample, 20);
-    SetCtrlVal(pRec, REC::NUMinctime, 0.05);
-    static_cast<QAbstractButton*>(Ctrl(pRec, REC::CBTNStartRecord))->click();
+    setValue(forms().recorder.DROPrs232mode, 0);
+    setValue(forms().recorder.NUMsample, 20);
+    setValue(forms().recorder.NUMinctime, 0.05);
+    forms().recorder.CBTNStartRecord->click();
 }
 
 // Runs a measurement loop until Stop after ms; the stop never outlives it.
@@ -104,7 +104,7 @@ class Matrix {
         const ParameterBlock before = sensor().parameter;
         fault.apply(*sim);
         cell.ended = runWatched(exchange, cell.longestPauseMs);
-        cell.status = GetCtrlText(pPA, PA::STATUSLINE);
+        cell.status = forms().main.STATUSLINE->text();
         cell.wrongWords = wrongWords(before, *sim);
         cell.nextWorks = nextWorks(*sim, startUp);
         CloseCom(1);
@@ -147,8 +147,8 @@ class Matrix {
         sleepUntil([] { return false; }, Timer() + 2.0);
         if (!sim.isRunning()) return false;
         if (startUp) return sensor().InitRS232DataExchange() == 1;
-        click(PA::BTNGet);
-        return GetCtrlText(pPA, PA::STATUSLINE) == "Parameter-frame received! - Line Ok!";
+        click(forms().main.BTNGet);
+        return forms().main.STATUSLINE->text() == "Parameter-frame received! - Line Ok!";
     }
 
     QString dir;
@@ -170,12 +170,12 @@ const Fault kFaults[] = {
 
 const Exchange kExchanges[] = {
     {"start-up", [] { sensor().InitRS232DataExchange(); }},
-    {"Get", [] { click(PA::BTNGet); }},
-    {"Send", [] { click(PA::BTNSend); }},
+    {"Get", [] { click(forms().main.BTNGet); }},
+    {"Send", [] { click(forms().main.BTNSend); }},
     {"RUN", [] { runFor([] { sensor().PushRUN(); }, kRunMs); }},
     {"VIDEO", [] { runFor([] { sensor().PushVIDEO(); }, kRunMs); }},
     {"recorder", record},
-    {"teach", [] { static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click(); }},
+    {"teach", [] { forms().para2.ButtonTeach->click(); }},
 };
 
 // No popup may wait for a person here.

@@ -28,7 +28,7 @@
 #include "platform/serial.h"
 #include "recorder/recorder.h"
 #include "sensorthread.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -106,18 +106,18 @@ void configure(SensorThread& simulated, int baudIndex, bool lineTime) {
 // One recording; stopAfter > 0 stops it after that many seconds. Returns the
 // wall seconds it took.
 double record(int samples, double increment, double stopAfter, int mode = RecPolled) {
-    SetCtrlVal(pRec, REC::DROPrs232mode, mode);
-    SetCtrlVal(pRec, REC::NUMsample, samples);
-    SetCtrlVal(pRec, REC::NUMinctime, increment);
+    setValue(forms().recorder.DROPrs232mode, mode);
+    setValue(forms().recorder.NUMsample, samples);
+    setValue(forms().recorder.NUMinctime, increment);
     if (stopAfter > 0)
         QTimer::singleShot(int(stopAfter * 1000), [] { sensor().line.stop_flag = STOP_STOPPED; });
     const double t0 = Timer();
-    CallCtrlCallback(Ctrl(pRec, REC::CBTNStartRecord), EVENT_COMMIT);
+    CallCtrlCallback(forms().recorder.CBTNStartRecord, EVENT_COMMIT);
     return Timer() - t0;
 }
 
 int rowsWritten() {
-    return GetCtrlInt(pRec, REC::RECCOUNT);
+    return forms().recorder.RECCOUNT->value();
 }
 
 void lineRate(SensorThread& simulated, int baudIndex) {

@@ -14,7 +14,7 @@
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "sensorthread.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,11 +54,11 @@ void measure(SensorThread& simulated, int baudIndex, long baud, bool lineTime) {
         before = s.repliesSent();
     });
     sensor().InitRS232(1, baudIndex);
-    SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
-    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, false);
+    forms().calib.WriteXFLASH->setVisible(true);
+    forms().calib.WriteXFLASH->setEnabled(true);
     const double cpu0 = threadCpuSeconds();
     const double t0 = Timer();
-    CallCtrlCallback(Ctrl(pCalib, CALIB::WriteXFLASH), EVENT_COMMIT);
+    CallCtrlCallback(forms().calib.WriteXFLASH, EVENT_COMMIT);
     const double wall = Timer() - t0;
     const double cpu = threadCpuSeconds() - cpu0;
     int exchanges = 0;

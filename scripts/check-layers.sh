@@ -3,7 +3,7 @@
 # Fails when a source file includes a header of a layer above its own, or
 # when the core includes what reaches files.
 # Layers, bottom to top (src/README.md): core and platform; link; params,
-# views, recorder and calibration; app. The link and the platform's services
+# views, recorder and calibration (with ui/, the panels' forms); app. The link and the platform's services
 # below it know no widget: they include no widget part of the platform and
 # no Qt header outside Qt Core and Qt Serial Port. The simulator may use the
 # core only.

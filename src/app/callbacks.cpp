@@ -23,17 +23,16 @@
 #include "views/commandstates.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QComboBox>
 
 void connectSensorViews() {
     Session& session = sensor();
     // The threshold-source selector says where the stored curve is read from.
-    auto* source = qobject_cast<QComboBox*>(Ctrl(pPara2, PARA2::THDSOURCE));
-    session.thresholdSource = uint16_t(source->currentIndex() + 1);
-    QObject::connect(source, &QComboBox::currentIndexChanged, &session,
-                     [&session](int index) { session.thresholdSource = uint16_t(index + 1); });
+    session.thresholdSource = thresholdSource();
+    QObject::connect(forms().para2.THDSOURCE, &QComboBox::currentIndexChanged, &session,
+                     [&session] { session.thresholdSource = thresholdSource(); });
     QObject::connect(&session, &Session::sensorIdentified, [](uint16_t reportedPixels) {
         applySensorType(reportedPixels);
         // Some help texts depend on the sensor's firmware: renew the tooltips.
@@ -62,7 +61,7 @@ void connectSensorViews() {
     QObject::connect(&session, &Session::attention, MessagePopup);
     QObject::connect(&session, &Session::sensorNotFound, offerConnectionPanel);
     QObject::connect(&session, &Session::portChosen,
-                     [](int port) { SetCtrlVal(pPA, PA::PORTNUM, port); });
+                     [](int port) { setValue(forms().main.PORTNUM, port); });
 }
 
 void installCallbacks() {

@@ -3,6 +3,7 @@
 
 #include "app/shell.h"
 #include "core/parameters.h"
+#include "views/commandstates.h"
 #include "views/sensor.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
@@ -11,19 +12,21 @@
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 
+#include <array>
+
 namespace {
 // Main-panel command buttons place the main help box beside themselves.
 constexpr int kHelpGap = 10, kHelpRise = -10;
 
-void buttonHelp(const char* button, const QString& text) {
-    ContextHelp(pPA, button, text, kHelpGap, kHelpRise);
+void buttonHelp(QPushButton* button, const QString& text) {
+    ContextHelp(button, text, kHelpGap, kHelpRise);
 }
 
 void resetAnalogExtremes() {
@@ -42,25 +45,27 @@ void resetAnalogExtremes() {
 
 // The panel selector: toggle i shows child panel i.
 struct Selection {
-    const char* toggle;
-    QWidget* const* panel;
-};
-const Selection kSelector[] = {
-    {PA::TOGGBTN_Para1, &pPara1},
-    {PA::TOGGBTN_Para2, &pPara2},
-    {PA::TOGGBTN_Recorder, &pRec},
-    {PA::TOGGBTN_Calib, &pCalib},
+    QPushButton* toggle;
+    QWidget* panel;
 };
 
-int selectPanel(const char* toggle, int event) {
+std::array<Selection, 4> selector() {
+    const Ui::MainPanel& main = forms().main;
+    return {{{main.TOGGBTN_Para1, pPara1},
+             {main.TOGGBTN_Para2, pPara2},
+             {main.TOGGBTN_Recorder, pRec},
+             {main.TOGGBTN_Calib, pCalib}}};
+}
+
+int selectPanel(QPushButton* toggle, int event) {
     if (event == EVENT_LEFT_CLICK) {
-        for (const Selection& s : kSelector)
-            if (s.toggle != toggle) SetCtrlVal(pPA, s.toggle, 0);
+        for (const Selection& s : selector())
+            if (s.toggle != toggle) setValue(s.toggle, false);
     } else if (event == EVENT_COMMIT) {
         // A click on the toggle that is already on leaves it on.
-        SetCtrlVal(pPA, toggle, 1);
-        for (const Selection& s : kSelector)
-            (*s.panel)->setVisible(s.toggle == toggle);
+        setValue(toggle, true);
+        for (const Selection& s : selector())
+            s.panel->setVisible(s.toggle == toggle);
     }
     return 0;
 }
@@ -99,7 +104,7 @@ QPixmap loadLogo() {
 }
 
 void colourBanner() {
-    QWidget* banner = Ctrl(pPA, PA::BANNER);
+    QWidget* banner = forms().main.BANNER;
     QPalette palette = banner->palette();
     palette.setColor(QPalette::Window, kBannerColour);
     banner->setPalette(palette);
@@ -129,7 +134,7 @@ QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QStri
 
 void ShowLogo() {
     colourBanner();
-    auto* logo = static_cast<QLabel*>(Ctrl(pPA, PA::LOGO));
+    auto* logo = forms().main.LOGO;
     logo->move(300, 10);
     logo->setPixmap(loadLogo());
     // Drawn once at start-up; a second drawing replaces the texts. The company
@@ -152,10 +157,10 @@ int CC_BTNRun(QWidget*, int event) {
     if (event == EVENT_LEFT_CLICK) sensor().WriteDummyFrame();
     if (event == EVENT_COMMIT) sensor().PushRUN();
     if (event == EVENT_RIGHT_CLICK)
-        buttonHelp(PA::BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
-                                              "RS232-data-\ntransfer between PC and ORVAN "
-                                              "sensor...\nA frame of 16 meas.-values is "
-                                              "transferred!"));
+        buttonHelp(forms().main.BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
+                                                       "RS232-data-\ntransfer between PC and ORVAN "
+                                                       "sensor...\nA frame of 16 meas.-values is "
+                                                       "transferred!"));
     return 0;
 }
 
@@ -166,7 +171,7 @@ int CC_BTNVideo(QWidget*, int event) {
         sensor().PushVIDEO();
     }
     if (event == EVENT_RIGHT_CLICK)
-        buttonHelp(PA::BTNVideo,
+        buttonHelp(forms().main.BTNVideo,
                    QStringLiteral("VIDEO-BUTTON:\nTransfer video-signal (pixel information)\n= "
                                   "intensity profile at CCD-line, via\nserial communication "
                                   "interface to PC."));
@@ -184,9 +189,9 @@ int CC_BTNStop(QWidget*, int event) {
         sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
-        buttonHelp(PA::BTNStop, QStringLiteral("STOP-BUTTON:\nStops the serial "
-                                               "RS232-data-transfer\nbetween PC and ORVAN "
-                                               "sensor."));
+        buttonHelp(forms().main.BTNStop, QStringLiteral("STOP-BUTTON:\nStops the serial "
+                                                        "RS232-data-transfer\nbetween PC and ORVAN "
+                                                        "sensor."));
         break;
     }
     return 0;
@@ -195,23 +200,24 @@ int CC_BTNStop(QWidget*, int event) {
 int CC_ButtonReset(QWidget*, int event) {
     if (event == EVENT_COMMIT) resetAnalogExtremes();
     if (event == EVENT_RIGHT_CLICK)
-        buttonHelp(PA::ButtonReset, QStringLiteral("RESET-BUTTON:\nReset the actual maxima und "
-                                                   "minima\nvalues at the ORVAN-hardware.\nNo "
-                                                   "software/hardware reset is done !"));
+        buttonHelp(forms().main.ButtonReset,
+                   QStringLiteral("RESET-BUTTON:\nReset the actual maxima und "
+                                  "minima\nvalues at the ORVAN-hardware.\nNo "
+                                  "software/hardware reset is done !"));
     return 0;
 }
 
 int CC_TOGGBTN_Para1(QWidget*, int event) {
-    return selectPanel(PA::TOGGBTN_Para1, event);
+    return selectPanel(forms().main.TOGGBTN_Para1, event);
 }
 int CC_TOGGBTN_Para2(QWidget*, int event) {
-    return selectPanel(PA::TOGGBTN_Para2, event);
+    return selectPanel(forms().main.TOGGBTN_Para2, event);
 }
 int CC_TOGGBTN_Recorder(QWidget*, int event) {
-    return selectPanel(PA::TOGGBTN_Recorder, event);
+    return selectPanel(forms().main.TOGGBTN_Recorder, event);
 }
 int CC_TOGGBTN_Calib(QWidget*, int event) {
-    return selectPanel(PA::TOGGBTN_Calib, event);
+    return selectPanel(forms().main.TOGGBTN_Calib, event);
 }
 
 int CC_HelpText1(QWidget*, int event) {
@@ -226,22 +232,23 @@ int CC_HelpText3(QWidget*, int event) {
 }
 
 void installMainPanelCallbacks() {
+    const Ui::MainPanel& main = forms().main;
     const struct {
-        const char* name;
+        QWidget* control;
         CtrlCallback callback;
     } mainPanel[] = {
-        {PA::BTNRun, CC_BTNRun},
-        {PA::BTNStop, CC_BTNStop},
-        {PA::BTNVideo, CC_BTNVideo},
-        {PA::ButtonReset, CC_ButtonReset},
-        {PA::TOGGBTN_Para1, CC_TOGGBTN_Para1},
-        {PA::TOGGBTN_Para2, CC_TOGGBTN_Para2},
-        {PA::TOGGBTN_Recorder, CC_TOGGBTN_Recorder},
-        {PA::TOGGBTN_Calib, CC_TOGGBTN_Calib},
-        {PA::HelpText1, CC_HelpText1},
-        {PA::HelpText2, CC_HelpText2},
+        {main.BTNRun, CC_BTNRun},
+        {main.BTNStop, CC_BTNStop},
+        {main.BTNVideo, CC_BTNVideo},
+        {main.ButtonReset, CC_ButtonReset},
+        {main.TOGGBTN_Para1, CC_TOGGBTN_Para1},
+        {main.TOGGBTN_Para2, CC_TOGGBTN_Para2},
+        {main.TOGGBTN_Recorder, CC_TOGGBTN_Recorder},
+        {main.TOGGBTN_Calib, CC_TOGGBTN_Calib},
+        {main.HelpText1, CC_HelpText1},
+        {main.HelpText2, CC_HelpText2},
     };
     for (const auto& c : mainPanel)
-        InstallCtrlCallback(Ctrl(pPA, c.name), c.callback);
-    InstallCtrlCallback(Ctrl(pConn, CONN::HelpText3), CC_HelpText3);
+        InstallCtrlCallback(c.control, c.callback);
+    InstallCtrlCallback(forms().connection.HelpText3, CC_HelpText3);
 }

@@ -4,71 +4,72 @@
 #include "platform/appdir.h"
 #include "shell.h"
 
-#include "core/sensortype.h"
 #include "views/commandstates.h"
+#include "params/panelvalues.h"
 #include "views/sensor.h"
+#include "core/sensortype.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QComboBox>
 #include <QDate>
 
 namespace {
 void dimToleranceFields() {
-    const int mode = GetCtrlInt(pPara1, PARA1::DROPhardware);
+    const int mode = forms().para1.DROPhardware->currentIndex();
     const bool dim = !(mode == 0 || mode == 2); // for 1 and 3 the sensor sets the tolerance
-    SetCtrlDimmed(pPara1, PARA1::NEDITToleranceUP, dim);
-    SetCtrlDimmed(pPara1, PARA1::NEDITTolerance, dim);
+    forms().para1.NEDITToleranceUP->setEnabled(!dim);
+    forms().para1.NEDITTolerance->setEnabled(!dim);
 }
 
 void showAnalogGroup() {
-    const bool shown = GetCtrlInt(pPara1, PARA1::DROPanaMode) != 0;
-    for (const char* name :
-         {PA::ButtonReset, PA::OUTVALUE, PA::MAXVALUE, PA::MINVALUE, PA::ANAGROUP})
-        SetCtrlVisible(pPA, name, shown);
+    const bool shown = forms().para1.DROPanaMode->currentIndex() != 0;
+    const Ui::MainPanel& main = forms().main;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             main.ButtonReset, main.OUTVALUE, main.MAXVALUE, main.MINVALUE, main.ANAGROUP})
+        control->setVisible(shown);
 }
 
 // In AUTO mode the automatic curve starts from the one stored in the sensor.
 void loadStoredThreshold() {
-    sensor().thresholdSource = uint16_t(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
+    sensor().thresholdSource = thresholdSource();
     sensor().readStoredThreshold();
     sensor().video.thdArrayDYN = sensor().video.thdArrayEE;
     sensor().showStatus(sensor().identity);
 }
 
 void dimThresholdControls() {
-    const bool fixed = GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
+    const bool fixed = forms().para2.DROPvthdmode->currentIndex() == 0;
     dimSaveThreshold();
     // Only an accepted sensor has a curve to read; otherwise the port's or
     // the link's error stays in the status line.
     if (!fixed && sensor().accepted) loadStoredThreshold();
     if (sensor().geometry.ccdtype <= kLargeSensorTypes) return;
     // Sensors with a CCD calibration mode lock the threshold while it is on.
-    const bool calibrating = GetCtrlInt(pCalib, CALIB::BINSWopmode) == 1;
-    SetCtrlDimmed(pPara2, PARA2::DROP_FilterType, calibrating);
-    SetCtrlDimmed(pPara2, PARA2::DROPvthdmode, calibrating);
+    const bool calibrating = forms().calib.BINSWopmode->isChecked();
+    forms().para2.DROP_FilterType->setEnabled(!calibrating);
+    forms().para2.DROPvthdmode->setEnabled(!calibrating);
 }
 
 void showToleranceMillimetres() {
-    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
-    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
+    setValue(forms().main.TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
+    setValue(forms().main.TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
 }
 
 void prepareHelpBoxes() {
-    for (const char* box : {PA::HelpText1, PA::HelpText2}) {
-        Ctrl(pPA, box)->move(10, 110);
-        SetCtrlVisible(pPA, box, false);
+    for (QPlainTextEdit* box : {forms().main.HelpText1, forms().main.HelpText2}) {
+        box->move(10, 110);
+        box->setVisible(false);
     }
-    SetCtrlVisible(pConn, CONN::HelpText3, false);
-    SetCtrlVal(pPA, PA::HelpText1, QStringLiteral("HELPTEXT1"));
-    SetCtrlVal(pPA, PA::HelpText2, QStringLiteral("HELPTEXT2"));
-    SetCtrlVal(pConn, CONN::HelpText3, QStringLiteral("HELPTEXT3"));
+    forms().connection.HelpText3->setVisible(false);
+    setValue(forms().main.HelpText1, QStringLiteral("HELPTEXT1"));
+    setValue(forms().main.HelpText2, QStringLiteral("HELPTEXT2"));
+    setValue(forms().connection.HelpText3, QStringLiteral("HELPTEXT3"));
 }
 
 void prepareAddressCombo() {
-    QWidget* combo = Ctrl(pConn, CONN::EDITIpAdress);
+    QWidget* combo = forms().connection.EDITIpAdress;
     combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid #E0E0E0; }"));
     combo->hide();
 }
@@ -78,19 +79,19 @@ void InitGUI() {
     dimToleranceFields();
     showAnalogGroup();
     dimThresholdControls();
-    SetCtrlDimmed(pRec, REC::NUMinctime, GetCtrlInt(pRec, REC::DROPrs232mode) != 0);
+    forms().recorder.NUMinctime->setEnabled(!(forms().recorder.DROPrs232mode->currentIndex() != 0));
     showToleranceMillimetres();
     prepareHelpBoxes();
     prepareAddressCombo();
 }
 
 void showRecorderDefaults() {
-    SetCtrlVal(pRec, REC::RECFILE, paths.rec_fname);
-    SetCtrlVal(pRec, REC::RECDATE, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
+    setValue(forms().recorder.RECFILE, paths.rec_fname);
+    setValue(forms().recorder.RECDATE, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
 }
 
 void prepareVideoBarGraph() {
-    auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+    auto* bar = forms().main.BARGRAPH;
     const auto& p0 = sensor().parameter.para0;
     // Shadow, windows and cursors stand in fixed bands of 0 ... 1.
     bar->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0.0, 1.0);

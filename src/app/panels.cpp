@@ -3,17 +3,10 @@
 #include "shell.h"
 
 #include "platform/accessibility.h"
-#include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/repaint.h"
-#include "ui/ids.h"
-#include "ui_calibpanel.h"
-#include "ui_connpanel.h"
-#include "ui_mainpanel.h"
-#include "ui_para1panel.h"
-#include "ui_para2panel.h"
-#include "ui_recorderpanel.h"
+#include "ui/forms.h"
 #include "views/export.h"
 #include "views/linkindicator.h"
 #include "views/ratedisplay.h"
@@ -25,11 +18,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
-template <class Form> QWidget* LoadPanel(QWidget* parent) {
+// The forms of the loaded panels, from LoadPanels() to DiscardPanels().
+std::unique_ptr<PanelForms> loadedForms;
+
+template <class Form> QWidget* LoadPanel(Form& form, QWidget* parent) {
     auto* panel = new QWidget(parent);
-    Form form;
     form.setupUi(panel);
     // Labels show device and file names, the sensor's texts and values: as
     // written, never as markup.
@@ -53,7 +49,7 @@ constexpr int kFramesPerSecond = 25;
 // The four child panels share one cell of the main panel's child area; the
 // area keeps the size of the largest, so switching panels moves nothing.
 void placeChildPanels() {
-    auto* area = static_cast<QGridLayout*>(Ctrl(pPA, PA::CHILDAREA)->layout());
+    auto* area = static_cast<QGridLayout*>(forms().main.CHILDAREA->layout());
     for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) {
         QSizePolicy policy = child->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
@@ -66,8 +62,10 @@ void placeChildPanels() {
 // being laid out, so that a help box measured from any of them lands beside
 // the graph that is shown.
 void shareGraphPlace() {
-    for (const char* name : {PA::GRAPHVideo, PA::GRAPHData, PA::GRAPHRaw}) {
-        QWidget* graph = Ctrl(pPA, name);
+    const Ui::MainPanel& main = forms().main;
+    for (QWidget* graph :
+         {static_cast<QWidget*>(main.GRAPHVideo), static_cast<QWidget*>(main.GRAPHData),
+          static_cast<QWidget*>(main.GRAPHRaw)}) {
         QSizePolicy policy = graph->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         graph->setSizePolicy(policy);
@@ -99,23 +97,26 @@ class ConnectionPanelKeeper : public QObject {
 
 bool LoadPanels() {
     installRingAccessibility();
-    pPA = LoadPanel<Ui::MainPanel>(nullptr);
-    pPara1 = LoadPanel<Ui::Para1Panel>(pPA);
-    pPara2 = LoadPanel<Ui::Para2Panel>(pPA);
-    pRec = LoadPanel<Ui::RecorderPanel>(pPA);
-    pCalib = LoadPanel<Ui::CalibPanel>(pPA);
-    pConn = LoadPanel<Ui::ConnPanel>(pPA);
+    loadedForms = std::make_unique<PanelForms>();
+    PanelForms& f = *loadedForms;
+    setForms(&f);
+    pPA = LoadPanel(f.main, nullptr);
+    pPara1 = LoadPanel(f.para1, pPA);
+    pPara2 = LoadPanel(f.para2, pPA);
+    pRec = LoadPanel(f.recorder, pPA);
+    pCalib = LoadPanel(f.calib, pPA);
+    pConn = LoadPanel(f.connection, pPA);
     placeChildPanels();
     shareGraphPlace();
     pPA->installEventFilter(new ConnectionPanelKeeper(pPA));
     capRepaintRate(pPA, kFramesPerSecond);
-    registerHelpBox(HelpBox::Main, pPA, PA::HelpText1);
-    registerHelpBox(HelpBox::Graph, pPA, PA::HelpText2);
-    registerHelpBox(HelpBox::Connection, pConn, CONN::HelpText3);
+    registerHelpBox(HelpBox::Main, f.main.HelpText1);
+    registerHelpBox(HelpBox::Graph, f.main.HelpText2);
+    registerHelpBox(HelpBox::Connection, f.connection.HelpText3);
     // Reading order: the child panel on the left, then the main panel's column
     // and status line; the connection panel, shown over them, comes last.
     chainPanelFocus({pPara1, pPara2, pRec, pCalib, pPA, pConn});
-    setEscapeButton(pConn, CONN::CBTNDiscardComSetting);
+    setEscapeButton(pConn, f.connection.CBTNDiscardComSetting);
     installCallbacks();
     showLinkIndicator();
     showRateDisplay();
@@ -132,7 +133,7 @@ void showPanels() {
     pPA->show();
     pPara1->show();
     pPA->activateWindow();
-    Ctrl(pPA, PA::BTNStop)->setFocus();
+    forms().main.BTNStop->setFocus();
 }
 
 void DiscardPanels() {
@@ -140,4 +141,6 @@ void DiscardPanels() {
         delete *panel;
         *panel = nullptr;
     }
+    setForms(nullptr);
+    loadedForms.reset();
 }

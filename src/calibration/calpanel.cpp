@@ -7,17 +7,21 @@
 #include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "xflash.h"
 
 namespace {
+// A calibration step: its box and the button that accepts its object.
 struct Step {
-    const char* box;
-    const char* accept;
+    QCheckBox* box;
+    QPushButton* accept;
 };
-constexpr Step kSteps[] = {{CALIB::CheckStep1, CALIB::ButtonAcceptObject1},
-                           {CALIB::CheckStep2, CALIB::ButtonAcceptObject2}};
+
+Step step(int k) {
+    const Ui::CalibPanel& f = forms().calib;
+    return k == 0 ? Step{f.CheckStep1, f.ButtonAcceptObject1}
+                  : Step{f.CheckStep2, f.ButtonAcceptObject2};
+}
 constexpr uint16_t kAcceptPoints[] = {3, 4};
 
 bool distanceSensor() {
@@ -25,13 +29,14 @@ bool distanceSensor() {
 }
 
 bool distanceToggleOn() {
-    return GetCtrlInt(pCalib, CALIB::TOGBTN_DivCorrection) != 0;
+    return forms().calib.TOGBTN_DivCorrection->isChecked();
 }
 
 void activate() {
     const bool distance = distanceSensor();
-    for (const char* name : {CALIB::SLOPELEFT, CALIB::SLOPERIGHT, CALIB::DISTMODE})
-        SetCtrlVisible(pCalib, name, distance);
+    const Ui::CalibPanel& f = forms().calib;
+    for (QWidget* control : std::initializer_list<QWidget*>{f.SLOPELEFT, f.SLOPERIGHT, f.DISTMODE})
+        control->setVisible(distance);
     if (distance)
         ActivateDistanceCalibration();
     else
@@ -41,42 +46,42 @@ void activate() {
 // Turning a box on always activates anew; turning it off only when nothing
 // was activated since the last stop.
 void stepChanged(int k) {
-    const Step& step = kSteps[k];
-    const Step& other = kSteps[1 - k];
-    if (GetCtrlInt(pCalib, step.box)) {
-        SetCtrlVal(pCalib, other.box, 0);
-        SetCtrlDimmed(pCalib, step.accept, false);
-        SetCtrlDimmed(pCalib, other.accept, true);
+    const Step changed = step(k);
+    const Step other = step(1 - k);
+    if (changed.box->isChecked()) {
+        setValue(other.box, false);
+        changed.accept->setEnabled(true);
+        other.accept->setEnabled(false);
         cal.calib_flag = 0;
     } else {
         dimAcceptButtons();
     }
     if (cal.calib_flag != 0) return;
     cal.calib_flag = 1;
-    if (k == 0) SetCtrlDimmed(pCalib, CALIB::CALIBFURTHER, false);
+    if (k == 0) forms().calib.CALIBFURTHER->setEnabled(true);
     activate();
 }
 
 void acceptObject(int k) {
     (k == 0 ? cal.flagstep1 : cal.flagstep2) = 1;
     if (distanceToggleOn()) {
-        if (cal.flagstep1 && cal.flagstep2)
-            SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, false);
+        if (cal.flagstep1 && cal.flagstep2) forms().calib.ButtonSaveCalValues->setEnabled(true);
         AcceptDistanceCalibration(kAcceptPoints[k]);
     } else {
         acceptDiameterObject(k);
     }
-    SetCtrlDimmed(pCalib, kSteps[k].box, true);
-    SetCtrlDimmed(pCalib, kSteps[k].accept, true);
-    SetCtrlVal(pCalib, kSteps[k].box, 0);
+    const Step accepted = step(k);
+    accepted.box->setEnabled(false);
+    accepted.accept->setEnabled(false);
+    setValue(accepted.box, false);
 }
 
 void hideServiceControls() {
-    SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
-    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, true);
-    SetCtrlVal(pCalib, CALIB::TOGBTN_DivCorrection, 0);
-    SetCtrlDimmed(pCalib, CALIB::TOGBTN_DivCorrection, true);
-    SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, false);
+    forms().calib.WriteXFLASH->setVisible(false);
+    forms().calib.WriteXFLASH->setEnabled(false);
+    setValue(forms().calib.TOGBTN_DivCorrection, false);
+    forms().calib.TOGBTN_DivCorrection->setEnabled(false);
+    forms().calib.TOGBTN_DivCorrection->setVisible(false);
 }
 
 void discardCalibration() {
@@ -85,11 +90,11 @@ void discardCalibration() {
     else
         StopCalibration();
     hideServiceControls();
-    SetCtrlDimmed(pCalib, CALIB::CALIBFURTHER, true);
+    forms().calib.CALIBFURTHER->setEnabled(false);
     // The switch selects the distance correction on firmware 313 only; on
     // other sensors it sets the CCD gain, and the diameter steps must stay
     // usable whatever it shows.
-    if (distanceSensor() && GetCtrlInt(pCalib, CALIB::BINSWopmode))
+    if (distanceSensor() && forms().calib.BINSWopmode->isChecked())
         showCalibDistanceLayout(false);
     else
         showCalibDiameterLayout(true);
@@ -97,12 +102,12 @@ void discardCalibration() {
 
 void toggleServiceControls() {
     const bool show = cal.dccal_flag == 0;
-    SetCtrlVisible(pCalib, CALIB::WriteXFLASH, show);
+    forms().calib.WriteXFLASH->setVisible(show);
     sensor().refreshCommandStates(); // the write is enabled while shown, from idle
     // Only the distance-correcting sensors have a distance calibration.
     const bool toggle = show && distanceSensor();
-    SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, toggle);
-    SetCtrlDimmed(pCalib, CALIB::TOGBTN_DivCorrection, !toggle);
+    forms().calib.TOGBTN_DivCorrection->setVisible(toggle);
+    forms().calib.TOGBTN_DivCorrection->setEnabled(toggle);
     cal.dccal_flag = show ? 1 : 0;
 }
 
@@ -159,22 +164,23 @@ int CC_TBOXcalibaction(QWidget*, int event) {
 }
 
 void installCalibrationCallbacks() {
+    const Ui::CalibPanel& f = forms().calib;
     const struct {
-        const char* name;
+        QWidget* control;
         CtrlCallback callback;
     } callbacks[] = {
-        {CALIB::CheckStep1, CC_CheckStep1},
-        {CALIB::CheckStep2, CC_CheckStep2},
-        {CALIB::ButtonAcceptObject1, CC_ButtonAcceptObject1},
-        {CALIB::ButtonAcceptObject2, CC_ButtonAcceptObject2},
-        {CALIB::ButtonDoFit, CC_ButtonDoFit},
-        {CALIB::ButtonSaveCalValues, CC_ButtonSaveCalValues},
-        {CALIB::DiscardCalibration, CC_DiscardCalibration},
-        {CALIB::CALIBFURTHER, CC_CALIBFURTHER},
-        {CALIB::TBOXcalibaction, CC_TBOXcalibaction},
-        {CALIB::TOGBTN_DivCorrection, CC_TOGBTN_DivCorrection},
-        {CALIB::WriteXFLASH, CC_WriteXFLASH},
+        {f.CheckStep1, CC_CheckStep1},
+        {f.CheckStep2, CC_CheckStep2},
+        {f.ButtonAcceptObject1, CC_ButtonAcceptObject1},
+        {f.ButtonAcceptObject2, CC_ButtonAcceptObject2},
+        {f.ButtonDoFit, CC_ButtonDoFit},
+        {f.ButtonSaveCalValues, CC_ButtonSaveCalValues},
+        {f.DiscardCalibration, CC_DiscardCalibration},
+        {f.CALIBFURTHER, CC_CALIBFURTHER},
+        {f.TBOXcalibaction, CC_TBOXcalibaction},
+        {f.TOGBTN_DivCorrection, CC_TOGBTN_DivCorrection},
+        {f.WriteXFLASH, CC_WriteXFLASH},
     };
     for (const auto& c : callbacks)
-        InstallCtrlCallback(Ctrl(pCalib, c.name), c.callback);
+        InstallCtrlCallback(c.control, c.callback);
 }

@@ -4,8 +4,7 @@
 #include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 CalibrationState cal;
 
@@ -66,19 +65,19 @@ void afterCalibrationRun(std::function<void()> action) {
 }
 
 void dimAcceptButtons() {
-    SetCtrlDimmed(pCalib, CALIB::ButtonAcceptObject1, true);
-    SetCtrlDimmed(pCalib, CALIB::ButtonAcceptObject2, true);
+    forms().calib.ButtonAcceptObject1->setEnabled(false);
+    forms().calib.ButtonAcceptObject2->setEnabled(false);
 }
 
 void dimFitAndSave() {
-    SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
-    SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, true);
+    forms().calib.ButtonDoFit->setEnabled(false);
+    forms().calib.ButtonSaveCalValues->setEnabled(false);
 }
 
 void resetStepBoxes(bool enabled) {
-    for (const char* box : {CALIB::CheckStep1, CALIB::CheckStep2}) {
-        SetCtrlVal(pCalib, box, 0);
-        SetCtrlDimmed(pCalib, box, !enabled);
+    for (QCheckBox* box : {forms().calib.CheckStep1, forms().calib.CheckStep2}) {
+        setValue(box, false);
+        box->setEnabled(enabled);
     }
 }
 
@@ -88,6 +87,6 @@ void clearCalibrationSteps() {
 }
 
 void showScaleInForce() {
-    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(sensor().parameter));
-    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(sensor().parameter));
+    setValue(forms().calib.SLOPE, umPerPixel(sensor().parameter));
+    setValue(forms().calib.OFFSET, umOffsetMicrometres(sensor().parameter));
 }

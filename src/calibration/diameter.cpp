@@ -8,7 +8,7 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QWidget>
 
@@ -38,7 +38,7 @@ void saveEvalMode() {
 void restoreEvalMode() {
     if (!cal.oldemodeSaved) return;
     sensor().parameter.para0[EvalMode] = cal.oldemode;
-    SetCtrlVal(pPara1, PARA1::DROPevalmode, int(cal.oldemode));
+    setValue(forms().para1.DROPevalmode, int(cal.oldemode));
     cal.oldemodeSaved = false;
 }
 
@@ -61,9 +61,10 @@ QString refusalText(CalFitStatus status) {
 }
 
 void showParameterPanel1() {
-    SetCtrlVal(pPA, PA::TOGGBTN_Para1, 1);
-    for (const char* toggle : {PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder, PA::TOGGBTN_Calib})
-        SetCtrlVal(pPA, toggle, 0);
+    const Ui::MainPanel& main = forms().main;
+    setValue(main.TOGGBTN_Para1, true);
+    for (QPushButton* toggle : {main.TOGGBTN_Para2, main.TOGGBTN_Recorder, main.TOGGBTN_Calib})
+        setValue(toggle, false);
     for (QWidget* panel : {pCalib, pPara2, pRec})
         panel->hide();
     pPara1->show();
@@ -75,28 +76,28 @@ int ActivateCalibration() {
     sensor().showStatus(QString::fromLatin1(kCalActivated));
     takeScaleFromAnswer();
     saveEvalMode();
-    SetCtrlVal(pPara1, PARA1::DROPevalmode, kWidthEvalMode);
+    setValue(forms().para1.DROPevalmode, kWidthEvalMode);
     ProcessSystemEvents();
-    SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
-    SetCtrlDimmed(pCalib, CALIB::CheckStep2, false);
+    forms().calib.CheckStep1->setEnabled(true);
+    forms().calib.CheckStep2->setEnabled(true);
     startCalibrationRun();
     return 1;
 }
 
 void acceptDiameterObject(int k) {
-    cal.umeter[k] = GetCtrlInt(pCalib, k == 0 ? CALIB::REFVALUE1 : CALIB::REFVALUE2);
+    cal.umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
     cal.pixel[k] = sensor().live.Mvalue;
-    if (cal.flagstep1 && cal.flagstep2) SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, false);
+    if (cal.flagstep1 && cal.flagstep2) forms().calib.ButtonDoFit->setEnabled(true);
 }
 
 void fitCalibrationLine() {
     const CalFit fit = fitDiameterCalibration(cal.pixel, cal.umeter);
     const bool hasLine = fit.status != CalFitStatus::EqualMeasuredValues;
-    SetCtrlVal(pCalib, CALIB::FITSLOPE, hasLine ? fit.line.slope : 0.0);
-    SetCtrlVal(pCalib, CALIB::FITINTERCEPT, hasLine ? fit.line.intercept : 0.0);
-    SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
+    setValue(forms().calib.FITSLOPE, hasLine ? fit.line.slope : 0.0);
+    setValue(forms().calib.FITINTERCEPT, hasLine ? fit.line.intercept : 0.0);
+    forms().calib.ButtonDoFit->setEnabled(false);
     const bool ok = fit.status == CalFitStatus::Ok;
-    SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, !ok);
+    forms().calib.ButtonSaveCalValues->setEnabled(ok);
     if (ok)
         cal.fitted = fit.scale;
     else
@@ -126,7 +127,7 @@ int SaveCalibration() {
         resetStepBoxes(false);
         cal.flagstep1 = cal.flagstep2 = 0;
     }
-    SetCtrlDimmed(pCalib, CALIB::ButtonSaveCalValues, true);
+    forms().calib.ButtonSaveCalValues->setEnabled(false);
     ProcessSystemEvents();
     return ok ? 1 : 0;
 }
@@ -144,8 +145,8 @@ int StopCalibration() {
     dimFitAndSave();
     resetStepBoxes(true);
     clearCalibrationSteps();
-    SetCtrlVal(pCalib, CALIB::FITSLOPE, 0.0);
-    SetCtrlVal(pCalib, CALIB::FITINTERCEPT, 0.0);
+    setValue(forms().calib.FITSLOPE, 0.0);
+    setValue(forms().calib.FITINTERCEPT, 0.0);
     showParameterPanel1();
     return ok ? 1 : 0;
 }

@@ -7,9 +7,8 @@
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 namespace {
 constexpr uint16_t kStopArg = 0, kStartArg = 1, kObject1Point = 3, kObject2Point = 4, kSaveArg = 5;
@@ -27,8 +26,8 @@ int ActivateDistanceCalibration() {
     if (!calibrationRequest(CmdDistanceCal, kStartArg, QString::fromLatin1(kCalStarting))) return 0;
     sensor().showStatus(QString::fromLatin1(kCalActivated));
     ProcessSystemEvents();
-    SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
-    SetCtrlDimmed(pCalib, CALIB::CheckStep2, false);
+    forms().calib.CheckStep1->setEnabled(true);
+    forms().calib.CheckStep2->setEnabled(true);
     startCalibrationRun();
     return 0;
 }
@@ -47,7 +46,7 @@ int AcceptDistanceCalibration(uint16_t point) {
         calibrationRequest(CmdDistanceCal, point, QStringLiteral("Accepting calibration..."));
     if (ok) sensor().showStatus(QString::fromLatin1(kCalStopped));
     dimAcceptButtons();
-    SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, true);
+    forms().calib.ButtonDoFit->setEnabled(false);
     resetStepBoxes(true);
     return ok ? 1 : 0;
 }
@@ -57,7 +56,7 @@ int SaveDistanceCalibration() {
     const bool ok = calibrationRequest(CmdDistanceCal, kSaveArg,
                                        QStringLiteral("Saving calibration data to XFLASH..."));
     if (ok) sensor().showStatus(QStringLiteral("Calibration data saved successfully!"));
-    SetCtrlDimmed(pCalib, CALIB::CALIBFURTHER, true);
+    forms().calib.CALIBFURTHER->setEnabled(false);
     endDistanceCalibration();
     return ok ? 1 : 0;
 }
@@ -72,14 +71,14 @@ int StopDistanceCalibration() {
 
 int CC_TOGBTN_DivCorrection(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
-    if (GetCtrlInt(pCalib, CALIB::TOGBTN_DivCorrection)) {
+    if (forms().calib.TOGBTN_DivCorrection->isChecked()) {
         showCalibDistanceLayout(true);
         return 0;
     }
     showCalibDiameterLayout(true);
     // The diameter steps stay locked while the distance correction is on.
-    const bool correcting = GetCtrlInt(pCalib, CALIB::BINSWopmode) != 0;
-    SetCtrlDimmed(pCalib, CALIB::CheckStep1, correcting);
-    SetCtrlDimmed(pCalib, CALIB::CheckStep2, correcting);
+    const bool correcting = forms().calib.BINSWopmode->isChecked();
+    forms().calib.CheckStep1->setEnabled(!correcting);
+    forms().calib.CheckStep2->setEnabled(!correcting);
     return 0;
 }

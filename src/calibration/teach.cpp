@@ -7,9 +7,8 @@
 #include "platform/events.h"
 #include "platform/graph.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <algorithm>
 
@@ -23,8 +22,7 @@ constexpr double kBetweenReads = 0.1;
 // line to its last pixel.
 void placeTeachCursor(int teachValue) {
     const int x = std::max(1, std::min(teachValue, int(sensor().geometry.ccdvirtpixel)));
-    static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH))
-        ->SetGraphCursor(kTeachCursor, x, kTeachCursorY);
+    forms().main.BARGRAPH->SetGraphCursor(kTeachCursor, x, kTeachCursorY);
 }
 
 // Sends the para0 words as the panels show them with command 6; the sensor
@@ -63,7 +61,7 @@ int boundedTeachValue(int value) {
 int CC_ButtonTeach(QWidget*, int event) {
     if (event == EVENT_COMMIT) teachSetpoint();
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPara2, PARA2::ButtonTeach,
+        ContextHelp(forms().para2.ButtonTeach,
                     QStringLiteral("TEACH-BUTTON:\nStart teach procedure at ORVAN-sensor.\nThe "
                                    "actual pixel-position == teach value"),
                     100, -10, false);
@@ -72,10 +70,9 @@ int CC_ButtonTeach(QWidget*, int event) {
 
 int CC_NEDITTeach(QWidget*, int event) {
     if (event == EVENT_COMMIT)
-        SetCtrlVal(pPara2, PARA2::NEDITTeach,
-                   boundedTeachValue(GetCtrlInt(pPara2, PARA2::NEDITTeach)));
+        setValue(forms().para2.NEDITTeach, boundedTeachValue(forms().para2.NEDITTeach->value()));
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPara2, PARA2::NEDITTeach,
+        ContextHelp(forms().para2.NEDITTeach,
                     QStringLiteral("TEACH-VALUE [Pixel]:\nEdit-field to preset the "
                                    "pixel-position\nof the setpoint value == teach value."),
                     130, -5);
@@ -83,6 +80,6 @@ int CC_NEDITTeach(QWidget*, int event) {
 }
 
 void installTeachCallbacks() {
-    InstallCtrlCallback(Ctrl(pPara2, PARA2::ButtonTeach), CC_ButtonTeach);
-    InstallCtrlCallback(Ctrl(pPara2, PARA2::NEDITTeach), CC_NEDITTeach);
+    InstallCtrlCallback(forms().para2.ButtonTeach, CC_ButtonTeach);
+    InstallCtrlCallback(forms().para2.NEDITTeach, CC_NEDITTeach);
 }

@@ -4,14 +4,12 @@
 #include "views/commandstates.h"
 #include "views/sensor.h"
 
-#include "views/commandstates.h"
-#include "views/sensor.h"
+#include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 namespace {
 // Pause before the stored curve is read back, seconds.
@@ -25,9 +23,8 @@ void saveThreshold() {
     // The view shows the new curve at once, and keeps it if the sensor
     // never answers.
     sensor().video.thdArrayEE = sensor().video.thdArrayDYN;
-    const auto percentage = uint16_t(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold));
-    // The threshold-source selector lists RAM and EEPROM for the targets 1 and 2.
-    const auto target = uint16_t(GetCtrlInt(pPara2, PARA2::THDSOURCE) + 1);
+    const auto percentage = uint16_t(forms().para2.SLIDEVideoThreshold->value());
+    const uint16_t target = thresholdSource();
     sensor().parameter.para1[VideoThdAuto] = percentage;
     sensor().thresholdSource = target; // the curve read back comes from there
     ActivateAutoThdSave(percentage, target);
@@ -55,7 +52,7 @@ int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
 int CC_CBTNSaveThreshold(QWidget*, int event) {
     if (event == EVENT_COMMIT) saveThreshold();
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPara2, PARA2::CBTNSaveThreshold,
+        ContextHelp(forms().para2.CBTNSaveThreshold,
                     QStringLiteral("SAVE V-THD:\nWith this button the actual video-threshold\nis "
                                    "stored to the EEPROM of the sensor.\nATTENTION: "
                                    "LIGHT-MEASURING \nSECTION MUST BE FREE !"),
@@ -64,5 +61,5 @@ int CC_CBTNSaveThreshold(QWidget*, int event) {
 }
 
 void installThresholdSaveCallbacks() {
-    InstallCtrlCallback(Ctrl(pPara2, PARA2::CBTNSaveThreshold), CC_CBTNSaveThreshold);
+    InstallCtrlCallback(forms().para2.CBTNSaveThreshold, CC_CBTNSaveThreshold);
 }

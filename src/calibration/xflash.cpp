@@ -9,10 +9,9 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/graph.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/readfile.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <algorithm>
 
@@ -42,7 +41,7 @@ struct Transfer {
 Transfer xfer;
 
 GraphCtrl* barGraph() {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+    return forms().main.BARGRAPH;
 }
 
 QString refusalText(const LinFileRead& read, int tableSize) {
@@ -170,7 +169,7 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     // no answer at all.
     const bool stored = counted(answered && sensor().pp[0] == block.offset && sensor().pp[1] == block.page);
     if (stored) {
-        SetCtrlVal(pPA, PA::MAXVALUE, index);
+        setValue(forms().main.MAXVALUE, index);
         sensor().status = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(block.page);
     } else if (answered) {
         sensor().status = QStringLiteral("Timeout-RS-232...");
@@ -187,8 +186,8 @@ int CC_WriteXFLASH(QWidget*, int event) {
     sensor().setActivity(Activity::XFlash);
     if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(sensor().geometry.hwtype));
     // One transfer at a time: the button stays dimmed until it is shown again.
-    SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
-    SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
+    forms().calib.WriteXFLASH->setVisible(false);
+    forms().calib.SLOPE->setEnabled(false);
     sensor().setActivity(Activity::Idle);
     return 0;
 }

@@ -6,49 +6,58 @@
 #include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/videoview.h"
 
 #include <QAbstractButton>
 #include <QColor>
 
 #include <algorithm>
+#include <variant>
+#include <vector>
 
 namespace {
 
 const QColor kLineGrey(0xA0A0A0);
 
-// A control that shows one 16-bit parameter word as its value.
+// A control that shows one 16-bit parameter word as its value: a numeric
+// field, a ring (entry index), a slider or a switch (0, 1).
+using WordControl = std::variant<QSpinBox*, QComboBox*, QAbstractSlider*, QAbstractButton*>;
+
 struct Binding {
-    QWidget* const* panel;
-    const char* name;
+    WordControl control;
     int set; // 0 para0, 1 para1
     int word;
-    bool ring;
 };
 
 // In reading order: the threshold slider, read last, needs Video-Thd-Mode.
-const Binding kBindings[] = {
-    {&pPA, PA::NEDITEdgeLeft, 0, EvalBegin, false},
-    {&pPA, PA::NEDITEdgeRight, 0, EvalEnd, false},
-    {&pPara1, PARA1::DROPpolarity, 0, Polarity, true},
-    {&pPara1, PARA1::DROPevalmode, 0, EvalMode, true},
-    {&pPara1, PARA1::NEDITToleranceUP, 0, UpperTolerance, false},
-    {&pPara1, PARA1::NEDITTolerance, 0, LowerTolerance, false},
-    {&pPara1, PARA1::DROPhardware, 0, HardwareMode, true},
-    {&pPara1, PARA1::DROPaverage, 0, Average, true},
-    {&pPara1, PARA1::DROPanaMode, 0, AnalogOutMode, true},
-    {&pPara1, PARA1::DROPzoomMode, 1, AnalogZoomMode, true},
-    {&pPara2, PARA2::DROP_TrigMode, 0, TriggerMode, true},
-    {&pPara2, PARA2::SLIDEpower, 0, Power, false},
-    {&pPara2, PARA2::DROPvthdmode, 0, VideoThdMode, true},
-    {&pPara2, PARA2::NEDITTeach, 0, TeachValue, false},
-    {&pPara2, PARA2::DROP_FilterType, 1, FilterType, true},
-    {&pRec, REC::DROPrs232mode, 1, Rs232Mode, true},
-    {&pConn, CONN::DROPBaudRate, 1, Rs232Baudrate, true},
-    {&pCalib, CALIB::BINSWopmode, 0, CcdOperationMode, false},
-};
+std::vector<Binding> bindings() {
+    const PanelForms& f = forms();
+    return {
+        {f.main.NEDITEdgeLeft, 0, EvalBegin},          {f.main.NEDITEdgeRight, 0, EvalEnd},
+        {f.para1.DROPpolarity, 0, Polarity},           {f.para1.DROPevalmode, 0, EvalMode},
+        {f.para1.NEDITToleranceUP, 0, UpperTolerance}, {f.para1.NEDITTolerance, 0, LowerTolerance},
+        {f.para1.DROPhardware, 0, HardwareMode},       {f.para1.DROPaverage, 0, Average},
+        {f.para1.DROPanaMode, 0, AnalogOutMode},       {f.para1.DROPzoomMode, 1, AnalogZoomMode},
+        {f.para2.DROP_TrigMode, 0, TriggerMode},       {f.para2.SLIDEpower, 0, Power},
+        {f.para2.DROPvthdmode, 0, VideoThdMode},       {f.para2.NEDITTeach, 0, TeachValue},
+        {f.para2.DROP_FilterType, 1, FilterType},      {f.recorder.DROPrs232mode, 1, Rs232Mode},
+        {f.connection.DROPBaudRate, 1, Rs232Baudrate}, {f.calib.BINSWopmode, 0, CcdOperationMode},
+    };
+}
+
+int shownValue(QSpinBox* field) {
+    return field->value();
+}
+int shownValue(QComboBox* ring) {
+    return ring->currentIndex();
+}
+int shownValue(QAbstractSlider* slider) {
+    return slider->value();
+}
+int shownValue(QAbstractButton* toggle) {
+    return toggle->isChecked() ? 1 : 0;
+}
 
 uint16_t& boundWord(const Binding& b) {
     return b.set == 0 ? sensor().parameter.para0[b.word] : sensor().parameter.para1[b.word];
@@ -61,20 +70,22 @@ uint32_t truncatedUnsigned(double value) {
 }
 
 void readBoundControls() {
-    for (const Binding& b : kBindings) {
-        const int value = GetCtrlInt(*b.panel, b.name);
+    for (const Binding& b : bindings()) {
+        const int value = std::visit([](auto* control) { return shownValue(control); }, b.control);
         // A ring that has no entry for a word's value shows none (-1); the
         // word then keeps its value instead of turning into 65535.
-        if (b.ring && value < 0) continue;
+        if (std::holds_alternative<QComboBox*>(b.control) && value < 0) continue;
         boundWord(b) = static_cast<uint16_t>(value);
     }
 }
 
 void showBoundControls() {
-    for (const Binding& b : kBindings)
-        SetCtrlVal(*b.panel, b.name, int(boundWord(b)));
-    SetCtrlVal(pCalib, CALIB::SLOPE, umPerPixel(sensor().parameter));
-    SetCtrlVal(pCalib, CALIB::OFFSET, umOffsetMicrometres(sensor().parameter));
+    for (const Binding& b : bindings()) {
+        const int word = boundWord(b);
+        std::visit([word](auto* control) { setValue(control, word); }, b.control);
+    }
+    setValue(forms().calib.SLOPE, umPerPixel(sensor().parameter));
+    setValue(forms().calib.OFFSET, umOffsetMicrometres(sensor().parameter));
 }
 
 bool largeSensor() {
@@ -87,8 +98,8 @@ void showCcdOperationMode() {
     const bool on = sensor().parameter.para0[CcdOperationMode] == 1;
     if (largeSensor()) {
         dimSaveThreshold();
-        SetCtrlDimmed(pPara2, PARA2::DROP_FilterType, on);
-        SetCtrlDimmed(pPara2, PARA2::DROPvthdmode, on);
+        forms().para2.DROP_FilterType->setEnabled(!on);
+        forms().para2.DROPvthdmode->setEnabled(!on);
     }
     if (sensor().geometry.softversion != kDistanceFirmware) return;
     if (on)
@@ -98,10 +109,10 @@ void showCcdOperationMode() {
 }
 
 void showBarGraph() {
-    auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+    auto* bar = forms().main.BARGRAPH;
     bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
-    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
-    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
+    setValue(forms().main.TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
+    setValue(forms().main.TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
     bar->SetGraphCursor(2, sensor().parameter.para0[EvalBegin], 0.75);
     bar->SetGraphCursor(3, sensor().parameter.para0[EvalEnd], 0.75);
     // The grey line covers the whole graph; earlier items would only pile up.
@@ -109,27 +120,30 @@ void showBarGraph() {
     bar->PlotRectangle(0, 0, sensor().geometry.ccdvirtpixel, 1.0, kLineGrey, kLineGrey);
 }
 
-void setLabel(const char* name, const char* text) {
-    static_cast<QAbstractButton*>(Ctrl(pCalib, name))->setText(QString::fromLatin1(text));
+void setLabels(const char* step1, const char* step2) {
+    forms().calib.CheckStep1->setText(QString::fromLatin1(step1));
+    forms().calib.CheckStep2->setText(QString::fromLatin1(step2));
 }
 
 void showCalibControls(bool distance) {
-    for (const char* name : {CALIB::SLOPELEFT, CALIB::SLOPERIGHT, CALIB::DISTMODE})
-        SetCtrlVisible(pCalib, name, distance);
-    for (const char* name :
-         {CALIB::DIAMMODE1, CALIB::DIAMMODE2, CALIB::REFVALUE1, CALIB::REFVALUE2})
-        SetCtrlVisible(pCalib, name, !distance);
+    const Ui::CalibPanel& calib = forms().calib;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{calib.SLOPELEFT, calib.SLOPERIGHT, calib.DISTMODE})
+        control->setVisible(distance);
+    for (QWidget* control : std::initializer_list<QWidget*>{calib.DIAMMODE1, calib.DIAMMODE2,
+                                                            calib.REFVALUE1, calib.REFVALUE2})
+        control->setVisible(!distance);
 }
 
 } // namespace
 
 void GetPanelValues() {
     readBoundControls();
-    const int threshold = GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold);
+    const int threshold = forms().para2.SLIDEVideoThreshold->value();
     sensor().parameter.para1[sensor().parameter.para0[VideoThdMode] == 0 ? VideoThdFix : VideoThdAuto] =
         static_cast<uint16_t>(threshold);
-    sensor().parameter.umSlope = truncatedUnsigned(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble() * 1024.0);
-    sensor().parameter.umOffset = truncatedUnsigned(GetCtrlVal(pCalib, CALIB::OFFSET).toDouble() + 32767.0);
+    sensor().parameter.umSlope = truncatedUnsigned(forms().calib.SLOPE->value() * 1024.0);
+    sensor().parameter.umOffset = truncatedUnsigned(forms().calib.OFFSET->value() + 32767.0);
     recomputeThdArray();
 }
 
@@ -140,7 +154,7 @@ void SetPanelValues() {
     showCcdOperationMode();
     showToleranceDimming(sensor().parameter.para0[HardwareMode]);
     showAnalogGroup(sensor().parameter.para0[AnalogOutMode]);
-    SetCtrlDimmed(pRec, REC::NUMinctime, sensor().parameter.para1[Rs232Mode] != 0);
+    forms().recorder.NUMinctime->setEnabled(sensor().parameter.para1[Rs232Mode] == 0);
     recomputeThdArray();
     showBarGraph();
 }
@@ -148,42 +162,49 @@ void SetPanelValues() {
 void showThresholdMode(bool autoMode, const std::array<uint16_t, 256>& autoCurve) {
     dimSaveThreshold();
     if (autoMode) {
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(sensor().parameter.para1[VideoThdAuto]));
+        setValue(forms().para2.SLIDEVideoThreshold, int(sensor().parameter.para1[VideoThdAuto]));
         PlotVIDEOCurve(sensor().video.adcbuf, autoCurve, sensor().geometry.xArray);
         return;
     }
     recomputeThdArray();
-    SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, int(sensor().parameter.para1[VideoThdFix]));
+    setValue(forms().para2.SLIDEVideoThreshold, int(sensor().parameter.para1[VideoThdFix]));
     PlotVIDEOCurve(sensor().video.adcbuf, sensor().video.thdArray, sensor().geometry.xArray);
 }
 
 void showToleranceDimming(int hardwareMode) {
     const bool sensorSetsTolerance = hardwareMode == 1 || hardwareMode == 3;
-    SetCtrlDimmed(pPara1, PARA1::NEDITToleranceUP, sensorSetsTolerance);
-    SetCtrlDimmed(pPara1, PARA1::NEDITTolerance, sensorSetsTolerance);
+    forms().para1.NEDITToleranceUP->setEnabled(!sensorSetsTolerance);
+    forms().para1.NEDITTolerance->setEnabled(!sensorSetsTolerance);
 }
 
 void showAnalogGroup(int analogOutMode) {
-    for (const char* name :
-         {PA::ANAGROUP, PA::OUTVALUE, PA::MAXVALUE, PA::MINVALUE, PA::ButtonReset})
-        SetCtrlVisible(pPA, name, analogOutMode != 0);
+    const Ui::MainPanel& main = forms().main;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             main.ANAGROUP, main.OUTVALUE, main.MAXVALUE, main.MINVALUE, main.ButtonReset})
+        control->setVisible(analogOutMode != 0);
+}
+
+uint16_t thresholdSource() {
+    return static_cast<uint16_t>(forms().para2.THDSOURCE->currentIndex() + 1);
+}
+
+void showThresholdSource(uint16_t source) {
+    setValue(forms().para2.THDSOURCE, source - 1);
 }
 
 void showCalibDistanceLayout(bool stepsEnabled) {
-    setLabel(CALIB::CheckStep1, "DISTANCE-1");
-    setLabel(CALIB::CheckStep2, "DISTANCE-2");
-    SetCtrlDimmed(pCalib, CALIB::CheckStep1, !stepsEnabled);
-    SetCtrlDimmed(pCalib, CALIB::CheckStep2, !stepsEnabled);
+    setLabels("DISTANCE-1", "DISTANCE-2");
+    forms().calib.CheckStep1->setEnabled(stepsEnabled);
+    forms().calib.CheckStep2->setEnabled(stepsEnabled);
     showCalibControls(true);
 }
 
 void showCalibDiameterLayout(bool enableReferences) {
-    setLabel(CALIB::CheckStep1, "DIAMETER-1");
-    setLabel(CALIB::CheckStep2, "DIAMETER-2");
-    SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
-    SetCtrlDimmed(pCalib, CALIB::CheckStep2, false);
+    setLabels("DIAMETER-1", "DIAMETER-2");
+    forms().calib.CheckStep1->setEnabled(true);
+    forms().calib.CheckStep2->setEnabled(true);
     showCalibControls(false);
     if (!enableReferences) return;
-    SetCtrlDimmed(pCalib, CALIB::REFVALUE1, false);
-    SetCtrlDimmed(pCalib, CALIB::REFVALUE2, false);
+    forms().calib.REFVALUE1->setEnabled(true);
+    forms().calib.REFVALUE2->setEnabled(true);
 }

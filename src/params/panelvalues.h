@@ -28,6 +28,10 @@ void showThresholdMode(bool autoMode, const std::array<uint16_t, 256>& autoCurve
 void showToleranceDimming(int hardwareMode);
 // The analog-output group of the main panel is shown for any mode but 0.
 void showAnalogGroup(int analogOutMode);
+// The threshold-source selector lists "RAM" and "EEPROM" for the sources 1
+// and 2 (its entry index + 1).
+uint16_t thresholdSource();
+void showThresholdSource(uint16_t source);
 // Calibration panel layouts of the distance-correcting firmware.
 void showCalibDistanceLayout(bool stepsEnabled);
 // enableReferences false leaves the dimmed state of the reference fields alone.

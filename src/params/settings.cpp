@@ -6,7 +6,7 @@
 #include "platform/controls.h"
 #include "platform/inifile.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -35,7 +35,7 @@ std::optional<int> intInRange(const IniText& ini, const char* key, int low, int 
 }
 
 QComboBox* addressList() {
-    return qobject_cast<QComboBox*>(Ctrl(pConn, CONN::EDITIpAdress));
+    return forms().connection.EDITIpAdress;
 }
 
 // The address list, cut to its first ten entries in the combo box itself.
@@ -51,8 +51,8 @@ QStringList storedAddresses() {
 
 AppSettings settingsFromPanels() {
     AppSettings settings;
-    settings.comPort = GetCtrlInt(pConn, CONN::NUMrs232comport);
-    settings.baudIndex = GetCtrlInt(pConn, CONN::DROPBaudRate);
+    settings.comPort = forms().connection.NUMrs232comport->value();
+    settings.baudIndex = forms().connection.DROPBaudRate->currentIndex();
     settings.ipHistory = storedAddresses();
     const QWidget* window = pPA->window();
     settings.panelMax = window->isMaximized() ? 1 : 0;
@@ -64,11 +64,11 @@ AppSettings settingsFromPanels() {
 
 void showSettings(const SettingsRead& read) {
     if (read.comPort) {
-        SetCtrlVal(pConn, CONN::NUMrs232comport, *read.comPort);
+        setValue(forms().connection.NUMrs232comport, *read.comPort);
         sensor().connection.rs232port = uint16_t(*read.comPort);
     }
     if (read.baudIndex) {
-        SetCtrlVal(pConn, CONN::DROPBaudRate, *read.baudIndex);
+        setValue(forms().connection.DROPBaudRate, *read.baudIndex);
         sensor().connection.rs232baudrate = uint16_t(*read.baudIndex);
     }
     addressList()->addItems(read.ipHistory);
@@ -138,7 +138,7 @@ void WriteAppVarToIniFile(const ParameterBlock& block, const QString& path) {
 void ReadAppVarFromIniFile(ParameterBlock& block, const QString& path) {
     QByteArray text;
     if (readIniFile(path, text) < 0) {
-        SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
+        setValue(forms().connection.NUMrs232comport, 1);
         addressList()->addItem(QString::fromLatin1(kDefaultNetworkAddress));
         return;
     }

@@ -9,9 +9,8 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 QString para_pathname;
 int transferTarget = RAM;
@@ -21,16 +20,13 @@ void resetParameterFileName() {
 }
 
 namespace {
-// The toggle of each target, in target order.
-constexpr const char* kToggles[] = {PA::RBTRam, PA::RBTEeprom, PA::RBTFile};
 constexpr double kSetPause = 0.1; // between the two sets of a pair
 
 // A toggle switched on selects its target; switched off, RAM takes over.
 // A click changes the value and commits it; either event selects.
-int targetToggle(int event, int target) {
+int targetToggle(int event, const QAbstractButton* toggle, int target) {
     if (event != EVENT_VAL_CHANGED && event != EVENT_COMMIT) return 0;
-    const char* name = kToggles[target - 1];
-    selectTarget(GetCtrlInt(pPA, name) ? target : RAM);
+    selectTarget(toggle->isChecked() ? target : RAM);
     return 0;
 }
 
@@ -38,8 +34,10 @@ int targetToggle(int event, int target) {
 
 void selectTarget(int chosen) {
     transferTarget = chosen;
+    const Ui::MainPanel& main = forms().main;
+    QAbstractButton* const toggles[] = {main.RBTRam, main.RBTEeprom, main.RBTFile};
     for (int t = RAM; t <= DATFILE; ++t)
-        SetCtrlVal(pPA, kToggles[t - 1], t == chosen ? 1 : 0);
+        setValue(toggles[t - 1], t == chosen);
 }
 
 void selectRamTarget() {
@@ -142,20 +140,20 @@ QString importFailure(int error) {
 } // namespace
 
 int CC_RBTRam(QWidget*, int event) {
-    return targetToggle(event, RAM);
+    return targetToggle(event, forms().main.RBTRam, RAM);
 }
 
 int CC_RBTEeprom(QWidget*, int event) {
-    return targetToggle(event, EEPROM);
+    return targetToggle(event, forms().main.RBTEeprom, EEPROM);
 }
 
 int CC_RBTFile(QWidget*, int event) {
-    return targetToggle(event, DATFILE);
+    return targetToggle(event, forms().main.RBTFile, DATFILE);
 }
 
 int CC_BTNSend(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPA, PA::BTNSend,
+        ContextHelp(forms().main.BTNSend,
                     QStringLiteral("SEND-BUTTON:\nSend parameter-frame to EEPROM- or\nRAM-memory "
                                    "of the ORVAN-sensor!"),
                     20, -20);
@@ -184,7 +182,7 @@ int CC_BTNGet(QWidget*, int event) {
         getBothSets();
         break;
     case EVENT_RIGHT_CLICK:
-        ContextHelp(pPA, PA::BTNGet,
+        ContextHelp(forms().main.BTNGet,
                     QStringLiteral("GET-BUTTON:\nGet parameter-frame of ORVAN sensor\nfrom EEPROM- "
                                    "or RAM-memory ..."),
                     20, -40);
@@ -195,7 +193,7 @@ int CC_BTNGet(QWidget*, int event) {
 
 int CC_BTNExportCfg(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPA, PA::BTNExportCfg,
+        ContextHelp(forms().main.BTNExportCfg,
                     QStringLiteral("EXPORT-BUTTON:\nSave both parameter-frames as a\ncolumn "
                                    "file (.cfg) of 30 numbers!"),
                     20, -20);
@@ -219,7 +217,7 @@ int CC_BTNExportCfg(QWidget*, int event) {
 
 int CC_BTNImportCfg(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPA, PA::BTNImportCfg,
+        ContextHelp(forms().main.BTNImportCfg,
                     QStringLiteral("IMPORT-BUTTON:\nLoad both parameter-frames from a\ncolumn "
                                    "file (.cfg) into the panels ..."),
                     20, -40);
@@ -237,11 +235,11 @@ int CC_BTNImportCfg(QWidget*, int event) {
 }
 
 void installTargetCallbacks() {
-    InstallCtrlCallback(Ctrl(pPA, PA::RBTRam), CC_RBTRam);
-    InstallCtrlCallback(Ctrl(pPA, PA::RBTEeprom), CC_RBTEeprom);
-    InstallCtrlCallback(Ctrl(pPA, PA::RBTFile), CC_RBTFile);
-    InstallCtrlCallback(Ctrl(pPA, PA::BTNSend), CC_BTNSend);
-    InstallCtrlCallback(Ctrl(pPA, PA::BTNGet), CC_BTNGet);
-    InstallCtrlCallback(Ctrl(pPA, PA::BTNExportCfg), CC_BTNExportCfg);
-    InstallCtrlCallback(Ctrl(pPA, PA::BTNImportCfg), CC_BTNImportCfg);
+    InstallCtrlCallback(forms().main.RBTRam, CC_RBTRam);
+    InstallCtrlCallback(forms().main.RBTEeprom, CC_RBTEeprom);
+    InstallCtrlCallback(forms().main.RBTFile, CC_RBTFile);
+    InstallCtrlCallback(forms().main.BTNSend, CC_BTNSend);
+    InstallCtrlCallback(forms().main.BTNGet, CC_BTNGet);
+    InstallCtrlCallback(forms().main.BTNExportCfg, CC_BTNExportCfg);
+    InstallCtrlCallback(forms().main.BTNImportCfg, CC_BTNImportCfg);
 }

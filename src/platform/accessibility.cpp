@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
-#include "controls.h"
-
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -94,9 +92,8 @@ void chainPanelFocus(std::initializer_list<QWidget*> panels) {
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-void setEscapeButton(QWidget* panel, const char* button) {
+void setEscapeButton(QWidget* panel, QAbstractButton* button) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
     escape->setContext(Qt::WindowShortcut); // the panel's own visibility enables it
-    auto* target = qobject_cast<QAbstractButton*>(Ctrl(panel, button));
-    QObject::connect(escape, &QShortcut::activated, target, &QAbstractButton::click);
+    QObject::connect(escape, &QShortcut::activated, button, &QAbstractButton::click);
 }

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+class QAbstractButton;
 class QWidget;
 
 // Rings (combo boxes) are named after their entry and labelled by their
@@ -15,6 +16,6 @@ void installRingAccessibility();
 // of its own definition. A panel that lies inside another comes where it is
 // listed, not where it was created.
 void chainPanelFocus(std::initializer_list<QWidget*> panels);
-// Escape, while the panel is shown in the active window, clicks the named
-// button: a click as the mouse gives it, left click and commit.
-void setEscapeButton(QWidget* panel, const char* button);
+// Escape, while the panel is shown in the active window, clicks the button:
+// a click as the mouse gives it, left click and commit.
+void setEscapeButton(QWidget* panel, QAbstractButton* button);

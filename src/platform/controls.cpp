@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
-#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,7 +15,6 @@
 #include <QRect>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTextEdit>
 
 namespace {
 
@@ -94,7 +92,7 @@ class CtrlAdapter : public QObject {
     // A toggle changes by a click (mouse, Space key, the accessible Press
     // action: between pressed() and released()) or by the accessible Toggle
     // action, which presses nothing and so gets the left click a click has.
-    // SetCtrlVal blocks the signals: the program's own settings raise nothing,
+    // setValue() blocks the signals: the program's own settings raise nothing,
     // and neither does a radio button that goes off because another of its
     // exclusive group was switched on: that one commits.
     void commitToggle(bool on) {
@@ -169,35 +167,71 @@ QWidget* Ctrl(QWidget* panel, const char* name) {
     return w;
 }
 
+void setValue(QSpinBox* field, int value) {
+    const QSignalBlocker quiet(field);
+    if (field->value() != value) field->setValue(value);
+}
+
+void setValue(QDoubleSpinBox* field, double value) {
+    const QSignalBlocker quiet(field);
+    if (field->textFromValue(value) != field->cleanText()) field->setValue(value);
+}
+
+void setValue(QComboBox* ring, int index) {
+    const QSignalBlocker quiet(ring);
+    ring->setCurrentIndex(index);
+}
+
+void setValue(QAbstractButton* toggle, bool on) {
+    const QSignalBlocker quiet(toggle);
+    toggle->setChecked(on);
+}
+
+void setValue(QAbstractSlider* slider, int value) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(value);
+}
+
+void setValue(QLineEdit* field, const QString& text) {
+    const QSignalBlocker quiet(field);
+    if (field->text() != text) field->setText(text);
+}
+
+void setValue(QLabel* label, const QString& text) {
+    label->setText(text);
+}
+
+void setValue(QPlainTextEdit* box, const QString& text) {
+    const QSignalBlocker quiet(box);
+    box->setPlainText(text);
+}
+
+QRect boundingRect(QWidget* panel, const QWidget* control) {
+    return QRect(control->mapTo(panel, QPoint(0, 0)), control->size());
+}
+
 void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value) {
     QWidget* w = Ctrl(panel, name);
-    const QSignalBlocker quiet(w); // like the toolkit, setting a value raises no callback
-    const bool isText = value.typeId() == QMetaType::QString;
-    // A value that is shown already is not set again: live displays get the
-    // same values many times a second, and each setting would repaint.
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() != value.toString()) e->setText(value.toString());
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        p->setPlainText(value.toString());
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        t->setPlainText(value.toString());
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        setValue(e, value.toString());
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        setValue(p, value.toString());
     else if (auto* lb = qobject_cast<QLabel*>(w))
-        lb->setText(value.toString());
-    else if (auto* s = qobject_cast<QSpinBox*>(w)) {
-        if (s->value() != value.toInt()) s->setValue(value.toInt());
-    } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
-        if (d->textFromValue(value.toDouble()) != d->cleanText()) d->setValue(value.toDouble());
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (isText)
+        setValue(lb, value.toString());
+    else if (auto* s = qobject_cast<QSpinBox*>(w))
+        setValue(s, value.toInt());
+    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
+        setValue(d, value.toDouble());
+    else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const QSignalBlocker quiet(c);
+        if (value.typeId() == QMetaType::QString)
             c->setCurrentText(value.toString());
         else
             c->setCurrentIndex(value.toInt());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setChecked(value.toInt() != 0);
+        setValue(b, value.toInt() != 0);
     else if (auto* sl = qobject_cast<QAbstractSlider*>(w))
-        sl->setValue(value.toInt());
-    else if (auto* n = qobject_cast<QLCDNumber*>(w))
-        n->display(value.toDouble());
+        setValue(sl, value.toInt());
     else
         qFatal("control %s holds no value", name);
 }
@@ -206,7 +240,6 @@ QVariant GetCtrlVal(QWidget* panel, const char* name) {
     QWidget* w = Ctrl(panel, name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
     if (auto* lb = qobject_cast<QLabel*>(w)) return lb->text();
     if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
     if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) return d->value();
@@ -214,7 +247,6 @@ QVariant GetCtrlVal(QWidget* panel, const char* name) {
         return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
     if (auto* sl = qobject_cast<QAbstractSlider*>(w)) return sl->value();
-    if (auto* n = qobject_cast<QLCDNumber*>(w)) return n->value();
     qFatal("control %s holds no value", name);
 }
 
@@ -240,8 +272,7 @@ bool CtrlVisible(QWidget* panel, const char* name) {
 }
 
 QRect GetCtrlBoundingRect(QWidget* panel, const char* name) {
-    QWidget* w = Ctrl(panel, name);
-    return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
+    return boundingRect(panel, Ctrl(panel, name));
 }
 
 #include "controls.moc"

@@ -3,23 +3,18 @@
 
 #include "controls.h"
 
-#include <QWidget>
+#include <QPlainTextEdit>
 
 #include <array>
 
 namespace {
-struct BoxRef {
-    QWidget* panel;
-    const char* name;
-};
-
-BoxRef boxes[3] = {};
+QPlainTextEdit* boxes[3] = {};
 // While tooltips are gathered, a help request only sets the tooltip.
 bool gathering = false;
 // Space between a moved help box and the control it explains.
 constexpr int kGap = 4;
 
-BoxRef helpBox(HelpBox box) {
+QPlainTextEdit* helpBox(HelpBox box) {
     return boxes[int(box)];
 }
 
@@ -32,8 +27,8 @@ QRect movedInside(QRect r, const QRect& area) {
 }
 } // namespace
 
-void registerHelpBox(HelpBox box, QWidget* panel, const char* name) {
-    boxes[int(box)] = {panel, name};
+void registerHelpBox(HelpBox box, QPlainTextEdit* text) {
+    boxes[int(box)] = text;
 }
 
 QPoint keepHelpBoxInside(QRect box, const QRect& control, const QRect& area) {
@@ -60,11 +55,13 @@ QPoint keepHelpBoxInside(QRect box, const QRect& control, const QRect& area) {
 
 void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
                  bool addWidth, HelpBox box) {
-    QWidget* ctrl = Ctrl(panel, control);
+    ContextHelp(Ctrl(panel, control), text, dx, dy, addWidth, box);
+}
+
+void ContextHelp(QWidget* ctrl, const QString& text, int dx, int dy, bool addWidth, HelpBox box) {
     ctrl->setToolTip(text);
     if (gathering) return;
-    const BoxRef ref = helpBox(box);
-    QWidget* helpText = Ctrl(ref.panel, ref.name);
+    QPlainTextEdit* helpText = helpBox(box);
     QWidget* area = helpText->parentWidget();
     const QRect rect(ctrl->mapTo(area, QPoint(0, 0)), ctrl->size());
     const QPoint meant(rect.left() + dx + (addWidth ? rect.width() : 0), rect.top() + dy);
@@ -72,19 +69,19 @@ void ContextHelp(QWidget* panel, const char* control, const QString& text, int d
     // Every box goes to the front: a main-panel box must not vanish behind a
     // child panel, the connection box not behind the connection panel's controls.
     helpText->raise();
-    SetCtrlVisible(ref.panel, ref.name, !CtrlVisible(ref.panel, ref.name));
+    helpText->setVisible(helpText->isHidden());
     // The text is set also when the box was just hidden.
-    SetCtrlVal(ref.panel, ref.name, text);
+    setValue(helpText, text);
 }
 
 void hideHelpBoxes(HelpBox box) {
     if (gathering) return;
     if (box == HelpBox::Connection) {
-        SetCtrlVisible(helpBox(box).panel, helpBox(box).name, false);
+        helpBox(box)->setVisible(false);
         return;
     }
     for (HelpBox main : {HelpBox::Main, HelpBox::Graph})
-        SetCtrlVisible(helpBox(main).panel, helpBox(main).name, false);
+        helpBox(main)->setVisible(false);
 }
 
 void gatherHelpTooltips(QWidget* root) {

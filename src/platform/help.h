@@ -7,13 +7,14 @@
 #include <QRect>
 #include <QString>
 
+class QPlainTextEdit;
 class QWidget;
 
 enum class HelpBox { Main, Graph, Connection };
 
-// Names the text control that serves as a help box; the shell registers the
-// three boxes once the panels are loaded.
-void registerHelpBox(HelpBox box, QWidget* panel, const char* name);
+// The text control that serves as a help box; the shell registers the three
+// boxes once the panels are loaded.
+void registerHelpBox(HelpBox box, QPlainTextEdit* text);
 
 // Moves the help box next to the control and toggles its visibility, then
 // sets its text and makes the text the control's tooltip. The box is meant to
@@ -23,6 +24,9 @@ void registerHelpBox(HelpBox box, QWidget* panel, const char* name);
 // panel for the connection box). Where that place would leave the box's
 // panel or cover the control, keepHelpBoxInside moves it. The box is raised
 // to the front, so that no child panel or control covers it.
+void ContextHelp(QWidget* control, const QString& text, int dx, int dy, bool addWidth = true,
+                 HelpBox box = HelpBox::Main);
+// The same for a control named on its panel.
 void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
                  bool addWidth = true, HelpBox box = HelpBox::Main);
 // Hides a help box; the main and the graph help box are hidden together, as

@@ -9,9 +9,8 @@
 #include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,8 +43,8 @@ bool edited(int event) {
 }
 
 void showExpectedTime() {
-    showRecTime(expectedRecSeconds(uint16_t(GetCtrlInt(pRec, REC::NUMsample)),
-                                   GetCtrlVal(pRec, REC::NUMinctime).toDouble()));
+    showRecTime(expectedRecSeconds(uint16_t(forms().recorder.NUMsample->value()),
+                                   forms().recorder.NUMinctime->value()));
 }
 
 // The dialog is restricted to record files: a name typed without the
@@ -57,17 +56,17 @@ QString withRecordExtension(const QString& path) {
 
 void showFailure(const QString& box, const QString& line) {
     colourRecStatus(kErrorBack, kRecordingText, true);
-    SetCtrlVal(pRec, REC::RECSTATUS, box);
+    setValue(forms().recorder.RECSTATUS, box);
     sensor().showStatus(line);
 }
 } // namespace
 
 void showRecTime(uint64_t seconds) {
     const RecTime t = CalcRecTime(seconds);
-    SetCtrlVal(pRec, REC::RECDAYS, int(uint16_t(t.days)));
-    SetCtrlVal(pRec, REC::RECHOURS, int(t.hours));
-    SetCtrlVal(pRec, REC::RECMINUTES, int(t.minutes));
-    SetCtrlVal(pRec, REC::RECSECONDS, int(t.seconds));
+    setValue(forms().recorder.RECDAYS, int(uint16_t(t.days)));
+    setValue(forms().recorder.RECHOURS, int(t.hours));
+    setValue(forms().recorder.RECMINUTES, int(t.minutes));
+    setValue(forms().recorder.RECSECONDS, int(t.seconds));
 }
 
 void dimCompetingCommands(bool dimmed) {
@@ -75,7 +74,7 @@ void dimCompetingCommands(bool dimmed) {
 }
 
 void colourRecStatus(const QColor& back, const QColor& text, bool bold) {
-    QWidget* box = Ctrl(pRec, REC::RECSTATUS);
+    QWidget* box = forms().recorder.RECSTATUS;
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, back);
     palette.setColor(QPalette::Text, text);
@@ -89,7 +88,7 @@ void showRecordingEnd(RecEnd end, const QString& fileError) {
     switch (end) {
     case RecEnd::Completed:
         colourRecStatus(kCompletedBack, kCompletedText, false);
-        SetCtrlVal(pRec, REC::RECSTATUS, QStringLiteral("DATA-RECORDER COMPLETED!"));
+        setValue(forms().recorder.RECSTATUS, QStringLiteral("DATA-RECORDER COMPLETED!"));
         sensor().showStatus(QStringLiteral("Data-Recorder completed successfully!"));
         break;
     case RecEnd::Timeout:
@@ -123,33 +122,33 @@ int CC_PICBTNrecfile(QWidget*, int event) {
         QFile::remove(chosen);
     }
     paths.rec_fname = chosen;
-    SetCtrlVal(pRec, REC::RECFILE, chosen);
+    setValue(forms().recorder.RECFILE, chosen);
     return 0;
 }
 
 int CC_DROPrs232mode(QWidget*, int event) {
     if (!edited(event)) return 0;
-    const int mode = GetCtrlInt(pRec, REC::DROPrs232mode);
-    SetCtrlDimmed(pRec, REC::NUMinctime, mode != RecPolled);
+    const int mode = forms().recorder.DROPrs232mode->currentIndex();
+    forms().recorder.NUMinctime->setEnabled(mode == RecPolled);
     // The external trigger comes in through the sensor's trigger input.
-    if (mode == RecExtTrigger) SetCtrlVal(pPara2, PARA2::DROP_TrigMode, 1);
-    if (mode == RecSensorEdges) SetCtrlVal(pPara2, PARA2::DROP_TrigMode, 0);
+    if (mode == RecExtTrigger) setValue(forms().para2.DROP_TrigMode, 1);
+    if (mode == RecSensorEdges) setValue(forms().para2.DROP_TrigMode, 0);
     return 0;
 }
 
 int CC_NUMsample(QWidget*, int event) {
-    if (edited(event) && GetCtrlInt(pRec, REC::NUMsample) < kMaxSamplesTimed) showExpectedTime();
+    if (edited(event) && forms().recorder.NUMsample->value() < kMaxSamplesTimed) showExpectedTime();
     return 0;
 }
 
 int CC_NUMinctime(QWidget*, int event) {
     if (!edited(event)) return 0;
-    const double increment = GetCtrlVal(pRec, REC::NUMinctime).toDouble();
+    const double increment = forms().recorder.NUMinctime->value();
     if (increment < kMaxIncrementTimed) showExpectedTime();
     if (increment == kXFlashServiceValue) {
-        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
+        forms().calib.WriteXFLASH->setVisible(true);
         sensor().refreshCommandStates(); // enabled once no other activity holds the line
-        SetCtrlDimmed(pCalib, CALIB::SLOPE, false);
+        forms().calib.SLOPE->setEnabled(true);
     }
     return 0;
 }
@@ -168,17 +167,17 @@ int CC_PICBTNStopRecord(QWidget*, int event) {
 
 void installRecorderCallbacks() {
     const struct {
-        const char* name;
+        QWidget* control;
         CtrlCallback callback;
     } callbacks[] = {
-        {REC::PICBTNrecfile, CC_PICBTNrecfile},
-        {REC::DROPrs232mode, CC_DROPrs232mode},
-        {REC::NUMsample, CC_NUMsample},
-        {REC::NUMinctime, CC_NUMinctime},
-        {REC::CBTNStartRecord, CC_CBTNStartRecord},
-        {REC::PICBTNStopRecord, CC_PICBTNStopRecord},
+        {forms().recorder.PICBTNrecfile, CC_PICBTNrecfile},
+        {forms().recorder.DROPrs232mode, CC_DROPrs232mode},
+        {forms().recorder.NUMsample, CC_NUMsample},
+        {forms().recorder.NUMinctime, CC_NUMinctime},
+        {forms().recorder.CBTNStartRecord, CC_CBTNStartRecord},
+        {forms().recorder.PICBTNStopRecord, CC_PICBTNStopRecord},
     };
     for (const auto& c : callbacks)
-        InstallCtrlCallback(Ctrl(pRec, c.name), c.callback);
+        InstallCtrlCallback(c.control, c.callback);
     showRecorderStatistics();
 }

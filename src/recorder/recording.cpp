@@ -15,10 +15,9 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/ratedisplay.h"
 #include "views/videoview.h"
 
@@ -56,9 +55,6 @@ struct Recording {
     bool newSample = false; // a sample has come since then
 };
 
-const char* const kDisplays[] = {REC::RECDATE,  REC::RECTIME,    REC::RECCOUNT,  REC::RECDAYS,
-                                 REC::RECHOURS, REC::RECMINUTES, REC::RECSECONDS};
-
 // The file is then created anew, never opened as it is: anything that takes
 // its name meanwhile, a link included, ends the recording with the file error.
 bool recordFileMayBeWritten() {
@@ -90,20 +86,23 @@ void startStatistics() {
 void showRecordingStarted(const QDateTime& start) {
     dimCompetingCommands(true);
     colourRecStatus(kRecordingBack, kRecordingText, true);
-    SetCtrlVal(pRec, REC::RECSTATUS, QString());
-    for (const char* display : kDisplays)
-        SetCtrlDimmed(pRec, display, false);
-    SetCtrlVal(pRec, REC::RECDATE, start.toString(QStringLiteral("MM-dd-yyyy")));
-    SetCtrlVal(pRec, REC::RECTIME, start.toString(QStringLiteral("HH:mm:ss")));
-    SetCtrlVal(pRec, REC::RECCOUNT, 0);
+    setValue(forms().recorder.RECSTATUS, QString());
+    const Ui::RecorderPanel& panel = forms().recorder;
+    for (QWidget* display : std::initializer_list<QWidget*>{
+             panel.RECDATE, panel.RECTIME, panel.RECCOUNT, panel.RECDAYS, panel.RECHOURS,
+             panel.RECMINUTES, panel.RECSECONDS})
+        display->setEnabled(true);
+    setValue(forms().recorder.RECDATE, start.toString(QStringLiteral("MM-dd-yyyy")));
+    setValue(forms().recorder.RECTIME, start.toString(QStringLiteral("HH:mm:ss")));
+    setValue(forms().recorder.RECCOUNT, 0);
 }
 
 // Lines 1 to 7 into a new record file; the increment and the sample count as
 // the panel shows them, the scale as the parameter set holds it now.
 bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
     const RecordHeader header{start,
-                              GetCtrlVal(pRec, REC::NUMinctime).toDouble(),
-                              uint16_t(GetCtrlInt(pRec, REC::NUMsample)),
+                              forms().recorder.NUMinctime->value(),
+                              uint16_t(forms().recorder.NUMsample->value()),
                               mode,
                               sensor().parameter.umSlope,
                               sensor().parameter.umOffset};
@@ -112,12 +111,12 @@ bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
 
 void showProgress(Recording& r) {
     r.shownAt = sensor().now();
-    SetCtrlVal(pRec, REC::RECSTATUS, r.state);
+    setValue(forms().recorder.RECSTATUS, r.state);
     showRecTime(uint64_t(r.shownAt - r.start));
     showRecorderStatistics();
     if (!std::exchange(r.newSample, false)) return;
     PlotVIDEOBarGraph();
-    SetCtrlVal(pRec, REC::RECCOUNT, int(r.count));
+    setValue(forms().recorder.RECCOUNT, int(r.count));
     sensor().showStatus(QStringLiteral("Data-Recorder active!   Sample: %1").arg(r.count));
 }
 
@@ -256,16 +255,15 @@ void runRecording() {
     Recording r;
     r.start = sensor().now();
     r.port = sensor().connection.rs232port;
-    r.mode = GetCtrlInt(pRec, REC::DROPrs232mode);
+    r.mode = forms().recorder.DROPrs232mode->currentIndex();
     const QDateTime start = QDateTime::currentDateTime();
     showRecordingStarted(start);
     startStatistics();
     if (writeFileHeader(r.file, r.mode, start)) {
         FlushInQ(r.port);
         FlushOutQ(r.port);
-        r.increment =
-            r.mode == RecPolled ? GetCtrlVal(pRec, REC::NUMinctime).toDouble() : kSensorSendsTick;
-        r.samples = uint16_t(GetCtrlInt(pRec, REC::NUMsample));
+        r.increment = r.mode == RecPolled ? forms().recorder.NUMinctime->value() : kSensorSendsTick;
+        r.samples = uint16_t(forms().recorder.NUMsample->value());
         r.start = sensor().now();
         r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
         r.due = r.start + r.increment;       // the first sample one increment after the start

@@ -6,33 +6,37 @@
 #include "recording.h"
 
 #include "platform/controls.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 namespace {
 struct StatFields {
-    const char* count;
-    const char* mean;
-    const char* deviation;
-    const char* minimum;
-    const char* maximum;
-    const char* range;
-    const char* cp;
-    const char* cpk;
+    QLineEdit* count;
+    QLineEdit* mean;
+    QLineEdit* deviation;
+    QLineEdit* minimum;
+    QLineEdit* maximum;
+    QLineEdit* range;
+    QLineEdit* cp;
+    QLineEdit* cpk;
 };
-constexpr StatFields kMicrometreFields{REC::UMCOUNT, REC::UMMEAN,  REC::UMSDEV, REC::UMMIN,
-                                       REC::UMMAX,   REC::UMRANGE, REC::UMCP,   REC::UMCPK};
-constexpr StatFields kPixelFields{REC::PXCOUNT, REC::PXMEAN,  REC::PXSDEV, REC::PXMIN,
-                                  REC::PXMAX,   REC::PXRANGE, REC::PXCP,   REC::PXCPK};
 
-void showFigure(const char* field, std::optional<double> value, int decimals) {
-    SetCtrlVal(pRec, field,
-               value ? QString::number(*value, 'f', decimals) : QStringLiteral("\u2014"));
+StatFields micrometreFields() {
+    const Ui::RecorderPanel& f = forms().recorder;
+    return {f.UMCOUNT, f.UMMEAN, f.UMSDEV, f.UMMIN, f.UMMAX, f.UMRANGE, f.UMCP, f.UMCPK};
+}
+
+StatFields pixelFields() {
+    const Ui::RecorderPanel& f = forms().recorder;
+    return {f.PXCOUNT, f.PXMEAN, f.PXSDEV, f.PXMIN, f.PXMAX, f.PXRANGE, f.PXCP, f.PXCPK};
+}
+
+void showFigure(QLineEdit* field, std::optional<double> value, int decimals) {
+    setValue(field, value ? QString::number(*value, 'f', decimals) : QStringLiteral("\u2014"));
 }
 
 void showStatistics(const RecStats& stats, const std::optional<ToleranceBand>& band,
                     const StatFields& f) {
-    SetCtrlVal(pRec, f.count, QString::number(stats.count()));
+    setValue(f.count, QString::number(stats.count()));
     showFigure(f.mean, stats.mean(), 3);
     showFigure(f.deviation, stats.standardDeviation(), 3);
     showFigure(f.minimum, stats.minimum(), 0);
@@ -50,6 +54,6 @@ void addToStatistics(const RecordSample& sample) {
 }
 
 void showRecorderStatistics() {
-    showStatistics(rec.micrometres, rec.micrometreBand, kMicrometreFields);
-    showStatistics(rec.pixels, rec.pixelBand, kPixelFields);
+    showStatistics(rec.micrometres, rec.micrometreBand, micrometreFields());
+    showStatistics(rec.pixels, rec.pixelBand, pixelFields());
 }

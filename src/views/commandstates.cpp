@@ -4,22 +4,24 @@
 #include "sensor.h"
 
 #include "core/sensortype.h"
-#include "platform/controls.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 void dimSensorCommands(bool dimmed) {
-    for (const char* button : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
-        SetCtrlDimmed(pPA, button, dimmed);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, dimmed);
+    const Ui::MainPanel& main = forms().main;
+    for (QPushButton* button :
+         {main.BTNSend, main.BTNGet, main.BTNVideo, main.BTNRun, main.ButtonReset})
+        button->setEnabled(!dimmed);
+    forms().para2.ButtonTeach->setEnabled(!dimmed);
 }
 
 void dimSaveThreshold() {
-    const bool fixed = GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
+    const Ui::Para2Panel& para2 = forms().para2;
+    const bool fixed = para2.DROPvthdmode->currentIndex() == 0;
     const bool locked = sensor().geometry.ccdtype > kLargeSensorTypes &&
-                        GetCtrlInt(pCalib, CALIB::BINSWopmode) == 1;
+                        forms().calib.BINSWopmode->isChecked();
     const bool busy = sensor().activity() != Activity::Idle;
-    SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, fixed || locked || busy);
+    para2.CBTNSaveThreshold->setEnabled(!(fixed || locked || busy));
 }
 
 void showCommandStates() {
@@ -27,30 +29,33 @@ void showCommandStates() {
     const Activity running = sensor().activity();
     const bool idle = running == Activity::Idle;
     const bool accepted = sensor().accepted;
-    for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
-        SetCtrlDimmed(pPA, name, !(idle && accepted));
+    const Ui::MainPanel& main = forms().main;
+    for (QPushButton* button : {main.BTNRun, main.BTNVideo, main.BTNGet})
+        button->setEnabled(idle && accepted);
     const bool betweenRequests = accepted && (idle || running == Activity::Run);
-    for (const char* name : {PA::BTNSend, PA::ButtonReset})
-        SetCtrlDimmed(pPA, name, !betweenRequests);
-    SetCtrlDimmed(pPara2, PARA2::ButtonTeach, !betweenRequests);
+    for (QPushButton* button : {main.BTNSend, main.ButtonReset})
+        button->setEnabled(betweenRequests);
+    forms().para2.ButtonTeach->setEnabled(betweenRequests);
     dimSaveThreshold();
-    SetCtrlDimmed(pRec, REC::CBTNStartRecord, !idle);
-    SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, !idle || !CtrlVisible(pCalib, CALIB::WriteXFLASH));
+    forms().recorder.CBTNStartRecord->setEnabled(idle);
+    forms().calib.WriteXFLASH->setEnabled(idle && !forms().calib.WriteXFLASH->isHidden());
     const bool calibration = idle || running == Activity::Run;
-    for (const char* frame : {CALIB::GRPCALIB, CALIB::GRPFIT})
-        SetCtrlDimmed(pCalib, frame, !calibration);
+    forms().calib.GRPCALIB->setEnabled(calibration);
+    forms().calib.GRPFIT->setEnabled(calibration);
 }
 
 void showGraphsFor(bool run) {
-    SetCtrlVisible(pPA, PA::GRAPHVideo, !run);
-    SetCtrlVisible(pPA, PA::GRAPHData, false);
-    SetCtrlVisible(pPA, PA::TOGGButtonRaw, !run);
-    SetCtrlVisible(pPA, PA::GRAPHRaw, run);
-    SetCtrlVisible(pPA, PA::TOGGButtonZoom, run);
+    const Ui::MainPanel& main = forms().main;
+    main.GRAPHVideo->setVisible(!run);
+    main.GRAPHData->setVisible(false);
+    main.TOGGButtonRaw->setVisible(!run);
+    main.GRAPHRaw->setVisible(run);
+    main.TOGGButtonZoom->setVisible(run);
 }
 
 void showVideoGraph() {
-    SetCtrlVisible(pPA, PA::GRAPHVideo, true);
-    SetCtrlVisible(pPA, PA::GRAPHData, false);
-    SetCtrlVisible(pPA, PA::GRAPHRaw, false);
+    const Ui::MainPanel& main = forms().main;
+    main.GRAPHVideo->setVisible(true);
+    main.GRAPHData->setVisible(false);
+    main.GRAPHRaw->setVisible(false);
 }

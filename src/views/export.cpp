@@ -2,12 +2,11 @@
 #include "export.h"
 
 #include "platform/appdir.h"
-#include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/stripchart.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QBoxLayout>
 #include <QBuffer>
@@ -86,21 +85,21 @@ void exportText(const QString& text, const QString& defaultName) {
         MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
 }
 
-void exportImage(const char* graph, const QString& defaultName, const QString& mask) {
+void exportImage(QWidget* graph, const QString& defaultName, const QString& mask) {
     const QString path = chooseFile(defaultName, mask);
-    if (!path.isEmpty() && !saveGraphImage(Ctrl(pPA, graph), path))
+    if (!path.isEmpty() && !saveGraphImage(graph, path))
         MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
 }
 
 void addImageMenu(QMenu* menu, const QString& format, const QString& mask) {
     QMenu* images = menu->addMenu(QStringLiteral("Graph as %1").arg(format));
     const struct {
-        const char* graph;
+        QWidget* graph;
         const char* title;
         const char* file;
-    } graphs[] = {{PA::GRAPHRaw, "Roll graph", "roll-graph"},
-                  {PA::GRAPHVideo, "Video graph", "video-graph"},
-                  {PA::BARGRAPH, "Edge bar graph", "edge-bar-graph"}};
+    } graphs[] = {{forms().main.GRAPHRaw, "Roll graph", "roll-graph"},
+                  {forms().main.GRAPHVideo, "Video graph", "video-graph"},
+                  {forms().main.BARGRAPH, "Edge bar graph", "edge-bar-graph"}};
     for (const auto& g : graphs) {
         const QString name = QStringLiteral("%1.%2").arg(QLatin1String(g.file), format.toLower());
         QObject::connect(images->addAction(QString::fromLatin1(g.title)), &QAction::triggered,
@@ -110,7 +109,7 @@ void addImageMenu(QMenu* menu, const QString& format, const QString& mask) {
 } // namespace
 
 QString rollHistoryCsv() {
-    const auto* chart = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+    const auto* chart = forms().main.GRAPHRaw;
     std::vector<std::vector<double>> traces;
     for (int t = 1; t <= chart->traceCount(); ++t)
         traces.push_back(chart->traceValues(t));
@@ -128,7 +127,7 @@ QString rollHistoryCsv() {
 }
 
 QString videoProfileCsv() {
-    const auto* graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
+    const auto* graph = forms().main.GRAPHVideo;
     std::vector<const GraphPlot*> curves;
     for (int handle : graph->plotHandles())
         if (const GraphPlot* p = graph->plot(handle); p->kind == PLOT_XY && curves.size() < 3)
@@ -165,7 +164,7 @@ void installExportMenu() {
     auto* button = new QPushButton(QStringLiteral("Export / About"), pPA);
     button->setObjectName(QLatin1String(kExportButtonName));
     // Beside Export-Cfg and Import-Cfg, in their row.
-    QWidget* importCfg = Ctrl(pPA, PA::BTNImportCfg);
+    QWidget* importCfg = forms().main.BTNImportCfg;
     for (QBoxLayout* row : pPA->findChildren<QBoxLayout*>())
         if (const int at = row->indexOf(importCfg); at >= 0) row->insertWidget(at + 1, button);
     auto* menu = new QMenu(button);
@@ -182,6 +181,6 @@ void installExportMenu() {
                      menu,
                      [] { MessagePopup(QStringLiteral("About ORVAN-VA-Zaror"), aboutText()); });
     button->setMenu(menu);
-    QWidget::setTabOrder(Ctrl(pPA, PA::BTNImportCfg), button); // reading order: after Import-Cfg
+    QWidget::setTabOrder(forms().main.BTNImportCfg, button); // reading order: after Import-Cfg
     button->show();
 }

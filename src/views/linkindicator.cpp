@@ -3,7 +3,7 @@
 
 #include "platform/controls.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +39,7 @@ void showLinkIndicator() {
     label->setIndent(6);
     label->setTextFormat(Qt::PlainText); // the report holds the sensor's identity
     // Beside the status line, in the row the main panel keeps for it.
-    if (auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE)))
-        row->addWidget(label);
+    forms().main.LINKSTATE->addWidget(label);
     label->show();
     updateLinkIndicator();
 }
@@ -58,6 +57,7 @@ void updateLinkIndicator() {
 }
 
 void showStatusText(const QString& text, bool forLink) {
-    if (pPA) SetCtrlVal(pPA, PA::STATUSLINE, text);
-    if (forLink && pConn) SetCtrlVal(pConn, CONN::CONNSTATUS, text);
+    if (!pPA) return;
+    setValue(forms().main.STATUSLINE, text);
+    if (forLink) setValue(forms().connection.CONNSTATUS, text);
 }

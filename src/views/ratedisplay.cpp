@@ -7,7 +7,7 @@
 #include "views/sensor.h"
 #include "platform/events.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,14 +58,12 @@ QTimer* refreshTimer() {
 
 void showRateDisplay() {
     if (!pPA || display()) return;
-    auto* row = pPA->findChild<QHBoxLayout*>(QLatin1String(PA::LINKSTATE));
-    if (!row) return;
     auto* label = new QLabel(pPA);
     label->setObjectName(QLatin1String(kRateDisplayName));
     label->setAccessibleName(QStringLiteral("Measurement rate"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(kDisplayWidth);
-    row->addWidget(label);
+    forms().main.LINKSTATE->addWidget(label);
     label->hide();
 }
 

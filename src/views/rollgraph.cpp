@@ -5,9 +5,8 @@
 #include "core/parameters.h"
 #include "platform/controls.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/stripchart.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/videoview.h"
 
 #include <QColor>
@@ -35,7 +34,7 @@ const QString kRollGraphHelp = QStringLiteral(
     "right.\nThe baudrate of the serial rs232-interface\nlimits the update-rate of this graph.");
 
 StripChartCtrl* chart() {
-    return static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+    return forms().main.GRAPHRaw;
 }
 
 // One point per history sample, so the screen holds exactly the history and
@@ -64,7 +63,7 @@ void labelChart(StripChartCtrl* c) {
 }
 
 void setYAxis(StripChartCtrl* c, const ZoomRange& zoom) {
-    if (GetCtrlInt(pPA, PA::TOGGButtonZoom) != 0)
+    if (forms().main.TOGGButtonZoom->isChecked())
         c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, zoom.low, zoom.high);
     else
         c->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 0, sensor().geometry.ccdvirtpixel);
@@ -87,18 +86,18 @@ void PlotRAWGraph() {
 }
 
 int CC_TOGGButtonZoom(QWidget*, int event) {
-    if (event == EVENT_RIGHT_CLICK) ContextHelp(pPA, PA::TOGGButtonZoom, kZoomHelp, 10, -10);
+    if (event == EVENT_RIGHT_CLICK) ContextHelp(forms().main.TOGGButtonZoom, kZoomHelp, 10, -10);
     return 0;
 }
 
 int CC_GRAPHRaw(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPA, PA::GRAPHRaw, kRollGraphHelp, 80, 40, false, HelpBox::Graph);
+        ContextHelp(forms().main.GRAPHRaw, kRollGraphHelp, 80, 40, false, HelpBox::Graph);
     return 0;
 }
 
 void installRollGraphCallbacks() {
-    InstallCtrlCallback(Ctrl(pPA, PA::TOGGButtonZoom), CC_TOGGButtonZoom);
-    InstallCtrlCallback(Ctrl(pPA, PA::GRAPHRaw), CC_GRAPHRaw);
+    InstallCtrlCallback(forms().main.TOGGButtonZoom, CC_TOGGButtonZoom);
+    InstallCtrlCallback(forms().main.GRAPHRaw, CC_GRAPHRaw);
     labelChart(chart());
 }

@@ -3,11 +3,11 @@
 
 #include "core/sensortype.h"
 #include "views/sensor.h"
+#include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
-#include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,63 +20,59 @@ constexpr int kSamples = 256;
 constexpr int kTriggerEntry4 = 3;
 
 void setVideoAxes(uint16_t pixels) {
-    static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo))
-        ->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, pixels);
-    static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHData))
-        ->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, kSamples);
+    forms().main.GRAPHVideo->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, pixels);
+    forms().main.GRAPHData->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, kSamples);
 }
 
-void setDimming(QWidget* panel, const char* name, Dimming dimming) {
-    if (dimming != Dimming::Unchanged) SetCtrlDimmed(panel, name, dimming == Dimming::Dimmed);
+void setDimming(QWidget* control, Dimming dimming) {
+    if (dimming != Dimming::Unchanged) control->setEnabled(dimming != Dimming::Dimmed);
 }
 
 // Distance calibration with the steps locked until the distance toggle
 // unlocks them; the reference fields stay visible but take no input.
 void showDistanceLayout() {
-    static_cast<QAbstractButton*>(Ctrl(pCalib, CALIB::CheckStep1))->setText("DISTANCE-1");
-    static_cast<QAbstractButton*>(Ctrl(pCalib, CALIB::CheckStep2))->setText("DISTANCE-2");
-    for (const char* name :
-         {CALIB::CheckStep1, CALIB::CheckStep2, CALIB::REFVALUE1, CALIB::REFVALUE2})
-        SetCtrlDimmed(pCalib, name, true);
-    for (const char* name : {CALIB::SLOPELEFT, CALIB::SLOPERIGHT, CALIB::DISTMODE})
-        SetCtrlVisible(pCalib, name, true);
-    for (const char* name : {CALIB::DIAMMODE1, CALIB::DIAMMODE2})
-        SetCtrlVisible(pCalib, name, false);
+    const Ui::CalibPanel& calib = forms().calib;
+    calib.CheckStep1->setText("DISTANCE-1");
+    calib.CheckStep2->setText("DISTANCE-2");
+    for (QWidget* control : std::initializer_list<QWidget*>{calib.CheckStep1, calib.CheckStep2,
+                                                            calib.REFVALUE1, calib.REFVALUE2})
+        control->setEnabled(false);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{calib.SLOPELEFT, calib.SLOPERIGHT, calib.DISTMODE})
+        control->setVisible(true);
+    calib.DIAMMODE1->setVisible(false);
+    calib.DIAMMODE2->setVisible(false);
 }
 
 void applyThresholdSource(const SensorTypeRow& row) {
     if (row.thresholdSourceDimming == Dimming::Unchanged) return;
-    if (row.thresholdSource != 0) SetCtrlVal(pPara2, PARA2::THDSOURCE, row.thresholdSource - 1);
-    setDimming(pPara2, PARA2::THDSOURCE, row.thresholdSourceDimming);
+    if (row.thresholdSource != 0) showThresholdSource(row.thresholdSource);
+    setDimming(forms().para2.THDSOURCE, row.thresholdSourceDimming);
 }
 
 void applyRow(const SensorTypeRow& row) {
     QStringList info;
     for (const char* line : row.info)
         info << QString::fromUtf8(line);
-    SetCtrlVal(pCalib, CALIB::SENSORINFO, info.join(QLatin1Char('\n')));
-    auto* modeSwitch = static_cast<ModeSwitch*>(Ctrl(pCalib, CALIB::BINSWopmode));
+    setValue(forms().calib.SENSORINFO, info.join(QLatin1Char('\n')));
+    auto* modeSwitch = forms().calib.BINSWopmode;
     if (row.switchOn)
         modeSwitch->setStateTexts(QString::fromUtf8(row.switchOn),
                                   QString::fromUtf8(row.switchOff));
-    setDimming(pCalib, CALIB::BINSWopmode, row.switchDimming);
+    setDimming(forms().calib.BINSWopmode, row.switchDimming);
     if (row.distanceLayout) showDistanceLayout();
-    SetCtrlDimmed(pPara1, PARA1::DROPhardware, row.hardwareRingDimmed);
+    forms().para1.DROPhardware->setEnabled(!row.hardwareRingDimmed);
     applyThresholdSource(row);
     if (row.triggerEntry4)
-        static_cast<QComboBox*>(Ctrl(pPara2, PARA2::DROP_TrigMode))
-            ->setItemText(kTriggerEntry4, QString::fromUtf8(row.triggerEntry4));
-}
-
-void setDecimals(const char* name, int decimals) {
-    static_cast<QDoubleSpinBox*>(Ctrl(pPA, name))->setDecimals(decimals);
+        forms().para2.DROP_TrigMode->setItemText(kTriggerEntry4,
+                                                 QString::fromUtf8(row.triggerEntry4));
 }
 
 void applyTypeRules() {
     const TypeRules rules = typeRules(sensor().geometry.ccdtype, sensor().geometry.adcmax);
-    setDecimals(PA::MMVALUE, rules.valueDecimals);
-    setDecimals(PA::TOLHIGH, rules.toleranceDecimals);
-    setDecimals(PA::TOLLOW, rules.toleranceDecimals);
+    forms().main.MMVALUE->setDecimals(rules.valueDecimals);
+    forms().main.TOLHIGH->setDecimals(rules.toleranceDecimals);
+    forms().main.TOLLOW->setDecimals(rules.toleranceDecimals);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/graph.h"
 #include "platform/help.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QApplication>
 #include <QColor>
@@ -42,14 +42,9 @@ QColor colour(uint32_t rgb) {
     return QColor::fromRgb(QRgb(rgb));
 }
 
-GraphCtrl* graph(const char* name) {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
-}
-
 // The text colour changes only when the test's outcome does, so a steady
 // value costs no restyling of the display.
-void setTextColour(const char* name, const QColor& text) {
-    QWidget* display = Ctrl(pPA, name);
+void setTextColour(QWidget* display, const QColor& text) {
     if (display->palette().color(QPalette::Text) == text) return;
     QPalette palette = display->palette();
     palette.setColor(QPalette::Text, text);
@@ -57,24 +52,24 @@ void setTextColour(const char* name, const QColor& text) {
 }
 
 void showLiveValues(const Tolerances& tolerances) {
-    SetCtrlVal(pPA, PA::LEFTEDGE, sensor().live.Ledge);
-    SetCtrlVal(pPA, PA::RIGHTEDGE, sensor().live.Redge);
-    SetCtrlVal(pPA, PA::PIXELVALUE, sensor().live.Mvalue);
-    SetCtrlVal(pPA, PA::MAXVALUE, sensor().live.anaMax);
-    SetCtrlVal(pPA, PA::MINVALUE, sensor().live.anaMin);
-    SetCtrlVal(pPA, PA::OUTVALUE, outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live));
-    SetCtrlVal(pPA, PA::MMVALUE, sensor().live.umValue / 1000.0);
+    setValue(forms().main.LEFTEDGE, sensor().live.Ledge);
+    setValue(forms().main.RIGHTEDGE, sensor().live.Redge);
+    setValue(forms().main.PIXELVALUE, sensor().live.Mvalue);
+    setValue(forms().main.MAXVALUE, sensor().live.anaMax);
+    setValue(forms().main.MINVALUE, sensor().live.anaMin);
+    setValue(forms().main.OUTVALUE, outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live));
+    setValue(forms().main.MMVALUE, sensor().live.umValue / 1000.0);
     showToleranceMillimetres(tolerances);
 }
 
 void showCalibrationFields() {
     const CalibrationFields fields = calibrationFields(
-        GetCtrlInt(pCalib, CALIB::CheckStep1) != 0, GetCtrlInt(pCalib, CALIB::CheckStep2) != 0,
-        GetCtrlInt(pCalib, CALIB::BINSWopmode) != 0, sensor().geometry.softversion);
-    SetCtrlVal(pCalib, CALIB::SLOPELEFT, sensor().live.slopeL);
-    SetCtrlVal(pCalib, CALIB::SLOPERIGHT, sensor().live.slopeR);
-    if (fields.object1) SetCtrlVal(pCalib, CALIB::LIVEVALUE1, sensor().live.Mvalue);
-    if (fields.object2) SetCtrlVal(pCalib, CALIB::LIVEVALUE2, sensor().live.Mvalue);
+        forms().calib.CheckStep1->isChecked(), forms().calib.CheckStep2->isChecked(),
+        forms().calib.BINSWopmode->isChecked(), sensor().geometry.softversion);
+    setValue(forms().calib.SLOPELEFT, sensor().live.slopeL);
+    setValue(forms().calib.SLOPERIGHT, sensor().live.slopeR);
+    if (fields.object1) setValue(forms().calib.LIVEVALUE1, sensor().live.Mvalue);
+    if (fields.object2) setValue(forms().calib.LIVEVALUE2, sensor().live.Mvalue);
 }
 
 void plotSpan(GraphCtrl* bar, const Span& span, double bottom, double top, uint32_t rgb) {
@@ -82,7 +77,7 @@ void plotSpan(GraphCtrl* bar, const Span& span, double bottom, double top, uint3
 }
 
 void drawBarGraph(const BarGraphModel& m) {
-    GraphCtrl* bar = graph(PA::BARGRAPH);
+    GraphCtrl* bar = forms().main.BARGRAPH;
     bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
     bar->SetGraphCursor(EvalBeginCursor, m.evalBegin, kCursorY);
     bar->SetGraphCursor(EvalEndCursor, m.evalEnd, kCursorY);
@@ -97,20 +92,20 @@ void drawBarGraph(const BarGraphModel& m) {
 // edge in the profile lines up with its bar: the same left margin, wide
 // enough for the video graph's labels and title.
 void alignVideoGraphs() {
-    GraphCtrl* video = graph(PA::GRAPHVideo);
+    GraphCtrl* video = forms().main.GRAPHVideo;
     const QFontMetrics fm(video->font());
     const int margin = fm.horizontalAdvance(QStringLiteral("00000")) + fm.height() + 8;
-    for (const char* name : {PA::GRAPHVideo, PA::BARGRAPH})
-        graph(name)->setLeftMargin(margin);
+    for (GraphCtrl* graph : {video, forms().main.BARGRAPH})
+        graph->setLeftMargin(margin);
 }
 
 void labelVideoGraphs() {
-    GraphCtrl* video = graph(PA::GRAPHVideo);
+    GraphCtrl* video = forms().main.GRAPHVideo;
     video->setAxisCaption(VAL_XAXIS, QStringLiteral("pixel"));
     video->setAxisCaption(VAL_LEFT_YAXIS, QStringLiteral("ADC counts"));
     video->setKey({{QStringLiteral("video"), colour(kProfileColour)},
                    {QStringLiteral("threshold"), colour(kThresholdColour)}});
-    GraphCtrl* bar = graph(PA::BARGRAPH);
+    GraphCtrl* bar = forms().main.BARGRAPH;
     bar->setAxisCaption(VAL_XAXIS, QStringLiteral("pixel"));
     // The bands stand at fixed heights of 0 ... 1 that mean nothing to read.
     bar->setTickLabelsShown(VAL_LEFT_YAXIS, false);
@@ -122,24 +117,24 @@ void labelVideoGraphs() {
 }
 
 void showNeutralValueDisplays() {
-    const QColor text = QApplication::palette(Ctrl(pPA, PA::MMVALUE)).color(QPalette::Text);
-    setTextColour(PA::MMVALUE, text);
-    setTextColour(PA::PIXELVALUE, text);
-    SetCtrlVal(pPA, PA::TOLSTATE, QStringLiteral("\u2014"));
+    const QColor text = QApplication::palette(forms().main.MMVALUE).color(QPalette::Text);
+    setTextColour(forms().main.MMVALUE, text);
+    setTextColour(forms().main.PIXELVALUE, text);
+    setValue(forms().main.TOLSTATE, QStringLiteral("\u2014"));
 }
 
 bool fixedThreshold() {
-    return GetCtrlInt(pPara2, PARA2::DROPvthdmode) == 0;
+    return forms().para2.DROPvthdmode->currentIndex() == 0;
 }
 
 } // namespace
 
 void colourValueDisplays(uint32_t rgb) {
     const QColor text = colour(rgb);
-    setTextColour(PA::MMVALUE, text);
-    setTextColour(PA::PIXELVALUE, text);
-    SetCtrlVal(pPA, PA::TOLSTATE,
-               rgb == kInToleranceColour ? QStringLiteral("IN") : QStringLiteral("OUT"));
+    setTextColour(forms().main.MMVALUE, text);
+    setTextColour(forms().main.PIXELVALUE, text);
+    setValue(forms().main.TOLSTATE,
+             rgb == kInToleranceColour ? QStringLiteral("IN") : QStringLiteral("OUT"));
 }
 
 void noteMeasurement() {
@@ -151,13 +146,13 @@ void resetToleranceState() {
 }
 
 void showToleranceMillimetres(const Tolerances& tolerances) {
-    SetCtrlVal(pPA, PA::TOLHIGH, pixelsToMillimetres(tolerances.upper, sensor().parameter));
-    SetCtrlVal(pPA, PA::TOLLOW, pixelsToMillimetres(tolerances.lower, sensor().parameter));
+    setValue(forms().main.TOLHIGH, pixelsToMillimetres(tolerances.upper, sensor().parameter));
+    setValue(forms().main.TOLLOW, pixelsToMillimetres(tolerances.lower, sensor().parameter));
 }
 
 void PlotVIDEOCurve(const VideoArray& profile, const VideoArray& threshold,
                     const std::array<double, 256>& x) {
-    GraphCtrl* g = graph(PA::GRAPHVideo);
+    GraphCtrl* g = forms().main.GRAPHVideo;
     g->DeleteGraphPlot(-1);
     g->PlotXY(x.data(), profile.data(), kSamples, colour(kProfileColour));
     g->PlotXY(x.data(), threshold.data(), kSamples, colour(kThresholdColour));
@@ -177,12 +172,12 @@ void PlotVIDEOBarGraph() {
 }
 
 void updateVideoView() {
-    GraphCtrl* g = graph(PA::GRAPHVideo);
+    GraphCtrl* g = forms().main.GRAPHVideo;
     g->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
     PlotVIDEOBarGraph();
     const bool fixed = fixedThreshold();
     g->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
-    const bool raw = GetCtrlInt(pPA, PA::TOGGButtonRaw) != 0;
+    const bool raw = forms().main.TOGGButtonRaw->isChecked();
     if (raw) binarise(sensor().video.adcbuf, fixed ? sensor().video.thdArray : sensor().video.thdArrayEE, sensor().geometry.ADCMAX);
     const VideoArray& line = fixed ? sensor().video.thdArray : (raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
     PlotVIDEOCurve(sensor().video.adcbuf, line, sensor().geometry.xArray);
@@ -190,7 +185,7 @@ void updateVideoView() {
 
 void redrawStoredThreshold() {
     PlotVIDEOBarGraph();
-    graph(PA::GRAPHVideo)->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
+    forms().main.GRAPHVideo->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
     PlotVIDEOCurve(sensor().video.adcbuf, fixedThreshold() ? sensor().video.thdArray : sensor().video.thdArrayEE, sensor().geometry.xArray);
 }
 
@@ -199,34 +194,34 @@ void recomputeThdArray() {
 }
 
 int CC_NEDITEdgeLeft(QWidget*, int event) {
-    if (event == EVENT_RIGHT_CLICK) ContextHelp(pPA, PA::NEDITEdgeLeft, kEdgeLeftHelp, 10, -20);
+    if (event == EVENT_RIGHT_CLICK) ContextHelp(forms().main.NEDITEdgeLeft, kEdgeLeftHelp, 10, -20);
     if (event != EVENT_COMMIT) return 0;
-    const EvalEdit edit = clampEvalBegin(GetCtrlInt(pPA, PA::NEDITEdgeLeft), sensor().geometry);
+    const EvalEdit edit = clampEvalBegin(forms().main.NEDITEdgeLeft->value(), sensor().geometry);
     // An accepted value reaches the parameter block when the panels are read.
     if (edit.clamped) sensor().parameter.para0[EvalBegin] = static_cast<uint16_t>(edit.value);
-    SetCtrlVal(pPA, PA::NEDITEdgeLeft, edit.value);
-    graph(PA::BARGRAPH)->SetGraphCursor(EvalBeginCursor, edit.value, kEditCursorY);
+    setValue(forms().main.NEDITEdgeLeft, edit.value);
+    forms().main.BARGRAPH->SetGraphCursor(EvalBeginCursor, edit.value, kEditCursorY);
     return 0;
 }
 
 int CC_NEDITEdgeRight(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK) {
         // The box opens to the left of the field, which sits near the panel's right edge.
-        const int width = GetCtrlBoundingRect(pPA, PA::NEDITEdgeRight).width();
-        ContextHelp(pPA, PA::NEDITEdgeRight, kEdgeRightHelp, -width - 100, -20, false);
+        const int width = boundingRect(pPA, forms().main.NEDITEdgeRight).width();
+        ContextHelp(forms().main.NEDITEdgeRight, kEdgeRightHelp, -width - 100, -20, false);
     }
     if (event != EVENT_COMMIT) return 0;
-    const EvalEdit edit = clampEvalEnd(GetCtrlInt(pPA, PA::NEDITEdgeRight), sensor().geometry);
+    const EvalEdit edit = clampEvalEnd(forms().main.NEDITEdgeRight->value(), sensor().geometry);
     if (edit.clamped) sensor().parameter.para0[EvalEnd] = static_cast<uint16_t>(edit.value);
-    SetCtrlVal(pPA, PA::NEDITEdgeRight, edit.value);
-    graph(PA::BARGRAPH)->SetGraphCursor(EvalEndCursor, edit.value, kEditCursorY);
+    setValue(forms().main.NEDITEdgeRight, edit.value);
+    forms().main.BARGRAPH->SetGraphCursor(EvalEndCursor, edit.value, kEditCursorY);
     return 0;
 }
 
 // Switching the binarised view on starts both threshold lines from the
 // percentages of the parameter block; switching it off waits for the next profile.
 int CC_TOGGButtonRaw(QWidget*, int event) {
-    if (event != EVENT_COMMIT || GetCtrlInt(pPA, PA::TOGGButtonRaw) == 0) return 0;
+    if (event != EVENT_COMMIT || !forms().main.TOGGButtonRaw->isChecked()) return 0;
     recomputeThdArray();
     sensor().video.thdArrayDYN.fill(thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdAuto]));
     return 0;
@@ -235,7 +230,7 @@ int CC_TOGGButtonRaw(QWidget*, int event) {
 // Both video graphs share the roll graph's area, so the help box is placed by it.
 int CC_GRAPHVideo(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK)
-        ContextHelp(pPA, PA::GRAPHRaw, kVideoGraphHelp, 80, 40, false, HelpBox::Graph);
+        ContextHelp(forms().main.GRAPHRaw, kVideoGraphHelp, 80, 40, false, HelpBox::Graph);
     return 0;
 }
 
@@ -246,11 +241,11 @@ int CC_GRAPHData(QWidget* control, int event) {
 void installVideoViewCallbacks() {
     // Analog-Out-Mode 3 shows Max - Min, negative while the minimum lies above
     // the maximum (as after a reset of the extremes).
-    static_cast<QSpinBox*>(Ctrl(pPA, PA::OUTVALUE))->setMinimum(-65535);
-    InstallCtrlCallback(Ctrl(pPA, PA::NEDITEdgeLeft), CC_NEDITEdgeLeft);
-    InstallCtrlCallback(Ctrl(pPA, PA::NEDITEdgeRight), CC_NEDITEdgeRight);
-    InstallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), CC_TOGGButtonRaw);
-    InstallCtrlCallback(Ctrl(pPA, PA::GRAPHVideo), CC_GRAPHVideo);
-    InstallCtrlCallback(Ctrl(pPA, PA::GRAPHData), CC_GRAPHData);
+    forms().main.OUTVALUE->setMinimum(-65535);
+    InstallCtrlCallback(forms().main.NEDITEdgeLeft, CC_NEDITEdgeLeft);
+    InstallCtrlCallback(forms().main.NEDITEdgeRight, CC_NEDITEdgeRight);
+    InstallCtrlCallback(forms().main.TOGGButtonRaw, CC_TOGGButtonRaw);
+    InstallCtrlCallback(forms().main.GRAPHVideo, CC_GRAPHVideo);
+    InstallCtrlCallback(forms().main.GRAPHData, CC_GRAPHData);
     labelVideoGraphs();
 }

@@ -10,44 +10,47 @@
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "recorder/recorder.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace {
 struct Command {
     const char* label;
-    QWidget* const* panel;
-    const char* name;
+    QWidget* control;
 };
 // Every control that starts an exchange of its own with the sensor (Stop
 // always stays enabled).
-const Command kCommands[] = {
-    {"Run", &pPA, PA::BTNRun},
-    {"Video", &pPA, PA::BTNVideo},
-    {"Get", &pPA, PA::BTNGet},
-    {"Send", &pPA, PA::BTNSend},
-    {"Reset", &pPA, PA::ButtonReset},
-    {"Teach", &pPara2, PARA2::ButtonTeach},
-    {"Save threshold", &pPara2, PARA2::CBTNSaveThreshold},
-    {"Start", &pRec, REC::CBTNStartRecord},
-    {"X-FLASH", &pCalib, CALIB::WriteXFLASH},
-    {"Step 1", &pCalib, CALIB::CheckStep1},
-};
+std::vector<Command> commands() {
+    const PanelForms& f = forms();
+    return {
+        {"Run", f.main.BTNRun},
+        {"Video", f.main.BTNVideo},
+        {"Get", f.main.BTNGet},
+        {"Send", f.main.BTNSend},
+        {"Reset", f.main.ButtonReset},
+        {"Teach", f.para2.ButtonTeach},
+        {"Save threshold", f.para2.CBTNSaveThreshold},
+        {"Start", f.recorder.CBTNStartRecord},
+        {"X-FLASH", f.calib.WriteXFLASH},
+        {"Step 1", f.calib.CheckStep1},
+    };
+}
 
 QStringList enabledCommands() {
     QStringList enabled;
-    for (const Command& c : kCommands)
-        if (!CtrlDimmed(*c.panel, c.name)) enabled << c.label;
-    if (CtrlDimmed(pPA, PA::BTNStop)) enabled << "Stop dimmed";
+    for (const Command& c : commands())
+        if (c.control->isEnabled()) enabled << c.label;
+    if (!forms().main.BTNStop->isEnabled()) enabled << "Stop dimmed";
     return enabled;
 }
 
-void click(QWidget* panel, const char* name) {
-    static_cast<QAbstractButton*>(Ctrl(panel, name))->click();
+void click(QAbstractButton* button) {
+    button->click();
 }
 
 // Answers the questions with yes and the file dialog with a path.
@@ -82,17 +85,17 @@ class TstActivity : public QObject {
     }
 
     void record() {
-        SetCtrlVal(pRec, REC::DROPrs232mode, 0);
-        SetCtrlVal(pRec, REC::NUMsample, 1);
-        SetCtrlVal(pRec, REC::NUMinctime, 0.05);
-        click(pRec, REC::CBTNStartRecord);
+        setValue(forms().recorder.DROPrs232mode, 0);
+        setValue(forms().recorder.NUMsample, 1);
+        setValue(forms().recorder.NUMinctime, 0.05);
+        click(forms().recorder.CBTNStartRecord);
     }
 
     void writeXFlash() {
         sensor().geometry.hwtype = 400; // the 1024-word table
         answers.path = fx.dir.filePath("XF-LINEAR.DAT");
         writeAll(answers.path, QByteArray("0\n").repeated(1024));
-        click(pCalib, CALIB::WriteXFLASH);
+        click(forms().calib.WriteXFLASH);
     }
 
   private slots:
@@ -109,11 +112,11 @@ class TstActivity : public QObject {
         // open and the threshold in AUTO mode.
         sensor().accepted = true;
         dimSensorCommands(false);
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
+        setValue(forms().para2.DROPvthdmode, 1);
         dimSaveThreshold();
-        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
-        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, false);
-        SetCtrlDimmed(pCalib, CALIB::CheckStep1, false);
+        forms().calib.WriteXFLASH->setVisible(true);
+        forms().calib.WriteXFLASH->setEnabled(true);
+        forms().calib.CheckStep1->setEnabled(true);
         fx.sim->clearRequests();
     }
     void cleanup() {
@@ -159,9 +162,9 @@ class TstActivity : public QObject {
         if (activity == "run" || activity == "video") {
             onFirstRequest(activity == "run" ? CmdMeasure : CmdBlock, [look] {
                 look();
-                click(pPA, PA::BTNStop);
+                click(forms().main.BTNStop);
             });
-            click(pPA, activity == "run" ? PA::BTNRun : PA::BTNVideo);
+            click(activity == "run" ? forms().main.BTNRun : forms().main.BTNVideo);
         } else if (activity == "x-flash") {
             onFirstRequest(CmdWriteXFlash, look);
             writeXFlash();
@@ -172,7 +175,7 @@ class TstActivity : public QObject {
             QCOMPARE(rec.end, RecEnd::Completed);
         } else {
             seen.clear();
-            click(pRec, REC::PICBTNStopRecord);
+            click(forms().recorder.PICBTNStopRecord);
         }
         QCOMPARE(seen, during);
         QCOMPARE(enabledCommands(), after);

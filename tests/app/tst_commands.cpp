@@ -8,7 +8,7 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -33,11 +33,11 @@ const QString kResetHelp =
                    "ORVAN-hardware.\nNo software/hardware reset is done !");
 
 QWidget* mainHelp() {
-    return Ctrl(pPA, PA::HelpText1);
+    return forms().main.HelpText1;
 }
 // Beside the button, moved only as far as the window and the button ask.
-QPoint besideButton(const char* button) {
-    const QRect r = GetCtrlBoundingRect(pPA, button);
+QPoint besideButton(QWidget* button) {
+    const QRect r = boundingRect(pPA, button);
     const QRect box(QPoint(r.left() + r.width() + 10, r.top() - 10), mainHelp()->size());
     return keepHelpBoxInside(box, r, pPA->rect());
 }
@@ -51,11 +51,8 @@ void click(QWidget* w, Qt::MouseButton button) {
     QApplication::sendEvent(w, &menu);
     QTest::mouseRelease(w, button, {}, centre);
 }
-void rightClick(const char* button) {
-    click(Ctrl(pPA, button), Qt::RightButton);
-}
-QWidget* viewportOf(QWidget* box) {
-    return static_cast<QPlainTextEdit*>(box)->viewport();
+void rightClick(QWidget* button) {
+    click(button, Qt::RightButton);
 }
 // What a screen reader or an automation tool does to switch a toggle.
 void toggleAccessibly(QWidget* toggle) {
@@ -75,124 +72,126 @@ class TstCommands : public QObject {
     SimFixture fx;
 
   private slots:
+    // The rows below name controls, so the panels are there before them.
+    void initTestCase() {
+        if (!pPA) QVERIFY(LoadPanels());
+    }
     void init() {
         fx.start();
         SimFixture::openIdentified();
         fx.sim->clearRequests();
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));
-        SetCtrlVisible(pPA, PA::ButtonReset, true); // analog-output group shown
-        for (const char* box : {PA::HelpText1, PA::HelpText2})
-            SetCtrlVisible(pPA, box, false);
-        SetCtrlVisible(pConn, CONN::HelpText3, false);
+        forms().main.ButtonReset->setVisible(true); // analog-output group shown
+        forms().main.HelpText1->setVisible(false);
+        forms().main.HelpText2->setVisible(false);
+        forms().connection.HelpText3->setVisible(false);
     }
     void cleanup() { fx.stop(); }
 
     void rightClickTogglesHelpBesideButton_data() {
-        QTest::addColumn<QString>("button");
+        QTest::addColumn<QWidget*>("button");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Run") << QString(PA::BTNRun) << kRunHelp;
-        QTest::newRow("Stop") << QString(PA::BTNStop) << kStopHelp;
-        QTest::newRow("Video") << QString(PA::BTNVideo) << kVideoHelp;
-        QTest::newRow("Reset") << QString(PA::ButtonReset) << kResetHelp;
+        const Ui::MainPanel& main = forms().main;
+        QTest::newRow("Run") << static_cast<QWidget*>(main.BTNRun) << kRunHelp;
+        QTest::newRow("Stop") << static_cast<QWidget*>(main.BTNStop) << kStopHelp;
+        QTest::newRow("Video") << static_cast<QWidget*>(main.BTNVideo) << kVideoHelp;
+        QTest::newRow("Reset") << static_cast<QWidget*>(main.ButtonReset) << kResetHelp;
     }
     void rightClickTogglesHelpBesideButton() {
-        QFETCH(QString, button);
+        QFETCH(QWidget*, button);
         QFETCH(QString, text);
-        const QByteArray name = button.toLatin1();
-        rightClick(name.constData());
-        QVERIFY(CtrlVisible(pPA, PA::HelpText1));
-        QCOMPARE(mainHelp()->pos(), besideButton(name.constData()));
-        QCOMPARE(GetCtrlText(pPA, PA::HelpText1), text);
-        SetCtrlVal(pPA, PA::HelpText1, QString()); // the second click sets it again
-        rightClick(name.constData());
-        QVERIFY(!CtrlVisible(pPA, PA::HelpText1));
-        QCOMPARE(GetCtrlText(pPA, PA::HelpText1), text);
-        QVERIFY(!CtrlVisible(pPA, PA::HelpText2));
+        rightClick(button);
+        QVERIFY(!forms().main.HelpText1->isHidden());
+        QCOMPARE(mainHelp()->pos(), besideButton(button));
+        QCOMPARE(forms().main.HelpText1->toPlainText(), text);
+        setValue(forms().main.HelpText1, QString()); // the second click sets it again
+        rightClick(button);
+        QVERIFY(forms().main.HelpText1->isHidden());
+        QCOMPARE(forms().main.HelpText1->toPlainText(), text);
+        QVERIFY(forms().main.HelpText2->isHidden());
     }
 
     void helpBoxFollowsTheNextControl() {
-        rightClick(PA::BTNRun);
-        rightClick(PA::BTNStop); // the box was shown: it moves and hides
-        QVERIFY(!CtrlVisible(pPA, PA::HelpText1));
-        QCOMPARE(mainHelp()->pos(), besideButton(PA::BTNStop));
-        QCOMPARE(GetCtrlText(pPA, PA::HelpText1), kStopHelp);
-        rightClick(PA::BTNStop);
-        QVERIFY(CtrlVisible(pPA, PA::HelpText1));
-        QCOMPARE(mainHelp()->pos(), besideButton(PA::BTNStop));
+        rightClick(forms().main.BTNRun);
+        rightClick(forms().main.BTNStop); // the box was shown: it moves and hides
+        QVERIFY(forms().main.HelpText1->isHidden());
+        QCOMPARE(mainHelp()->pos(), besideButton(forms().main.BTNStop));
+        QCOMPARE(forms().main.HelpText1->toPlainText(), kStopHelp);
+        rightClick(forms().main.BTNStop);
+        QVERIFY(!forms().main.HelpText1->isHidden());
+        QCOMPARE(mainHelp()->pos(), besideButton(forms().main.BTNStop));
         QVERIFY(mainHelp()->isVisible());
     }
 
     void clickOnHelpBoxHidesIt_data() {
-        QTest::addColumn<QString>("box");
+        QTest::addColumn<QPlainTextEdit*>("box");
         QTest::addColumn<int>("mouseButton");
         QTest::addColumn<bool>("mainBoxesShown"); // afterwards
         QTest::addColumn<bool>("connectionBoxShown");
-        QTest::newRow("main box, left")
-            << QString(PA::HelpText1) << int(Qt::LeftButton) << false << true;
+        const PanelForms& f = forms();
+        QTest::newRow("main box, left") << f.main.HelpText1 << int(Qt::LeftButton) << false << true;
         QTest::newRow("main box, right")
-            << QString(PA::HelpText1) << int(Qt::RightButton) << false << true;
+            << f.main.HelpText1 << int(Qt::RightButton) << false << true;
         QTest::newRow("graph box, left")
-            << QString(PA::HelpText2) << int(Qt::LeftButton) << false << true;
+            << f.main.HelpText2 << int(Qt::LeftButton) << false << true;
         QTest::newRow("graph box, right")
-            << QString(PA::HelpText2) << int(Qt::RightButton) << false << true;
+            << f.main.HelpText2 << int(Qt::RightButton) << false << true;
         QTest::newRow("connection box, left")
-            << QString(CONN::HelpText3) << int(Qt::LeftButton) << true << false;
+            << f.connection.HelpText3 << int(Qt::LeftButton) << true << false;
         QTest::newRow("connection box, right")
-            << QString(CONN::HelpText3) << int(Qt::RightButton) << true << false;
+            << f.connection.HelpText3 << int(Qt::RightButton) << true << false;
     }
     void clickOnHelpBoxHidesIt() {
-        QFETCH(QString, box);
+        QFETCH(QPlainTextEdit*, box);
         QFETCH(int, mouseButton);
         QFETCH(bool, mainBoxesShown);
         QFETCH(bool, connectionBoxShown);
         pConn->show();
-        for (const char* b : {PA::HelpText1, PA::HelpText2})
-            SetCtrlVisible(pPA, b, true);
-        SetCtrlVisible(pConn, CONN::HelpText3, true);
-        Ctrl(pPA, PA::HelpText2)->move(400, 300); // both main boxes within reach of the mouse
-        Ctrl(pPA, PA::HelpText2)->raise();
-        Ctrl(pConn, CONN::HelpText3)->raise();
-        QWidget* target = box == CONN::HelpText3 ? Ctrl(pConn, CONN::HelpText3)
-                                                 : Ctrl(pPA, box.toLatin1().constData());
-        click(viewportOf(target), Qt::MouseButton(mouseButton));
-        QCOMPARE(CtrlVisible(pPA, PA::HelpText1), mainBoxesShown);
-        QCOMPARE(CtrlVisible(pPA, PA::HelpText2), mainBoxesShown);
-        QCOMPARE(CtrlVisible(pConn, CONN::HelpText3), connectionBoxShown);
+        forms().main.HelpText1->setVisible(true);
+        forms().main.HelpText2->setVisible(true);
+        forms().connection.HelpText3->setVisible(true);
+        forms().main.HelpText2->move(400, 300); // both main boxes within reach of the mouse
+        forms().main.HelpText2->raise();
+        forms().connection.HelpText3->raise();
+        click(box->viewport(), Qt::MouseButton(mouseButton));
+        QCOMPARE(!forms().main.HelpText1->isHidden(), mainBoxesShown);
+        QCOMPARE(!forms().main.HelpText2->isHidden(), mainBoxesShown);
+        QCOMPARE(!forms().connection.HelpText3->isHidden(), connectionBoxShown);
         pConn->hide();
     }
 
     void helpPlacedInMainPanelCoordinates_data() {
         QTest::addColumn<int>("panelIndex"); // 0 pPara2, 1 pCalib, 2 pConn
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<QWidget*>("control");
         QTest::addColumn<bool>("addWidth");
         QTest::addColumn<int>("box");
+        const PanelForms& f = forms();
         QTest::newRow("parameter panel 2, gap after width")
-            << 0 << QString(PARA2::ButtonTeach) << true << int(HelpBox::Main);
+            << 0 << static_cast<QWidget*>(f.para2.ButtonTeach) << true << int(HelpBox::Main);
         QTest::newRow("calibration panel, graph box, no width")
-            << 1 << QString(CALIB::ButtonDoFit) << false << int(HelpBox::Graph);
+            << 1 << static_cast<QWidget*>(f.calib.ButtonDoFit) << false << int(HelpBox::Graph);
         QTest::newRow("connection panel measured on itself")
-            << 2 << QString(CONN::CBTNTryToConnect) << false << int(HelpBox::Connection);
+            << 2 << static_cast<QWidget*>(f.connection.CBTNTryToConnect) << false
+            << int(HelpBox::Connection);
     }
     void helpPlacedInMainPanelCoordinates() {
         QFETCH(int, panelIndex);
-        QFETCH(QString, control);
+        QFETCH(QWidget*, control);
         QFETCH(bool, addWidth);
         QFETCH(int, box);
         QWidget* const panels[] = {pPara2, pCalib, pConn};
         QWidget* panel = panels[panelIndex];
         panel->move(panel->pos() + QPoint(13, 7)); // any place of the panel counts
         panel->show();
-        const QByteArray name = control.toLatin1();
-        const QRect r = GetCtrlBoundingRect(panel, name.constData());
+        const QRect r = boundingRect(panel, control);
         const QPoint offset = panel == pConn ? QPoint() : panel->mapTo(pPA, QPoint());
         const QPoint meant = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
 
-        ContextHelp(panel, name.constData(), QStringLiteral("HELP"), 20, -5, addWidth,
-                    HelpBox(box));
+        ContextHelp(control, QStringLiteral("HELP"), 20, -5, addWidth, HelpBox(box));
 
-        QWidget* helpBox = box == int(HelpBox::Connection) ? Ctrl(pConn, CONN::HelpText3)
-                           : box == int(HelpBox::Graph)    ? Ctrl(pPA, PA::HelpText2)
+        QWidget* helpBox = box == int(HelpBox::Connection) ? forms().connection.HelpText3
+                           : box == int(HelpBox::Graph)    ? forms().main.HelpText2
                                                            : mainHelp();
         QWidget* area = helpBox->parentWidget();
         QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(meant, helpBox->size()),
@@ -206,58 +205,55 @@ class TstCommands : public QObject {
     }
 
     void dimmButtons_data() {
-        QTest::addColumn<int>("dim");
         QTest::addColumn<bool>("dimmed");
-        QTest::newRow("0 enables") << 0 << false;
-        QTest::newRow("1 dims") << 1 << true;
-        QTest::newRow("5 dims like 1") << 5 << true;
+        QTest::newRow("enables") << false;
+        QTest::newRow("dims") << true;
     }
     void dimmButtons() {
-        QFETCH(int, dim);
         QFETCH(bool, dimmed);
         dimSensorCommands(!dimmed);
-        dimSensorCommands(dim != 0);
-        for (const char* b : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
-            QVERIFY2(CtrlDimmed(pPA, b) == dimmed, b);
-        QCOMPARE(CtrlDimmed(pPara2, PARA2::ButtonTeach), dimmed);
-        QVERIFY(!CtrlDimmed(pPA, PA::BTNStop)); // Stop is always enabled
+        dimSensorCommands(dimmed);
+        const Ui::MainPanel& main = forms().main;
+        for (QPushButton* b :
+             {main.BTNSend, main.BTNGet, main.BTNVideo, main.BTNRun, main.ButtonReset})
+            QVERIFY2(!b->isEnabled() == dimmed, qPrintable(b->objectName()));
+        QCOMPARE(!forms().para2.ButtonTeach->isEnabled(), dimmed);
+        QVERIFY(forms().main.BTNStop->isEnabled()); // Stop is always enabled
         dimSensorCommands(false);
     }
 
     // Clicked, or switched by a screen reader's Toggle action.
     void panelSelectorIsOneRadioGroup_data() {
-        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QList<int>>("clicks"); // indexes of the toggles clicked
         QTest::addColumn<bool>("accessible");
         QTest::addColumn<int>("shown"); // index of the toggle and panel left on
-        QTest::newRow("already shown stays") << QStringList{PA::TOGGBTN_Para1} << false << 0;
-        QTest::newRow("parameters 2") << QStringList{PA::TOGGBTN_Para2} << false << 1;
-        QTest::newRow("recorder, then again")
-            << QStringList{PA::TOGGBTN_Recorder, PA::TOGGBTN_Recorder} << false << 2;
-        QTest::newRow("calibration, then parameters 1")
-            << QStringList{PA::TOGGBTN_Calib, PA::TOGGBTN_Para1} << false << 0;
-        QTest::newRow("accessible calibration") << QStringList{PA::TOGGBTN_Calib} << true << 3;
-        QTest::newRow("accessible, already shown stays")
-            << QStringList{PA::TOGGBTN_Para1} << true << 0;
+        QTest::newRow("already shown stays") << QList<int>{0} << false << 0;
+        QTest::newRow("parameters 2") << QList<int>{1} << false << 1;
+        QTest::newRow("recorder, then again") << QList<int>{2, 2} << false << 2;
+        QTest::newRow("calibration, then parameters 1") << QList<int>{3, 0} << false << 0;
+        QTest::newRow("accessible calibration") << QList<int>{3} << true << 3;
+        QTest::newRow("accessible, already shown stays") << QList<int>{0} << true << 0;
     }
     void panelSelectorIsOneRadioGroup() {
-        QFETCH(QStringList, clicks);
+        QFETCH(QList<int>, clicks);
         QFETCH(bool, accessible);
         QFETCH(int, shown);
-        const char* toggles[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
-                                 PA::TOGGBTN_Calib};
+        const Ui::MainPanel& main = forms().main;
+        QPushButton* const toggles[] = {main.TOGGBTN_Para1, main.TOGGBTN_Para2,
+                                        main.TOGGBTN_Recorder, main.TOGGBTN_Calib};
         QWidget* const panels[] = {pPara1, pPara2, pRec, pCalib};
-        for (const QString& toggle : clicks) {
-            QWidget* w = Ctrl(pPA, toggle.toLatin1().constData());
+        for (int clicked : clicks) {
+            QWidget* w = toggles[clicked];
             if (accessible)
                 toggleAccessibly(w);
             else
                 QTest::mouseClick(w, Qt::LeftButton);
         }
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(GetCtrlInt(pPA, toggles[i]), i == shown ? 1 : 0);
+            QCOMPARE(toggles[i]->isChecked(), i == shown);
             QCOMPARE(panels[i]->isHidden(), i != shown);
         }
-        QTest::mouseClick(Ctrl(pPA, PA::TOGGBTN_Para1), Qt::LeftButton);
+        QTest::mouseClick(forms().main.TOGGBTN_Para1, Qt::LeftButton);
     }
 
     void resetAnalogExtremes_data() {
@@ -287,17 +283,17 @@ class TstCommands : public QObject {
             sensor().pp[i] = uint16_t(0x0101 * (i + 1));
         const auto words = sensor().pp;
         QString statusWhileWaiting;
-        QTimer::singleShot(150, [&] { statusWhileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
+        QTimer::singleShot(150, [&] { statusWhileWaiting = forms().main.STATUSLINE->text(); });
 
         const double start = Timer();
-        QTest::mouseClick(Ctrl(pPA, PA::ButtonReset), Qt::LeftButton);
+        QTest::mouseClick(forms().main.ButtonReset, Qt::LeftButton);
 
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first(), QByteArray::fromHex("0055000B0000") + bigEndian(words, 15));
         QCOMPARE(sensor().parameter.command, uint16_t(11));
         QCOMPARE(statusWhileWaiting, QStringLiteral("Reset Max/Min values..."));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(forms().main.STATUSLINE->text(), status);
         QCOMPARE(sensor().line.stop_flag, stopAfter);
         QCOMPARE(sensor().line.rx_flag, rxAfter);
         if (silent) QVERIFY(Timer() - start >= sensor().timeouts.reply);
@@ -311,7 +307,7 @@ class TstCommands : public QObject {
     }
     void stopReachesARunningLoop() {
         QFETCH(int, key);
-        QWidget* stop = Ctrl(pPA, PA::BTNStop);
+        QWidget* stop = forms().main.BTNStop;
         QVERIFY(stop->hasFocus()); // as after start-up
         sensor().line.stop_flag = 0;
         QTimer::singleShot(50, stop, [=] {
@@ -327,13 +323,13 @@ class TstCommands : public QObject {
 
     // A click on Run sends the dummy frame, then measures until Stop.
     void runClickSendsTheDummyFrameThenRuns() {
-        QTimer::singleShot(300, [] { QTest::mouseClick(Ctrl(pPA, PA::BTNStop), Qt::LeftButton); });
-        QTest::mouseClick(Ctrl(pPA, PA::BTNRun), Qt::LeftButton);
+        QTimer::singleShot(300, [] { QTest::mouseClick(forms().main.BTNStop, Qt::LeftButton); });
+        QTest::mouseClick(forms().main.BTNRun, Qt::LeftButton);
         const QList<QByteArray> requests = fx.sim->requests();
         QVERIFY(requests.size() >= 2);
         QCOMPARE(requests.first(), QByteArray::fromHex("0055") + QByteArray(34, '\0'));
         QCOMPARE(uint8_t(requests[1][3]), uint8_t(8));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Data-Transfer Stopped!"));
     }
 
     void bannerTexts_data() {
@@ -366,7 +362,7 @@ class TstCommands : public QObject {
         QCOMPARE(label->palette().color(QPalette::Window), QColor(0x0080FF));
         QVERIFY(!label->isHidden());
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(Ctrl(pPA, PA::BANNER)->palette().color(QPalette::Window), QColor(0x0080FF));
+        QCOMPARE(forms().main.BANNER->palette().color(QPalette::Window), QColor(0x0080FF));
     }
 
     void logoFromProgramDirectoryElseBuiltIn_data() {
@@ -390,7 +386,7 @@ class TstCommands : public QObject {
             file.write(fileFormat);
         }
         ShowLogo();
-        auto* logo = static_cast<QLabel*>(Ctrl(pPA, PA::LOGO));
+        auto* logo = forms().main.LOGO;
         QCOMPARE(logo->pos(), QPoint(300, 10));
         const QPixmap shown = logo->pixmap();
         QVERIFY(!shown.isNull());

@@ -7,7 +7,7 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -17,8 +17,12 @@
 
 namespace {
 QWidget* const* const kChildPanels[] = {&pPara1, &pPara2, &pRec, &pCalib};
-const char* const kSelector[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
-                                 PA::TOGGBTN_Calib};
+QPushButton* selector(int child) {
+    const Ui::MainPanel& main = forms().main;
+    QPushButton* const toggles[] = {main.TOGGBTN_Para1, main.TOGGBTN_Para2, main.TOGGBTN_Recorder,
+                                    main.TOGGBTN_Calib};
+    return toggles[child];
+}
 
 // The panel a control lies on: a child panel, the connection panel or the main panel.
 QWidget* panelOf(QWidget* w) {
@@ -73,7 +77,7 @@ void toggleAccessibly(QWidget* toggle) {
 }
 
 void openConnectionPanel() {
-    QTest::mouseClick(Ctrl(pPA, PA::TOGGBTNConnect), Qt::LeftButton);
+    QTest::mouseClick(forms().main.TOGGBTNConnect, Qt::LeftButton);
     QVERIFY(!pConn->isHidden());
 }
 } // namespace
@@ -95,8 +99,8 @@ class TstKeyboard : public QObject {
     }
     void cleanup() {
         pConn->hide();
-        SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
-        QTest::mouseClick(Ctrl(pPA, PA::TOGGBTN_Para1), Qt::LeftButton);
+        setValue(forms().main.TOGGBTNConnect, false);
+        QTest::mouseClick(forms().main.TOGGBTN_Para1, Qt::LeftButton);
     }
 
     // Mouse, Space key or a screen reader's Toggle: the connection panel opens
@@ -109,7 +113,7 @@ class TstKeyboard : public QObject {
     }
     void connectToggleOpensThePanel() {
         QFETCH(QString, source);
-        QWidget* connect = Ctrl(pPA, PA::TOGGBTNConnect);
+        QWidget* connect = forms().main.TOGGBTNConnect;
         sensor().line.stop_flag = STOP_RUNNING;
         if (source == "mouse") {
             QTest::mouseClick(connect, Qt::LeftButton);
@@ -120,7 +124,7 @@ class TstKeyboard : public QObject {
             toggleAccessibly(connect);
         }
         QVERIFY(!pConn->isHidden());
-        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 1);
+        QVERIFY(forms().main.TOGGBTNConnect->isChecked());
         QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED)); // the left click stops a transfer
     }
 
@@ -169,7 +173,7 @@ class TstKeyboard : public QObject {
     void tabFollowsReadingOrder() {
         QFETCH(int, child);
         QFETCH(bool, connection);
-        QTest::mouseClick(Ctrl(pPA, kSelector[child]), Qt::LeftButton);
+        QTest::mouseClick(selector(child), Qt::LeftButton);
         if (connection) openConnectionPanel();
         QWidget* childPanel = *kChildPanels[child];
 
@@ -202,21 +206,22 @@ class TstKeyboard : public QObject {
     void escapeDiscardsTheConnectionPanel() {
         QFETCH(bool, focusOnPanel);
         openConnectionPanel();
-        const int port = GetCtrlInt(pConn, CONN::NUMrs232comport);
-        SetCtrlVal(pConn, CONN::NUMrs232comport, port + 6);
-        QWidget* focus = focusOnPanel ? Ctrl(pConn, CONN::NUMrs232comport) : Ctrl(pPA, PA::RBTRam);
+        const int port = forms().connection.NUMrs232comport->value();
+        setValue(forms().connection.NUMrs232comport, port + 6);
+        QWidget* focus = focusOnPanel ? static_cast<QWidget*>(forms().connection.NUMrs232comport)
+                                      : forms().main.RBTRam;
         focus->setFocus();
         sensor().line.stop_flag = STOP_RUNNING;
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(pConn->isHidden());
-        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 0);
-        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), port);
+        QVERIFY(!forms().main.TOGGBTNConnect->isChecked());
+        QCOMPARE(forms().connection.NUMrs232comport->value(), port);
         QCOMPARE(int(sensor().connection.rs232port), port);
-        QVERIFY(CtrlDimmed(pConn, CONN::CBTNAcceptComSetting));
+        QVERIFY(!forms().connection.CBTNAcceptComSetting->isEnabled());
         QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED));
 
         sensor().line.stop_flag = STOP_RUNNING;
-        QTest::keyClick(Ctrl(pPA, PA::RBTRam), Qt::Key_Escape);
+        QTest::keyClick(forms().main.RBTRam, Qt::Key_Escape);
         QCOMPARE(sensor().line.stop_flag, int(STOP_RUNNING));
     }
 };

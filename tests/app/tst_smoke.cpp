@@ -5,11 +5,10 @@
 #include "app/shell.h"
 #include "views/sensor.h"
 #include "platform/appdir.h"
-#include "platform/controls.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,8 +129,8 @@ class TstSmoke : public QObject {
         InitGUI();
         showPanels();
         QVERIFY(pPA->isVisible() && pPara1->isVisible() && !pConn->isVisible());
-        QCOMPARE(pPA->focusWidget(), Ctrl(pPA, PA::BTNStop));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), sensor().identity);
+        QCOMPARE(pPA->focusWidget(), forms().main.BTNStop);
+        QCOMPARE(forms().main.STATUSLINE->text(), sensor().identity);
         QVERIFY(pPA->grab().save("console-screenshot.png"));
         CloseCom(1);
         DiscardPanels();

@@ -9,7 +9,7 @@
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/videoview.h"
 
 #include <QScrollArea>
@@ -18,9 +18,6 @@
 #include <QtTest>
 
 namespace {
-const char* const kSelector[] = {PA::TOGGBTN_Para1, PA::TOGGBTN_Para2, PA::TOGGBTN_Recorder,
-                                 PA::TOGGBTN_Calib};
-
 QRect rectOn(QWidget* w, QWidget* on) {
     return {w->mapTo(on, QPoint()), w->size()};
 }
@@ -37,7 +34,10 @@ QList<QWidget*> visibleControls() {
 }
 
 void selectPanel(int child) {
-    QTest::mouseClick(Ctrl(pPA, kSelector[child]), Qt::LeftButton);
+    const Ui::MainPanel& main = forms().main;
+    QPushButton* const selector[] = {main.TOGGBTN_Para1, main.TOGGBTN_Para2, main.TOGGBTN_Recorder,
+                                     main.TOGGBTN_Calib};
+    QTest::mouseClick(selector[child], Qt::LeftButton);
 }
 } // namespace
 
@@ -52,9 +52,9 @@ class TstWindow : public QObject {
         resetConsoleState();
         // Every control that can be shown, shown: the analog-output group and
         // the calibration panel's service controls.
-        SetCtrlVisible(pPA, PA::ANAGROUP, true);
-        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, true);
-        SetCtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection, true);
+        forms().main.ANAGROUP->setVisible(true);
+        forms().calib.WriteXFLASH->setVisible(true);
+        forms().calib.TOGBTN_DivCorrection->setVisible(true);
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));
     }
@@ -73,7 +73,7 @@ class TstWindow : public QObject {
         QFETCH(bool, scrolls);
         pPA->resize(size);
         QTRY_COMPARE(pPA->size(), size);
-        auto* scroll = static_cast<QScrollArea*>(Ctrl(pPA, PA::PANELSCROLL));
+        auto* scroll = forms().main.PANELSCROLL;
         for (int child = 0; child < 4; ++child) {
             selectPanel(child);
             QCoreApplication::processEvents();
@@ -108,10 +108,10 @@ class TstWindow : public QObject {
     void graphsGrowWithTheWindow() {
         pPA->resize(1024, 700);
         QTRY_COMPARE(pPA->width(), 1024);
-        const QSize small = Ctrl(pPA, PA::GRAPHVideo)->size();
+        const QSize small = forms().main.GRAPHVideo->size();
         pPA->resize(1366, 700);
         QTRY_COMPARE(pPA->width(), 1366);
-        const QSize large = Ctrl(pPA, PA::GRAPHVideo)->size();
+        const QSize large = forms().main.GRAPHVideo->size();
         QVERIFY(large.width() >= small.width() + 300);
     }
 
@@ -141,39 +141,43 @@ class TstWindow : public QObject {
     // The controls whose help used to leave the window or cover the control.
     void helpInsideAndBeside_data() {
         QTest::addColumn<bool>("onConn");
-        QTest::addColumn<QByteArray>("control");
-        QTest::newRow("Connect") << false << QByteArray(PA::TOGGBTNConnect);
-        QTest::newRow("Get") << false << QByteArray(PA::BTNGet);
-        QTest::newRow("Video") << false << QByteArray(PA::BTNVideo);
-        QTest::newRow("Try to connect") << true << QByteArray(CONN::CBTNTryToConnect);
-        QTest::newRow("Accept") << true << QByteArray(CONN::CBTNAcceptComSetting);
-        QTest::newRow("Discard") << true << QByteArray(CONN::CBTNDiscardComSetting);
+        QTest::addColumn<QWidget*>("control");
+        const PanelForms& f = forms();
+        QTest::newRow("Connect") << false << static_cast<QWidget*>(f.main.TOGGBTNConnect);
+        QTest::newRow("Get") << false << static_cast<QWidget*>(f.main.BTNGet);
+        QTest::newRow("Video") << false << static_cast<QWidget*>(f.main.BTNVideo);
+        QTest::newRow("Try to connect")
+            << true << static_cast<QWidget*>(f.connection.CBTNTryToConnect);
+        QTest::newRow("Accept") << true << static_cast<QWidget*>(f.connection.CBTNAcceptComSetting);
+        QTest::newRow("Discard") << true
+                                 << static_cast<QWidget*>(f.connection.CBTNDiscardComSetting);
     }
     void helpInsideAndBeside() {
         QFETCH(bool, onConn);
-        QFETCH(QByteArray, control);
+        QFETCH(QWidget*, control);
         pPA->resize(1024, 700);
         QTRY_COMPARE(pPA->width(), 1024);
         QWidget* panel = onConn ? pConn : pPA;
-        QWidget* box = Ctrl(panel, onConn ? CONN::HelpText3 : PA::HelpText1);
+        QPlainTextEdit* box = onConn ? forms().connection.HelpText3 : forms().main.HelpText1;
         if (onConn) pConn->show();
         box->hide();
-        QWidget* ctrl = Ctrl(panel, control.constData());
+        QWidget* ctrl = control;
         CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
         QVERIFY(box->isVisible());
         QVERIFY(panel->rect().contains(box->geometry()));
         QVERIFY(!box->geometry().intersects(rectOn(ctrl, panel)));
-        QCOMPARE(ctrl->toolTip(), GetCtrlText(panel, onConn ? CONN::HelpText3 : PA::HelpText1));
+        QCOMPARE(ctrl->toolTip(), box->toPlainText());
         box->hide();
         pConn->hide();
     }
 
     // Tooltips are there before any right click.
     void tooltipsFromStartUp() {
-        for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet, PA::TOGGBTNConnect})
-            QVERIFY2(Ctrl(pPA, name)->toolTip().contains(u':'), name);
-        QVERIFY(Ctrl(pConn, CONN::CBTNDiscardComSetting)->toolTip().startsWith(u"DISCARD BUTTON:"));
-        QVERIFY(!Ctrl(pPA, PA::HelpText1)->isVisible());
+        const Ui::MainPanel& main = forms().main;
+        for (QPushButton* b : {main.BTNRun, main.BTNVideo, main.BTNGet, main.TOGGBTNConnect})
+            QVERIFY2(b->toolTip().contains(u':'), qPrintable(b->objectName()));
+        QVERIFY(forms().connection.CBTNDiscardComSetting->toolTip().startsWith(u"DISCARD BUTTON:"));
+        QVERIFY(!forms().main.HelpText1->isVisible());
     }
 
     // The lower tolerance's help names both limits on firmware before 3.03;
@@ -189,7 +193,7 @@ class TstWindow : public QObject {
         QFETCH(QString, title);
         sensor().geometry.softversion = uint16_t(firmware);
         emit sensor().sensorIdentified(sensor().geometry.ccdvirtpixel);
-        QVERIFY(Ctrl(pPara1, PARA1::NEDITTolerance)->toolTip().startsWith(title + '\n'));
+        QVERIFY(forms().para1.NEDITTolerance->toolTip().startsWith(title + '\n'));
     }
 
     // Before the first measurement the value displays are neutral; after it
@@ -215,9 +219,9 @@ class TstWindow : public QObject {
         sensor().live.Mvalue = uint16_t(value);
         if (measured) noteMeasurement();
         PlotVIDEOBarGraph();
-        QTEST(GetCtrlText(pPA, PA::TOLSTATE), "state");
+        QTEST(forms().main.TOLSTATE->text(), "state");
         QFETCH(uint, colour);
-        QCOMPARE(Ctrl(pPA, PA::MMVALUE)->palette().color(QPalette::Text).rgb() & 0xFFFFFF, colour);
+        QCOMPARE(forms().main.MMVALUE->palette().color(QPalette::Text).rgb() & 0xFFFFFF, colour);
     }
 };
 

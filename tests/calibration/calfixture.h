@@ -10,7 +10,7 @@
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -35,12 +35,8 @@ inline QStringList commands(const QList<QByteArray>& requests) {
     return out;
 }
 
-inline QAbstractButton* button(const char* name) {
-    return static_cast<QAbstractButton*>(Ctrl(pCalib, name));
-}
-
 inline QString statusLine() {
-    return GetCtrlText(pPA, PA::STATUSLINE);
+    return forms().main.STATUSLINE->text();
 }
 
 // A measurement frame of an object measured at mvalue pixels.
@@ -99,15 +95,16 @@ struct CalFixture : SimFixture {
         sim->model().scriptedMeasurements.assign(8, calfx::measuredAt(mvalue));
         auto frames = std::make_shared<int>(0);
         auto clicked = std::make_shared<bool>(false);
-        const char* accept = k == 0 ? CALIB::ButtonAcceptObject1 : CALIB::ButtonAcceptObject2;
+        QPushButton* accept =
+            k == 0 ? forms().calib.ButtonAcceptObject1 : forms().calib.ButtonAcceptObject2;
         QObject step;
         onRequest(
             [frames, clicked, accept](const QByteArray& r) {
                 if (!calfx::isMeasurement(r) || ++*frames < 2 || *clicked) return;
                 *clicked = true;
-                calfx::button(accept)->click();
+                accept->click();
             },
             &step);
-        calfx::button(k == 0 ? CALIB::CheckStep1 : CALIB::CheckStep2)->click();
+        (k == 0 ? forms().calib.CheckStep1 : forms().calib.CheckStep2)->click();
     }
 };

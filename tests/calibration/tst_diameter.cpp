@@ -20,19 +20,19 @@ constexpr double kIntercept = 7960.0 - 241.0 * kSlope;
 constexpr uint16_t kUmSlope = 34052, kUmOffset = 32712;
 
 void showCalibrationPanel() {
-    SetCtrlVal(pPA, PA::TOGGBTN_Para1, 0);
-    SetCtrlVal(pPA, PA::TOGGBTN_Calib, 1);
+    setValue(forms().main.TOGGBTN_Para1, false);
+    setValue(forms().main.TOGGBTN_Calib, true);
     pPara1->hide();
     pCalib->show();
 }
 
 void setEvalMode(int mode) {
     sensor().parameter.para0[EvalMode] = uint16_t(mode);
-    SetCtrlVal(pPara1, PARA1::DROPevalmode, mode);
+    setValue(forms().para1.DROPevalmode, mode);
 }
 
-bool dimmed(const char* name) {
-    return CtrlDimmed(pCalib, name);
+bool dimmed(const QWidget* control) {
+    return !control->isEnabled();
 }
 } // namespace
 
@@ -46,7 +46,7 @@ class TstDiameter : public QObject {
     }
     void acceptBothAndFit() {
         acceptBoth();
-        button(CALIB::ButtonDoFit)->click();
+        forms().calib.ButtonDoFit->click();
     }
 
   private slots:
@@ -72,37 +72,38 @@ class TstDiameter : public QObject {
         fx.sim->model().ram[1][13] = 32867; // ... and 100 µm offset in force
         const int first = object2First ? 1 : 0;
         fx.measureObject(first, first == 0 ? 241 : 662);
-        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 2);
-        QCOMPARE(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble(), 2.0);
-        QCOMPARE(GetCtrlVal(pCalib, CALIB::OFFSET).toDouble(), 100.0);
-        const char* firstBox = first == 0 ? CALIB::CheckStep1 : CALIB::CheckStep2;
+        QCOMPARE(forms().para1.DROPevalmode->currentIndex(), 2);
+        QCOMPARE(forms().calib.SLOPE->value(), 2.0);
+        QCOMPARE(forms().calib.OFFSET->value(), 100.0);
+        QCheckBox* firstBox = first == 0 ? forms().calib.CheckStep1 : forms().calib.CheckStep2;
         QVERIFY(dimmed(firstBox));
-        QCOMPARE(GetCtrlInt(pCalib, firstBox), 0);
-        QVERIFY(dimmed(CALIB::ButtonDoFit));
+        QVERIFY(!firstBox->isChecked());
+        QVERIFY(dimmed(forms().calib.ButtonDoFit));
         fx.measureObject(1 - first, first == 0 ? 662 : 241);
         QCOMPARE(cal.pixel, (std::array<double, 2>{241, 662}));
         QCOMPARE(cal.umeter, (std::array<double, 2>{7960, 21960}));
 
-        button(CALIB::ButtonDoFit)->click();
-        QVERIFY(qAbs(GetCtrlVal(pCalib, CALIB::FITSLOPE).toDouble() - kSlope) < 1e-4);
-        QVERIFY(qAbs(GetCtrlVal(pCalib, CALIB::FITINTERCEPT).toDouble() - kIntercept) < 1e-2);
-        QVERIFY(dimmed(CALIB::ButtonDoFit));
-        QVERIFY(!dimmed(CALIB::ButtonSaveCalValues));
+        forms().calib.ButtonDoFit->click();
+        QVERIFY(qAbs(forms().calib.FITSLOPE->value() - kSlope) < 1e-4);
+        QVERIFY(qAbs(forms().calib.FITINTERCEPT->value() - kIntercept) < 1e-2);
+        QVERIFY(dimmed(forms().calib.ButtonDoFit));
+        QVERIFY(!dimmed(forms().calib.ButtonSaveCalValues));
 
-        button(CALIB::ButtonSaveCalValues)->click();
+        forms().calib.ButtonSaveCalValues->click();
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(commands(requests), (QStringList{"12/1", "12/1", "12/2"}));
         QCOMPARE(dataWords(requests.last()), (std::array<uint16_t, 15>{kUmSlope, 0, kUmOffset, 0}));
         QCOMPARE(statusLine(), QString("New Calibration values activated in RAM!"));
-        QCOMPARE(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble(), kUmSlope / 1024.0);
-        QCOMPARE(GetCtrlVal(pCalib, CALIB::OFFSET).toDouble(), double(kUmOffset) - 32767);
+        QCOMPARE(forms().calib.SLOPE->value(), kUmSlope / 1024.0);
+        QCOMPARE(forms().calib.OFFSET->value(), double(kUmOffset) - 32767);
         QCOMPARE(sensor().parameter.umSlope, uint32_t(kUmSlope));
-        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 1);
+        QCOMPARE(forms().para1.DROPevalmode->currentIndex(), 1);
         QCOMPARE(sensor().parameter.para0[EvalMode], uint16_t(1));
-        for (const char* name :
-             {CALIB::CheckStep1, CALIB::CheckStep2, CALIB::ButtonAcceptObject1,
-              CALIB::ButtonAcceptObject2, CALIB::ButtonDoFit, CALIB::ButtonSaveCalValues})
-            QVERIFY2(dimmed(name), name);
+        const Ui::CalibPanel& calib = forms().calib;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 calib.CheckStep1, calib.CheckStep2, calib.ButtonAcceptObject1,
+                 calib.ButtonAcceptObject2, calib.ButtonDoFit, calib.ButtonSaveCalValues})
+            QVERIFY2(dimmed(w), qPrintable(w->objectName()));
         QCOMPARE(cal.calib_flag, 1);
     }
 
@@ -127,39 +128,39 @@ class TstDiameter : public QObject {
             fx.onRequest([clicked](const QByteArray& r) {
                 if (!isMeasurement(r) || *clicked) return;
                 *clicked = true;
-                button(CALIB::DiscardCalibration)->click();
+                forms().calib.DiscardCalibration->click();
             });
-            button(CALIB::CheckStep1)->click();
+            forms().calib.CheckStep1->click();
         } else {
             if (state >= 2) fx.measureObject(0, 241);
             if (state >= 3) fx.measureObject(1, 662);
-            if (state >= 4) button(CALIB::ButtonDoFit)->click();
-            if (state >= 5) button(CALIB::ButtonSaveCalValues)->click();
+            if (state >= 4) forms().calib.ButtonDoFit->click();
+            if (state >= 5) forms().calib.ButtonSaveCalValues->click();
             auto waiting = std::make_shared<QString>();
             fx.beforeAnswer([waiting](const QByteArray&) { *waiting = statusLine(); });
-            button(CALIB::DiscardCalibration)->click();
+            forms().calib.DiscardCalibration->click();
             QCOMPARE(*waiting, QString("Reset Max/Min values..."));
         }
         QCOMPARE(commands(fx.sim->requests()), before + QStringList{"12/0"});
         QCOMPARE(statusLine(), QString("Calibration stopped successfully!"));
-        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 1);
+        QCOMPARE(forms().para1.DROPevalmode->currentIndex(), 1);
         QCOMPARE(sensor().parameter.para0[EvalMode], uint16_t(1));
-        for (const char* name :
-             {CALIB::ButtonAcceptObject1, CALIB::ButtonAcceptObject2, CALIB::ButtonDoFit,
-              CALIB::ButtonSaveCalValues, CALIB::CALIBFURTHER})
-            QVERIFY2(dimmed(name), name);
-        for (const char* box : {CALIB::CheckStep1, CALIB::CheckStep2}) {
+        const Ui::CalibPanel& calib = forms().calib;
+        for (QPushButton* b : {calib.ButtonAcceptObject1, calib.ButtonAcceptObject2,
+                               calib.ButtonDoFit, calib.ButtonSaveCalValues, calib.CALIBFURTHER})
+            QVERIFY2(dimmed(b), qPrintable(b->objectName()));
+        for (QCheckBox* box : {calib.CheckStep1, calib.CheckStep2}) {
             QVERIFY(!dimmed(box));
-            QCOMPARE(GetCtrlInt(pCalib, box), 0);
+            QVERIFY(!box->isChecked());
         }
-        QCOMPARE(GetCtrlVal(pCalib, CALIB::FITSLOPE).toDouble(), 0.0);
+        QCOMPARE(forms().calib.FITSLOPE->value(), 0.0);
         QCOMPARE(cal.calib_flag, 0);
         QCOMPARE(cal.flagstep1 + cal.flagstep2, 0);
         QVERIFY(!pCalib->isVisibleTo(pPA));
         QVERIFY(pPara1->isVisibleTo(pPA));
-        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTN_Para1), 1);
-        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTN_Calib), 0);
-        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
+        QVERIFY(forms().main.TOGGBTN_Para1->isChecked());
+        QVERIFY(!forms().main.TOGGBTN_Calib->isChecked());
+        QVERIFY(forms().calib.WriteXFLASH->isHidden());
     }
 
     // A silent sensor: the time-out text, and the panel as the step before,
@@ -174,33 +175,35 @@ class TstDiameter : public QObject {
         QFETCH(int, step);
         if (step == 1) acceptBothAndFit();
         if (step == 2) fx.measureObject(0, 241);
-        const char* steps[] = {CALIB::CheckStep1, CALIB::CheckStep2, CALIB::ButtonAcceptObject1,
-                               CALIB::ButtonAcceptObject2, CALIB::ButtonDoFit};
+        const Ui::CalibPanel& calib = forms().calib;
+        QAbstractButton* const steps[] = {calib.CheckStep1, calib.CheckStep2,
+                                          calib.ButtonAcceptObject1, calib.ButtonAcceptObject2,
+                                          calib.ButtonDoFit};
         QList<bool> stepsDimmed;
-        for (const char* name : steps)
-            stepsDimmed << dimmed(name);
+        for (QAbstractButton* b : steps)
+            stepsDimmed << dimmed(b);
         fx.sim->setSilent(true);
         fx.sim->clearRequests();
-        const char* clicked[] = {CALIB::CheckStep1, CALIB::ButtonSaveCalValues,
-                                 CALIB::DiscardCalibration};
-        button(clicked[step])->click();
+        QAbstractButton* const clicked[] = {calib.CheckStep1, calib.ButtonSaveCalValues,
+                                            calib.DiscardCalibration};
+        clicked[step]->click();
         QCOMPARE(statusLine(), QString("Timeout-RS-232..."));
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(commands(requests).size(), 1);
         QVERIFY(!std::any_of(requests.begin(), requests.end(), isMeasurement));
         // Eval-Mode stays as the activation left it: 2, or 1 when none was answered.
-        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), step == 0 ? 1 : 2);
+        QCOMPARE(forms().para1.DROPevalmode->currentIndex(), step == 0 ? 1 : 2);
         if (step == 0) {
-            QCOMPARE(GetCtrlInt(pCalib, CALIB::CheckStep1), 1);
-            QVERIFY(!dimmed(CALIB::ButtonAcceptObject1));
-            QCOMPARE(GetCtrlVal(pCalib, CALIB::SLOPE).toDouble(), 1.0);
+            QVERIFY(forms().calib.CheckStep1->isChecked());
+            QVERIFY(!dimmed(forms().calib.ButtonAcceptObject1));
+            QCOMPARE(forms().calib.SLOPE->value(), 1.0);
         } else if (step == 1) {
-            QVERIFY(dimmed(CALIB::ButtonSaveCalValues));
+            QVERIFY(dimmed(forms().calib.ButtonSaveCalValues));
             for (int i = 0; i < 5; ++i)
                 QCOMPARE(dimmed(steps[i]), stepsDimmed[i]);
             QCOMPARE(cal.flagstep1 + cal.flagstep2, 2);
         } else {
-            QVERIFY(!dimmed(CALIB::CheckStep1) && !dimmed(CALIB::CheckStep2));
+            QVERIFY(!dimmed(forms().calib.CheckStep1) && !dimmed(forms().calib.CheckStep2));
             QCOMPARE(cal.flagstep1, uint16_t(0));
             QVERIFY(pPara1->isVisibleTo(pPA));
         }
@@ -225,12 +228,12 @@ class TstDiameter : public QObject {
         cal.pixel = {241.0, pixel2};
         cal.umeter = {7960.0, umeter2};
         cal.flagstep1 = cal.flagstep2 = 1;
-        SetCtrlDimmed(pCalib, CALIB::ButtonDoFit, false);
-        button(CALIB::ButtonDoFit)->click();
+        forms().calib.ButtonDoFit->setEnabled(true);
+        forms().calib.ButtonDoFit->click();
         QCOMPARE(statusLine(), text);
-        QVERIFY(dimmed(CALIB::ButtonSaveCalValues));
+        QVERIFY(dimmed(forms().calib.ButtonSaveCalValues));
         // Even a save raised by code finds no line to send.
-        CallCtrlCallback(Ctrl(pCalib, CALIB::ButtonSaveCalValues), EVENT_COMMIT);
+        CallCtrlCallback(forms().calib.ButtonSaveCalValues, EVENT_COMMIT);
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(statusLine(), QString("No fitted line to save!"));
     }
@@ -238,20 +241,20 @@ class TstDiameter : public QObject {
     // Further repeats the last activation after a save: the sensor is in
     // calibration mode again, the steps are open and the live value runs.
     void furtherActivatesAgain() {
-        QVERIFY(dimmed(CALIB::CALIBFURTHER));
+        QVERIFY(dimmed(forms().calib.CALIBFURTHER));
         acceptBothAndFit();
-        QVERIFY(!dimmed(CALIB::CALIBFURTHER));
-        button(CALIB::ButtonSaveCalValues)->click();
+        QVERIFY(!dimmed(forms().calib.CALIBFURTHER));
+        forms().calib.ButtonSaveCalValues->click();
         fx.sim->clearRequests();
         fx.onRequest([](const QByteArray& r) {
             if (isMeasurement(r)) sensor().line.stop_flag = STOP_STOPPED;
         });
-        button(CALIB::CALIBFURTHER)->click();
+        forms().calib.CALIBFURTHER->click();
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(commands(requests), QStringList{"12/1"});
         QVERIFY(std::any_of(requests.begin(), requests.end(), isMeasurement));
-        QVERIFY(!dimmed(CALIB::CheckStep1) && !dimmed(CALIB::CheckStep2));
-        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 2);
+        QVERIFY(!dimmed(forms().calib.CheckStep1) && !dimmed(forms().calib.CheckStep2));
+        QCOMPARE(forms().para1.DROPevalmode->currentIndex(), 2);
     }
 };
 

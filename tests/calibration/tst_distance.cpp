@@ -18,29 +18,29 @@ namespace {
 // for enabled/dimmed, then the buttons' "+"/"-".
 QString steps() {
     QString s;
-    for (const char* box : {CALIB::CheckStep1, CALIB::CheckStep2})
-        s += (GetCtrlInt(pCalib, box) ? "on" : "off") +
-             QString(CtrlDimmed(pCalib, box) ? "- " : "+ ");
-    for (const char* name : {CALIB::ButtonAcceptObject1, CALIB::ButtonAcceptObject2,
-                             CALIB::ButtonDoFit, CALIB::ButtonSaveCalValues, CALIB::CALIBFURTHER})
-        s += CtrlDimmed(pCalib, name) ? "-" : "+";
+    const Ui::CalibPanel& calib = forms().calib;
+    for (QCheckBox* box : {calib.CheckStep1, calib.CheckStep2})
+        s += (box->isChecked() ? "on" : "off") + QString(box->isEnabled() ? "+ " : "- ");
+    for (QPushButton* b : {calib.ButtonAcceptObject1, calib.ButtonAcceptObject2, calib.ButtonDoFit,
+                           calib.ButtonSaveCalValues, calib.CALIBFURTHER})
+        s += b->isEnabled() ? "+" : "-";
     return s;
 }
 
 // With the mouse, as the operator does it.
 void doubleClickActionText() {
-    auto* box = static_cast<QPlainTextEdit*>(Ctrl(pCalib, CALIB::TBOXcalibaction));
+    auto* box = forms().calib.TBOXcalibaction;
     QTest::mouseDClick(box->viewport(), Qt::RightButton);
 }
 
 // The service controls shown and the distance toggle switched on.
 void distanceToggleOn() {
     doubleClickActionText();
-    button(CALIB::TOGBTN_DivCorrection)->click();
+    forms().calib.TOGBTN_DivCorrection->click();
 }
 
 QString stepLabel() {
-    return button(CALIB::CheckStep1)->text();
+    return forms().calib.CheckStep1->text();
 }
 } // namespace
 
@@ -53,7 +53,7 @@ class TstDistance : public QObject {
         fx.startCalibration();
         sensor().geometry.softversion = kDistanceFirmware;
         sensor().parameter.para0[EvalMode] = 1;
-        SetCtrlVal(pPara1, PARA1::DROPevalmode, 1);
+        setValue(forms().para1.DROPevalmode, 1);
     }
     void cleanup() { fx.stopCalibration(); }
 
@@ -70,7 +70,7 @@ class TstDistance : public QObject {
         fx.measureObject(1, 662);
         QCOMPARE(commands(fx.sim->requests()), (QStringList{"14/1", "14/3", "14/1", "14/4"}));
         QCOMPARE(steps(), QString("off+ off- ---++"));
-        button(CALIB::ButtonSaveCalValues)->click();
+        forms().calib.ButtonSaveCalValues->click();
         QCOMPARE(commands(fx.sim->requests()),
                  (QStringList{"14/1", "14/3", "14/1", "14/4", "14/5"}));
         QCOMPARE(statusLine(), QString("Calibration data saved successfully!"));
@@ -78,7 +78,7 @@ class TstDistance : public QObject {
         QCOMPARE(cal.calib_flag, 0);
         QCOMPARE(cal.flagstep1 + cal.flagstep2, 0);
         // The distance activation leaves Eval-Mode alone.
-        QCOMPARE(GetCtrlInt(pPara1, PARA1::DROPevalmode), 1);
+        QCOMPARE(forms().para1.DROPevalmode->currentIndex(), 1);
     }
 
     // Toggle off on a distance-correcting sensor: the activation is still
@@ -88,10 +88,10 @@ class TstDistance : public QObject {
         fx.measureObject(0, 241);
         fx.measureObject(1, 662);
         QCOMPARE(cal.pixel, (std::array<double, 2>{241, 662}));
-        button(CALIB::ButtonDoFit)->click();
-        button(CALIB::ButtonSaveCalValues)->click();
+        forms().calib.ButtonDoFit->click();
+        forms().calib.ButtonSaveCalValues->click();
         QCOMPARE(commands(fx.sim->requests()), (QStringList{"14/1", "14/1", "14/5"}));
-        QVERIFY(CtrlVisible(pCalib, CALIB::SLOPELEFT));
+        QVERIFY(!forms().calib.SLOPELEFT->isHidden());
     }
 
     // A silent sensor at one step: the time-out text; an activation leaves
@@ -115,7 +115,7 @@ class TstDistance : public QObject {
         });
         distanceToggleOn();
         if (silentArgument == 1) {
-            button(CALIB::CheckStep1)->click();
+            forms().calib.CheckStep1->click();
             const QList<QByteArray> requests = sim->requests();
             QVERIFY(!std::any_of(requests.begin(), requests.end(), isMeasurement));
         } else {
@@ -123,9 +123,9 @@ class TstDistance : public QObject {
         }
         if (silentArgument == 5) {
             fx.measureObject(1, 662);
-            button(CALIB::ButtonSaveCalValues)->click();
+            forms().calib.ButtonSaveCalValues->click();
         }
-        if (silentArgument == 0) button(CALIB::DiscardCalibration)->click();
+        if (silentArgument == 0) forms().calib.DiscardCalibration->click();
         QCOMPARE(statusLine(), QString("Timeout-RS-232..."));
         QCOMPARE(steps(), after);
         QCOMPARE(cal.calib_flag, silentArgument == 0 || silentArgument == 5 ? 0 : 1);
@@ -143,14 +143,14 @@ class TstDistance : public QObject {
         QFETCH(int, firmware);
         sensor().geometry.softversion = uint16_t(firmware);
         doubleClickActionText();
-        QVERIFY(CtrlVisible(pCalib, CALIB::WriteXFLASH));
-        QVERIFY(!CtrlDimmed(pCalib, CALIB::WriteXFLASH));
-        QCOMPARE(CtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection), firmware == 313);
-        QCOMPARE(CtrlDimmed(pCalib, CALIB::TOGBTN_DivCorrection), firmware != 313);
+        QVERIFY(!forms().calib.WriteXFLASH->isHidden());
+        QVERIFY(forms().calib.WriteXFLASH->isEnabled());
+        QCOMPARE(!forms().calib.TOGBTN_DivCorrection->isHidden(), firmware == 313);
+        QCOMPARE(!forms().calib.TOGBTN_DivCorrection->isEnabled(), firmware != 313);
         doubleClickActionText();
-        for (const char* name : {CALIB::WriteXFLASH, CALIB::TOGBTN_DivCorrection}) {
-            QVERIFY(!CtrlVisible(pCalib, name));
-            QVERIFY(CtrlDimmed(pCalib, name));
+        for (QPushButton* b : {forms().calib.WriteXFLASH, forms().calib.TOGBTN_DivCorrection}) {
+            QVERIFY(b->isHidden());
+            QVERIFY(!b->isEnabled());
         }
         QVERIFY(fx.sim->requests().isEmpty());
     }
@@ -176,22 +176,22 @@ class TstDistance : public QObject {
         pCalib->show();
         distanceToggleOn();
         sensor().geometry.softversion = uint16_t(firmware);
-        SetCtrlVal(pCalib, CALIB::BINSWopmode, switchOn ? 1 : 0);
+        setValue(forms().calib.BINSWopmode, switchOn ? 1 : 0);
         auto clicked = std::make_shared<bool>(false);
         fx.onRequest([clicked](const QByteArray& r) {
             if (!isMeasurement(r) || *clicked) return;
             *clicked = true;
-            button(CALIB::DiscardCalibration)->click();
+            forms().calib.DiscardCalibration->click();
         });
-        button(CALIB::CheckStep1)->click();
+        forms().calib.CheckStep1->click();
         QCOMPARE(commands(fx.sim->requests()).last(), QString("14/0"));
         QCOMPARE(statusLine(), QString("Calibration stopped successfully!"));
-        QCOMPARE(GetCtrlInt(pCalib, CALIB::TOGBTN_DivCorrection), 0);
-        QVERIFY(!CtrlVisible(pCalib, CALIB::TOGBTN_DivCorrection));
-        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
+        QVERIFY(!forms().calib.TOGBTN_DivCorrection->isChecked());
+        QVERIFY(forms().calib.TOGBTN_DivCorrection->isHidden());
+        QVERIFY(forms().calib.WriteXFLASH->isHidden());
         QCOMPARE(stepLabel(), label);
-        QCOMPARE(CtrlDimmed(pCalib, CALIB::CheckStep1), stepsDimmed);
-        QCOMPARE(CtrlDimmed(pCalib, CALIB::CheckStep2), stepsDimmed);
+        QCOMPARE(!forms().calib.CheckStep1->isEnabled(), stepsDimmed);
+        QCOMPARE(!forms().calib.CheckStep2->isEnabled(), stepsDimmed);
         QVERIFY(pCalib->isVisibleTo(pPA)); // the distance stop stays on this panel
     }
 

@@ -8,7 +8,7 @@
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -17,11 +17,11 @@
 
 namespace {
 void clickTeach() {
-    static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::ButtonTeach))->click();
+    forms().para2.ButtonTeach->click();
 }
 
 GraphCursor teachCursor() {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH))->cursor(1);
+    return forms().main.BARGRAPH->cursor(1);
 }
 } // namespace
 
@@ -43,7 +43,7 @@ class TstTeach : public QObject {
         fx.start();
         SimFixture::openIdentified();
         fx.sim->clearRequests();
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0); // no threshold read-back after the reads
+        setValue(forms().para2.DROPvthdmode, 0); // no threshold read-back after the reads
     }
     void cleanup() {
         disconnect(watcher);
@@ -53,14 +53,14 @@ class TstTeach : public QObject {
     // The request carries para0 as the panels show it; the sensor's new teach
     // value comes back with the two reads and places the cursor.
     void teachSendsThePanelsAndReadsBothSets() {
-        SetCtrlVal(pPara2, PARA2::NEDITTeach, 1000);
-        SetCtrlVal(pPara2, PARA2::SLIDEpower, 321);
+        setValue(forms().para2.NEDITTeach, 1000);
+        setValue(forms().para2.SLIDEpower, 321);
         // The success text is shown at once, while the answer is still due.
         fx.sim->setReplyDelay(300);
         QString whileWaiting;
         connect(fx.sim.get(), &SensorSim::requestReceived, this, [&](const QByteArray& r) {
             if (requestWord(r, 2) == CmdTeach)
-                QTimer::singleShot(100, [&] { whileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
+                QTimer::singleShot(100, [&] { whileWaiting = forms().main.STATUSLINE->text(); });
         });
         clickTeach();
         const QList<QByteArray> requests = fx.sim->requests();
@@ -71,7 +71,7 @@ class TstTeach : public QObject {
         const uint16_t taught = fx.sim->model().ram[0][TeachValue];
         QVERIFY(taught != 1000);
         QCOMPARE(sensor().parameter.para0[TeachValue], taught);
-        QCOMPARE(GetCtrlInt(pPara2, PARA2::NEDITTeach), int(taught));
+        QCOMPARE(forms().para2.NEDITTeach->value(), int(taught));
         QCOMPARE(teachCursor().x, double(taught));
         QCOMPARE(teachCursor().y, 0.75);
     }
@@ -109,9 +109,9 @@ class TstTeach : public QObject {
     void teachFieldBounds() {
         QFETCH(int, typed);
         QFETCH(int, shown);
-        SetCtrlVal(pPara2, PARA2::NEDITTeach, typed);
-        CallCtrlCallback(Ctrl(pPara2, PARA2::NEDITTeach), EVENT_COMMIT);
-        QCOMPARE(GetCtrlInt(pPara2, PARA2::NEDITTeach), shown);
+        setValue(forms().para2.NEDITTeach, typed);
+        CallCtrlCallback(forms().para2.NEDITTeach, EVENT_COMMIT);
+        QCOMPARE(forms().para2.NEDITTeach->value(), shown);
         QVERIFY(fx.sim->requests().isEmpty());
     }
 
@@ -119,10 +119,10 @@ class TstTeach : public QObject {
     // places the cursor at the panel's teach value.
     void teachTimesOut() {
         fx.sim->setSilent(true);
-        SetCtrlVal(pPara2, PARA2::NEDITTeach, 777);
+        setValue(forms().para2.NEDITTeach, 777);
         clickTeach();
         QCOMPARE(sequence(fx.sim->requests()), QStringList{"6/0"});
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232-Line!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout RS232-Line!"));
         QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED));
         QCOMPARE(teachCursor().x, 777.0);
     }
@@ -134,14 +134,14 @@ class TstTeach : public QObject {
         SensorSim* sim = fx.sim.get();
         sim->setSilent(true);
         clickTeach();
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232-Line!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout RS232-Line!"));
         sim->setSilent(false);
         connect(sim, &SensorSim::requestReceived, this, [sim](const QByteArray& r) {
             sim->setReplyDelay(requestWord(r, 2) == CmdTeach ? 1300 : 0);
         });
         clickTeach();
         QCOMPARE(sequence(sim->requests()), (QStringList{"6/0", "6/0", "2/0", "2/1"}));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Parameter-frame received! - Line Ok!"));
     }
 
     // Inside a run: after the teach and its two reads the run goes on; a
@@ -176,7 +176,7 @@ class TstTeach : public QObject {
             QCOMPARE(seq.mid(teach + 1), QStringList());
             QVERIFY(*measurements < 5);
         }
-        QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
+        QVERIFY(forms().main.BTNRun->isEnabled());
     }
 };
 

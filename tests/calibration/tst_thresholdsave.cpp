@@ -8,7 +8,7 @@
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -38,18 +38,18 @@ class TstThresholdSave : public QObject {
     QString whileWaiting; // the status line while the save's answer was due
 
     void save() {
-        SetCtrlDimmed(pPara2, PARA2::CBTNSaveThreshold, false);
-        static_cast<QAbstractButton*>(Ctrl(pPara2, PARA2::CBTNSaveThreshold))->click();
+        forms().para2.CBTNSaveThreshold->setEnabled(true);
+        forms().para2.CBTNSaveThreshold->click();
     }
     // AUTO mode at 55 %, the given target, and a PC curve unlike any stored one.
     void prepare(int target) {
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 55);
-        SetCtrlVal(pPara2, PARA2::THDSOURCE, target - 1);
+        setValue(forms().para2.DROPvthdmode, 1);
+        setValue(forms().para2.SLIDEVideoThreshold, 55);
+        setValue(forms().para2.THDSOURCE, target - 1);
         sensor().video.thdArrayDYN.fill(321);
         sensor().video.thdArrayEE.fill(7);
-        SetCtrlVisible(pPA, PA::GRAPHVideo, false);
-        SetCtrlVisible(pPA, PA::GRAPHRaw, true);
+        forms().main.GRAPHVideo->setVisible(false);
+        forms().main.GRAPHRaw->setVisible(true);
     }
 
   private slots:
@@ -62,8 +62,7 @@ class TstThresholdSave : public QObject {
         whileWaiting.clear();
         connect(fx.sim.get(), &SensorSim::requestReceived, this, [this](const QByteArray& r) {
             if (requestWord(r, 2) == CmdSaveThreshold)
-                QTimer::singleShot(100,
-                                   [this] { whileWaiting = GetCtrlText(pPA, PA::STATUSLINE); });
+                QTimer::singleShot(100, [this] { whileWaiting = forms().main.STATUSLINE->text(); });
         });
     }
     void cleanup() {
@@ -99,8 +98,8 @@ class TstThresholdSave : public QObject {
         QVERIFY(stored != otherCurve);
         QCOMPARE(fx.sim->model().thresholdCurves[target == RAM ? 1 : 0], otherCurve);
         QCOMPARE(sensor().parameter.para1[VideoThdAuto], uint16_t(55));
-        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
-        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
+        QVERIFY(!forms().main.GRAPHVideo->isHidden());
+        QVERIFY(forms().main.GRAPHRaw->isHidden());
     }
 
     // The outcome of the save request: the success text names the EEPROM for
@@ -119,7 +118,7 @@ class TstThresholdSave : public QObject {
         QFETCH(QString, status);
         fx.sim->setSilent(!answered);
         QCOMPARE(ActivateAutoThdSave(40, uint16_t(target)), 0);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(forms().main.STATUSLINE->text(), status);
         QCOMPARE(sequence(fx.sim->requests()), QStringList{"13/40"});
     }
 
@@ -129,12 +128,11 @@ class TstThresholdSave : public QObject {
     void lateAnswerAfterATimeOutIsTaken() {
         fx.sim->setSilent(true);
         ActivateAutoThdSave(40, EEPROM);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout-RS-232..."));
         fx.sim->setSilent(false);
         fx.sim->setReplyDelay(1300);
         ActivateAutoThdSave(40, EEPROM);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE),
-                 QString("Auto video-threshold saved in EEPROM!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Auto video-threshold saved in EEPROM!"));
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"13/40", "13/40"}));
     }
 
@@ -145,7 +143,7 @@ class TstThresholdSave : public QObject {
         save();
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(sensor().video.thdArrayEE[0], uint16_t(7));
-        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
+        QVERIFY(!forms().main.GRAPHVideo->isHidden());
     }
 
     // No answer to the save: the time-out is told and the read-back still

@@ -43,12 +43,12 @@ uint16_t flashWord(int value) {
 }
 
 GraphCtrl* barGraph() {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+    return forms().main.BARGRAPH;
 }
 
 void clickWrite() {
-    CallCtrlCallback(Ctrl(pCalib, CALIB::TBOXcalibaction), EVENT_RIGHT_DOUBLE_CLICK);
-    button(CALIB::WriteXFLASH)->click();
+    CallCtrlCallback(forms().calib.TBOXcalibaction, EVENT_RIGHT_DOUBLE_CLICK);
+    forms().calib.WriteXFLASH->click();
 }
 
 QList<QByteArray> writeRequests(const QList<QByteArray>& requests) {
@@ -79,7 +79,7 @@ class TstXFlash : public QObject {
         linArray.fill(kUntouched);
         dialog = FileAnswer{};
         setPopupSeam(&dialog);
-        SetCtrlDimmed(pCalib, CALIB::SLOPE, false); // as the service value leaves it
+        forms().calib.SLOPE->setEnabled(true); // as the service value leaves it
     }
     void cleanup() { fx.stopCalibration(); }
 
@@ -130,13 +130,13 @@ class TstXFlash : public QObject {
             QCOMPARE(linArray[size_t(i)], kUntouched);
 
         QCOMPARE(statusLine(), QString("X-FLASH Data successfully written!"));
-        QCOMPARE(GetCtrlInt(pPA, PA::MAXVALUE), size - 8);
+        QCOMPARE(forms().main.MAXVALUE->value(), size - 8);
         QCOMPARE(barGraph()->plotCount(), 1);
         const GraphPlot* bar = barGraph()->plot(barGraph()->plotHandles()[0]);
         QCOMPARE(bar->fill, QColor(0xA0A0A0));
         QCOMPARE(bar->rect.right(), 4096.0);
-        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
-        QVERIFY(CtrlDimmed(pCalib, CALIB::SLOPE));
+        QVERIFY(forms().calib.WriteXFLASH->isHidden());
+        QVERIFY(!forms().calib.SLOPE->isEnabled());
     }
 
     // Blocks not acknowledged (no answer, an answer for another block,
@@ -211,7 +211,7 @@ class TstXFlash : public QObject {
         QCOMPARE(statusLine(), QString("X-FLASH write incomplete: 257 of 257 requests not "
                                        "acknowledged!"));
         QCOMPARE(barGraph()->plot(barGraph()->plotHandles().back())->rect.right(), 16.0);
-        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
+        QVERIFY(forms().calib.WriteXFLASH->isHidden());
     }
 
     // A cancelled dialog or a file that is not a table of this sensor's size
@@ -252,8 +252,8 @@ class TstXFlash : public QObject {
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(statusLine(), status);
         QCOMPARE(linArray[0], kUntouched);
-        QVERIFY(!CtrlVisible(pCalib, CALIB::WriteXFLASH));
-        QVERIFY(CtrlDimmed(pCalib, CALIB::SLOPE));
+        QVERIFY(forms().calib.WriteXFLASH->isHidden());
+        QVERIFY(!forms().calib.SLOPE->isEnabled());
     }
 
     // A silent sensor: the window keeps processing events through the

@@ -9,7 +9,7 @@
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/help.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,11 +19,38 @@
 
 namespace {
 
-enum PanelIndex { Main, Para1, Para2, Calib };
+// The controls the rows below name; the panels are loaded only once a test
+// has started, so rows name them by number.
+enum RowControl {
+    AverageRing,
+    PowerSlider,
+    ThresholdSlider,
+    LowerToleranceField,
+    CcdModeSwitch,
+    TriggerRing,
+    FilterRing,
+    EvalBeginField,
+    EvalEndField,
+};
 
-QWidget* panelAt(int index) {
-    QWidget* const panels[] = {pPA, pPara1, pPara2, pCalib};
-    return panels[index];
+QWidget* rowControl(int control) {
+    const PanelForms& f = forms();
+    QWidget* const controls[] = {
+        f.para1.DROPaverage,     f.para2.SLIDEpower,   f.para2.SLIDEVideoThreshold,
+        f.para1.NEDITTolerance,  f.calib.BINSWopmode,  f.para2.DROP_TrigMode,
+        f.para2.DROP_FilterType, f.main.NEDITEdgeLeft, f.main.NEDITEdgeRight,
+    };
+    return controls[control];
+}
+
+// The value a row's control shows: a ring's entry index, the number of a
+// field or slider, a switch's 0 or 1.
+int shownValue(int control) {
+    QWidget* w = rowControl(control);
+    if (auto* ring = qobject_cast<QComboBox*>(w)) return ring->currentIndex();
+    if (auto* field = qobject_cast<QSpinBox*>(w)) return field->value();
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w)) return slider->value();
+    return static_cast<QAbstractButton*>(w)->isChecked() ? 1 : 0;
 }
 
 const ParamWord& entryAt(int set, int index) {
@@ -33,26 +60,22 @@ const ParamWord& entryAt(int set, int index) {
 }
 
 // Raises an edit as the control's own signals do.
-void choose(QWidget* panel, const char* ring, int index) {
-    auto* combo = static_cast<QComboBox*>(Ctrl(panel, ring));
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-GraphCtrl* graph(const char* name) {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
+void choose(QComboBox* ring, int index) {
+    ring->setCurrentIndex(index);
+    emit ring->activated(index);
 }
 
 // What the calibration layouts change, in one comparable line.
 QString calibLayout() {
-    auto* step1 = static_cast<QAbstractButton*>(Ctrl(pCalib, CALIB::CheckStep1));
-    auto state = [](const char* name) {
-        return QString("%1%2").arg(CtrlVisible(pCalib, name) ? "shown" : "hidden",
-                                   CtrlDimmed(pCalib, name) ? "/dimmed" : "");
+    auto* step1 = forms().calib.CheckStep1;
+    auto state = [](const QWidget* control) {
+        return QString("%1%2").arg(control->isHidden() ? "hidden" : "shown",
+                                   control->isEnabled() ? "" : "/dimmed");
     };
-    return QStringList{step1->text(),           state(CALIB::CheckStep1), state(CALIB::CheckStep2),
-                       state(CALIB::REFVALUE1), state(CALIB::SLOPELEFT),  state(CALIB::DIAMMODE1),
-                       state(CALIB::DISTMODE)}
+    const Ui::CalibPanel& f = forms().calib;
+    return QStringList{step1->text(),      state(f.CheckStep1), state(f.CheckStep2),
+                       state(f.REFVALUE1), state(f.SLOPELEFT),  state(f.DIAMMODE1),
+                       state(f.DISTMODE)}
         .join(' ');
 }
 
@@ -77,45 +100,38 @@ class TstPanelValues : public QObject {
     // A right click toggles the help box beside the control, on the main
     // panel's coordinates; the lower tolerance's text depends on the firmware.
     void help_data() {
-        QTest::addColumn<int>("panel");
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("control");
         QTest::addColumn<int>("firmware");
         QTest::addColumn<bool>("graphBox");
         QTest::addColumn<int>("gap");
         QTest::addColumn<QString>("title");
-        QTest::newRow("average") << int(Para1) << QString(PARA1::DROPaverage) << 313 << true << 20
-                                 << "AVERAGE:";
-        QTest::newRow("power") << int(Para2) << QString(PARA2::SLIDEpower) << 313 << false << 160
-                               << "POWER:";
-        QTest::newRow("threshold")
-            << int(Para2) << QString(PARA2::SLIDEVideoThreshold) << 313 << false << 35 << "V-THD:";
-        QTest::newRow("lower, 313") << int(Para1) << QString(PARA1::NEDITTolerance) << 313 << false
-                                    << 20 << "TOLERANCE-LOW:";
-        QTest::newRow("lower, 302") << int(Para1) << QString(PARA1::NEDITTolerance) << 302 << false
-                                    << 20 << "TOLERANCE-VALUE:";
-        QTest::newRow("mode switch") << int(Calib) << QString(CALIB::BINSWopmode) << 310 << false
-                                     << 140 << "CCD-CALIBRATION-MODE:";
+        QTest::newRow("average") << int(AverageRing) << 313 << true << 20 << "AVERAGE:";
+        QTest::newRow("power") << int(PowerSlider) << 313 << false << 160 << "POWER:";
+        QTest::newRow("threshold") << int(ThresholdSlider) << 313 << false << 35 << "V-THD:";
+        QTest::newRow("lower, 313")
+            << int(LowerToleranceField) << 313 << false << 20 << "TOLERANCE-LOW:";
+        QTest::newRow("lower, 302")
+            << int(LowerToleranceField) << 302 << false << 20 << "TOLERANCE-VALUE:";
+        QTest::newRow("mode switch")
+            << int(CcdModeSwitch) << 310 << false << 140 << "CCD-CALIBRATION-MODE:";
     }
     void help() {
-        QFETCH(int, panel);
-        QFETCH(QString, control);
+        QFETCH(int, control);
         QFETCH(int, firmware);
         QFETCH(bool, graphBox);
         QFETCH(int, gap);
         QFETCH(QString, title);
         sensor().geometry.softversion = uint16_t(firmware);
-        const char* box = graphBox ? PA::HelpText2 : PA::HelpText1;
-        SetCtrlVisible(pPA, box, false);
-        QWidget* child = panelAt(panel);
-        const int before = GetCtrlInt(child, qPrintable(control));
-        CallCtrlCallback(Ctrl(child, qPrintable(control)), EVENT_RIGHT_CLICK);
-        QVERIFY(CtrlVisible(pPA, box));
-        QVERIFY(GetCtrlText(pPA, box).startsWith(title + '\n'));
-        const QRect field = GetCtrlBoundingRect(pPA, qPrintable(control));
-        const QRect meant(QPoint(field.right() + 1 + gap, field.top() - 10),
-                          Ctrl(pPA, box)->size());
-        QCOMPARE(Ctrl(pPA, box)->pos(), keepHelpBoxInside(meant, field, pPA->rect()));
-        QCOMPARE(GetCtrlInt(child, qPrintable(control)), before);
+        QPlainTextEdit* box = graphBox ? forms().main.HelpText2 : forms().main.HelpText1;
+        box->setVisible(false);
+        const int before = shownValue(control);
+        CallCtrlCallback(rowControl(control), EVENT_RIGHT_CLICK);
+        QVERIFY(!box->isHidden());
+        QVERIFY(box->toPlainText().startsWith(title + '\n'));
+        const QRect field = boundingRect(pPA, rowControl(control));
+        const QRect meant(QPoint(field.right() + 1 + gap, field.top() - 10), box->size());
+        QCOMPARE(box->pos(), keepHelpBoxInside(meant, field, pPA->rect()));
+        QCOMPARE(shownValue(control), before);
     }
 
     // Values outside their limits are corrected in the block before they are
@@ -124,35 +140,29 @@ class TstPanelValues : public QObject {
         QTest::addColumn<int>("set");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("panel");
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("control");
         QTest::addColumn<int>("shown");
-        QTest::newRow("Power") << 0 << int(Power) << 1200 << int(Para2)
-                               << QString(PARA2::SLIDEpower) << 500;
-        QTest::newRow("Trigger-Mode")
-            << 0 << int(TriggerMode) << 9 << int(Para2) << QString(PARA2::DROP_TrigMode) << 0;
-        QTest::newRow("Filter-Type")
-            << 1 << int(FilterType) << 100 << int(Para2) << QString(PARA2::DROP_FilterType) << 2;
+        QTest::newRow("Power") << 0 << int(Power) << 1200 << int(PowerSlider) << 500;
+        QTest::newRow("Trigger-Mode") << 0 << int(TriggerMode) << 9 << int(TriggerRing) << 0;
+        QTest::newRow("Filter-Type") << 1 << int(FilterType) << 100 << int(FilterRing) << 2;
         QTest::newRow("Eval-Begin beyond line")
-            << 0 << int(EvalBegin) << 5000 << int(Main) << QString(PA::NEDITEdgeLeft) << 1;
-        QTest::newRow("Eval-End 0")
-            << 0 << int(EvalEnd) << 0 << int(Main) << QString(PA::NEDITEdgeRight) << 256;
-        QTest::newRow("Video-Thd-Fix low") << 1 << int(VideoThdFix) << 5 << int(Para2)
-                                           << QString(PARA2::SLIDEVideoThreshold) << 10;
-        QTest::newRow("Video-Thd-Fix high") << 1 << int(VideoThdFix) << 1000 << int(Para2)
-                                            << QString(PARA2::SLIDEVideoThreshold) << 950;
+            << 0 << int(EvalBegin) << 5000 << int(EvalBeginField) << 1;
+        QTest::newRow("Eval-End 0") << 0 << int(EvalEnd) << 0 << int(EvalEndField) << 256;
+        QTest::newRow("Video-Thd-Fix low")
+            << 1 << int(VideoThdFix) << 5 << int(ThresholdSlider) << 10;
+        QTest::newRow("Video-Thd-Fix high")
+            << 1 << int(VideoThdFix) << 1000 << int(ThresholdSlider) << 950;
     }
     void refreshAppliesLimits() {
         QFETCH(int, set);
         QFETCH(int, index);
         QFETCH(int, stored);
-        QFETCH(int, panel);
-        QFETCH(QString, control);
+        QFETCH(int, control);
         QFETCH(int, shown);
         sensor().geometry.ccdvirtpixel = 4096;
         setParamValue(sensor().parameter, entryAt(set, index), uint32_t(stored));
         SetPanelValues();
-        QCOMPARE(GetCtrlInt(panelAt(panel), qPrintable(control)), shown);
+        QCOMPARE(shownValue(control), shown);
         QCOMPARE(paramValue(sensor().parameter, entryAt(set, index)), uint32_t(shown));
     }
 
@@ -182,14 +192,14 @@ class TstPanelValues : public QObject {
         sensor().parameter.para1[VideoThdAuto] = 70;
         sensor().video.thdArray.fill(0);
         SetPanelValues();
-        QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), shown);
-        QCOMPARE(GetCtrlText(pPara2, PARA2::THRESHOLDVALUE), QString::number(shown));
-        QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
+        QCOMPARE(forms().para2.SLIDEVideoThreshold->value(), shown);
+        QCOMPARE(forms().para2.THRESHOLDVALUE->text(), QString::number(shown));
+        QCOMPARE(!forms().para2.CBTNSaveThreshold->isEnabled(), saveDimmed);
         QVERIFY(std::all_of(sensor().video.thdArray.begin(), sensor().video.thdArray.end(),
                             [](uint16_t v) { return v == 409; }));
 
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 60);
-        QCOMPARE(GetCtrlText(pPara2, PARA2::THRESHOLDVALUE), QStringLiteral("60"));
+        setValue(forms().para2.SLIDEVideoThreshold, 60);
+        QCOMPARE(forms().para2.THRESHOLDVALUE->text(), QStringLiteral("60"));
         GetPanelValues();
         QCOMPARE(int(sensor().parameter.para1[VideoThdFix]), fixAfter);
         QCOMPARE(int(sensor().parameter.para1[VideoThdAuto]), autoAfter);
@@ -213,8 +223,8 @@ class TstPanelValues : public QObject {
     void scaleFields() {
         QFETCH(double, slope);
         QFETCH(double, offset);
-        SetCtrlVal(pCalib, CALIB::SLOPE, slope);
-        SetCtrlVal(pCalib, CALIB::OFFSET, offset);
+        setValue(forms().calib.SLOPE, slope);
+        setValue(forms().calib.OFFSET, offset);
         GetPanelValues();
         QTEST(sensor().parameter.umSlope, "umSlope");
         QTEST(sensor().parameter.umOffset, "umOffset");
@@ -254,26 +264,25 @@ class TstPanelValues : public QObject {
         sensor().parameter.umSlope = 2048;
         sensor().parameter.para0[UpperTolerance] = 100;
         SetPanelValues();
-        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), 0.2);
+        QCOMPARE(forms().main.TOLHIGH->value(), 0.2);
     }
 
     // A typed tolerance that would reach beyond the line or below pixel 1 is
     // reduced in the field; the display shows the kept value in millimetres.
     void toleranceEdits_data() {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("upper"); // the upper tolerance field, else the lower
         QTest::addColumn<int>("teach");
         QTest::addColumn<int>("typed");
         QTest::addColumn<int>("kept");
-        QTest::newRow("upper beyond line") << QString(PARA1::NEDITToleranceUP) << 4000 << 200 << 95;
-        QTest::newRow("upper fits") << QString(PARA1::NEDITToleranceUP) << 512 << 200 << 200;
-        QTest::newRow("upper, teach at line end")
-            << QString(PARA1::NEDITToleranceUP) << 4096 << 10 << 1;
-        QTest::newRow("lower below pixel 1") << QString(PARA1::NEDITTolerance) << 50 << 80 << 49;
-        QTest::newRow("lower fits") << QString(PARA1::NEDITTolerance) << 50 << 40 << 40;
-        QTest::newRow("lower, teach 0") << QString(PARA1::NEDITTolerance) << 0 << 5 << 1;
+        QTest::newRow("upper beyond line") << true << 4000 << 200 << 95;
+        QTest::newRow("upper fits") << true << 512 << 200 << 200;
+        QTest::newRow("upper, teach at line end") << true << 4096 << 10 << 1;
+        QTest::newRow("lower below pixel 1") << false << 50 << 80 << 49;
+        QTest::newRow("lower fits") << false << 50 << 40 << 40;
+        QTest::newRow("lower, teach 0") << false << 0 << 5 << 1;
     }
     void toleranceEdits() {
-        QFETCH(QString, field);
+        QFETCH(bool, upper);
         QFETCH(int, teach);
         QFETCH(int, typed);
         QFETCH(int, kept);
@@ -281,12 +290,12 @@ class TstPanelValues : public QObject {
         sensor().geometry.softversion = 313;
         sensor().parameter.umSlope = 2048;
         sensor().parameter.para0[TeachValue] = uint16_t(teach);
-        const bool upper = field == PARA1::NEDITToleranceUP;
-        SetCtrlVal(pPA, upper ? PA::TOLHIGH : PA::TOLLOW, 0.0);
-        static_cast<QSpinBox*>(Ctrl(pPara1, qPrintable(field)))->setValue(typed);
-        QCOMPARE(GetCtrlInt(pPara1, qPrintable(field)), kept);
-        QCOMPARE(GetCtrlVal(pPA, upper ? PA::TOLHIGH : PA::TOLLOW).toDouble(),
-                 kept * 2048 / 1024000.0);
+        QSpinBox* field = upper ? forms().para1.NEDITToleranceUP : forms().para1.NEDITTolerance;
+        QDoubleSpinBox* display = upper ? forms().main.TOLHIGH : forms().main.TOLLOW;
+        setValue(display, 0.0);
+        field->setValue(typed);
+        QCOMPARE(field->value(), kept);
+        QCOMPARE(display->value(), kept * 2048 / 1024000.0);
         QCOMPARE(sensor().parameter.para0[UpperTolerance], uint16_t(100)); // the block waits for a read
     }
 
@@ -315,24 +324,25 @@ class TstPanelValues : public QObject {
         SetPanelValues();
         const bool hardware = word == HardwareMode;
         if (chosen >= 0)
-            choose(pPara1, hardware ? PARA1::DROPhardware : PARA1::DROPanaMode, chosen);
+            choose(hardware ? forms().para1.DROPhardware : forms().para1.DROPanaMode, chosen);
         if (hardware) {
-            QCOMPARE(!CtrlDimmed(pPara1, PARA1::NEDITToleranceUP), active);
-            QCOMPARE(!CtrlDimmed(pPara1, PARA1::NEDITTolerance), active);
+            QCOMPARE(forms().para1.NEDITToleranceUP->isEnabled(), active);
+            QCOMPARE(forms().para1.NEDITTolerance->isEnabled(), active);
             return;
         }
-        for (const char* name :
-             {PA::ANAGROUP, PA::OUTVALUE, PA::MAXVALUE, PA::MINVALUE, PA::ButtonReset})
-            QVERIFY2(CtrlVisible(pPA, name) == active, name);
+        const Ui::MainPanel& main = forms().main;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 main.ANAGROUP, main.OUTVALUE, main.MAXVALUE, main.MINVALUE, main.ButtonReset})
+            QVERIFY2(!w->isHidden() == active, qPrintable(w->objectName()));
     }
 
     void recorderIncrementFollowsRs232Mode() {
         sensor().parameter.para1[Rs232Mode] = 2;
         SetPanelValues();
-        QVERIFY(CtrlDimmed(pRec, REC::NUMinctime));
+        QVERIFY(!forms().recorder.NUMinctime->isEnabled());
         sensor().parameter.para1[Rs232Mode] = 0;
         SetPanelValues();
-        QVERIFY(!CtrlDimmed(pRec, REC::NUMinctime));
+        QVERIFY(forms().recorder.NUMinctime->isEnabled());
     }
 
     // The CCD-CALIBRATION-MODE word locks the threshold controls of large
@@ -361,13 +371,14 @@ class TstPanelValues : public QObject {
         sensor().geometry.ccdtype = uint16_t(ccdtype);
         sensor().geometry.softversion = uint16_t(firmware);
         showCalibDiameterLayout(true);
-        SetCtrlDimmed(pCalib, CALIB::REFVALUE1, true); // the refresh enables it again
+        forms().calib.REFVALUE1->setEnabled(false); // the refresh enables it again
         sensor().parameter.para0[VideoThdMode] = 1;
         sensor().parameter.para0[CcdOperationMode] = uint16_t(ccdMode);
         SetPanelValues();
-        for (const char* name :
-             {PARA2::CBTNSaveThreshold, PARA2::DROP_FilterType, PARA2::DROPvthdmode})
-            QVERIFY2(CtrlDimmed(pPara2, name) == thresholdLocked, name);
+        const Ui::Para2Panel& para2 = forms().para2;
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 para2.CBTNSaveThreshold, para2.DROP_FilterType, para2.DROPvthdmode})
+            QVERIFY2(!w->isEnabled() == thresholdLocked, qPrintable(w->objectName()));
         if (firmware == 313) QCOMPARE(calibLayout(), layout);
     }
 
@@ -396,11 +407,11 @@ class TstPanelValues : public QObject {
         sensor().geometry.softversion = uint16_t(firmware);
         showCalibDistanceLayout(false);
         showCalibDiameterLayout(true);
-        SetCtrlDimmed(pCalib, CALIB::REFVALUE1, true);
-        SetCtrlVal(pCalib, CALIB::TOGBTN_DivCorrection, distanceToggle ? 1 : 0);
-        SetCtrlVal(pCalib, CALIB::BINSWopmode, switchOn ? 0 : 1);
-        static_cast<QAbstractButton*>(Ctrl(pCalib, CALIB::BINSWopmode))->click();
-        QCOMPARE(GetCtrlInt(pCalib, CALIB::BINSWopmode), switchOn ? 1 : 0);
+        forms().calib.REFVALUE1->setEnabled(false);
+        setValue(forms().calib.TOGBTN_DivCorrection, distanceToggle ? 1 : 0);
+        setValue(forms().calib.BINSWopmode, switchOn ? 0 : 1);
+        forms().calib.BINSWopmode->click();
+        QCOMPARE(forms().calib.BINSWopmode->isChecked(), switchOn ? 1 : 0);
         QCOMPARE(calibLayout(), layout);
     }
 
@@ -421,12 +432,12 @@ class TstPanelValues : public QObject {
         QFETCH(bool, saveDimmed);
         sensor().geometry.ADCMAX = 1024;
         SetPanelValues();
-        SetCtrlVal(pPA, PA::TOGGButtonRaw, raw ? 1 : 0);
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 300); // an unsent value is dropped
+        setValue(forms().main.TOGGButtonRaw, raw ? 1 : 0);
+        setValue(forms().para2.SLIDEVideoThreshold, 300); // an unsent value is dropped
         sensor().video.thdArray.fill(0);
-        choose(pPara2, PARA2::DROPvthdmode, mode);
-        QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEVideoThreshold), slider);
-        QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), saveDimmed);
+        choose(forms().para2.DROPvthdmode, mode);
+        QCOMPARE(forms().para2.SLIDEVideoThreshold->value(), slider);
+        QCOMPARE(!forms().para2.CBTNSaveThreshold->isEnabled(), saveDimmed);
         QCOMPARE(sensor().video.thdArray[0], uint16_t(mode == 0 ? 409 : 0));
     }
 
@@ -443,12 +454,12 @@ class TstPanelValues : public QObject {
         sensor().parameter.para0[VideoThdMode] = uint16_t(mode);
         SetPanelValues();
         fillRamp(sensor().video.adcbuf);
-        SetCtrlVisible(pPA, PA::GRAPHVideo, false);
-        SetCtrlVisible(pPA, PA::GRAPHRaw, true);
-        static_cast<QSlider*>(Ctrl(pPara2, PARA2::SLIDEVideoThreshold))->setValue(50);
-        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
-        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
-        QVERIFY(!CtrlVisible(pPA, PA::GRAPHData));
+        forms().main.GRAPHVideo->setVisible(false);
+        forms().main.GRAPHRaw->setVisible(true);
+        forms().para2.SLIDEVideoThreshold->setValue(50);
+        QVERIFY(!forms().main.GRAPHVideo->isHidden());
+        QVERIFY(forms().main.GRAPHRaw->isHidden());
+        QVERIFY(forms().main.GRAPHData->isHidden());
         if (mode == 0) {
             QCOMPARE(sensor().video.thdArray[0], uint16_t(512));
             QCOMPARE(sensor().video.thdArray[255], uint16_t(512));
@@ -456,7 +467,7 @@ class TstPanelValues : public QObject {
         }
         for (size_t i = 0; i < 256; ++i)
             QCOMPARE(sensor().video.thdArrayDYN[i], uint16_t(4 * i / 2));
-        const GraphCtrl* video = graph(PA::GRAPHVideo);
+        const GraphCtrl* video = forms().main.GRAPHVideo;
         const GraphPlot* last = video->plot(video->plotHandles().back());
         QCOMPARE(last->colour, QColor(0x008000));
         QCOMPARE(last->points.size(), size_t(256));
@@ -472,8 +483,8 @@ class TstPanelValues : public QObject {
         sensor().parameter.para0[VideoThdMode] = 1;
         SetPanelValues();
         sensor().video.adcbuf.fill(0);
-        QWidget* slider = Ctrl(pPara2, PARA2::SLIDEVideoThreshold);
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 50);
+        QWidget* slider = forms().para2.SLIDEVideoThreshold;
+        setValue(forms().para2.SLIDEVideoThreshold, 50);
         sensor().line.stop_flag = 0;
         CallCtrlCallback(slider, EVENT_LEFT_CLICK);
         // The slider is released while the second block is on its way.
@@ -502,8 +513,8 @@ class TstPanelValues : public QObject {
         sensor().parameter.para0[VideoThdMode] = 1;
         SetPanelValues();
         sensor().video.adcbuf.fill(0);
-        QWidget* slider = Ctrl(pPara2, PARA2::SLIDEVideoThreshold);
-        SetCtrlVal(pPara2, PARA2::SLIDEVideoThreshold, 50);
+        QWidget* slider = forms().para2.SLIDEVideoThreshold;
+        setValue(forms().para2.SLIDEVideoThreshold, 50);
         sensor().line.stop_flag = 0;
         CallCtrlCallback(slider, EVENT_LEFT_CLICK);
         CallCtrlCallback(slider, EVENT_COMMIT);
@@ -520,7 +531,7 @@ class TstPanelValues : public QObject {
         sensor().parameter.para0[VideoThdMode] = 0;
         SetPanelValues();
         sensor().line.stop_flag = 0;
-        CallCtrlCallback(Ctrl(pPara2, PARA2::SLIDEVideoThreshold), EVENT_LEFT_CLICK);
+        CallCtrlCallback(forms().para2.SLIDEVideoThreshold, EVENT_LEFT_CLICK);
         QTest::qWait(50);
         QCOMPARE(sensor().line.stop_flag, 0);
         QVERIFY(fx.sim->requests().isEmpty());

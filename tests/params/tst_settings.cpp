@@ -8,7 +8,7 @@
 #include "platform/controls.h"
 #include "platform/inifile.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -90,26 +90,29 @@ QStringList addresses(int count) {
     return list;
 }
 
-// The main panel and a connection panel holding the three controls the
-// settings file reads and writes.
+// The main panel and the connection panel, which holds the three controls
+// the settings file reads and writes.
 struct Panels {
     QWidget main;
     QWidget connection;
-    QSpinBox* port = new QSpinBox(&connection);
-    QComboBox* baud = new QComboBox(&connection);
-    QComboBox* ip = new QComboBox(&connection);
+    PanelForms forms{};
+    QSpinBox* port = nullptr;
+    QComboBox* baud = nullptr;
+    QComboBox* ip = nullptr;
 
     Panels() {
-        port->setObjectName("NUMrs232comport");
-        port->setRange(0, 255);
-        baud->setObjectName("DROPBaudRate");
-        baud->addItems({"9600", "19200", "38400", "57600", "115200"});
-        ip->setObjectName("EDITIpAdress");
-        ip->setEditable(true);
+        forms.connection.setupUi(&connection);
+        port = forms.connection.NUMrs232comport;
+        baud = forms.connection.DROPBaudRate;
+        ip = forms.connection.EDITIpAdress;
         pPA = &main;
         pConn = &connection;
+        setForms(&forms);
     }
-    ~Panels() { pPA = pConn = nullptr; }
+    ~Panels() {
+        setForms(nullptr);
+        pPA = pConn = nullptr;
+    }
     QStringList ipItems() const {
         QStringList items;
         for (int i = 0; i < ip->count(); ++i)
@@ -275,7 +278,7 @@ void TestSettings::writeFromPanels() {
 // RS-232-Baudrate, while rs232baudrate keeps the file's index.
 void TestSettings::readIntoPanels() {
     QVERIFY(LoadPanels());
-    auto* ip = static_cast<QComboBox*>(Ctrl(pConn, CONN::EDITIpAdress));
+    auto* ip = forms().connection.EDITIpAdress;
     ip->addItem("10.1.1.1");
     QTemporaryDir dir;
     const QString path = dir.filePath("VA-Zaror.ini");
@@ -284,18 +287,18 @@ void TestSettings::readIntoPanels() {
                    "[PARA1]\r\nRS-232-Baudrate = 3\r\nFilter-Type = 100\r\n");
     sensor().parameter = defaultParameters();
     ReadAppVarFromIniFile(sensor().parameter, path);
-    QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 5);
+    QCOMPARE(forms().connection.NUMrs232comport->value(), 5);
     QCOMPARE(sensor().connection.rs232port, 5);
-    QCOMPARE(GetCtrlInt(pConn, CONN::DROPBaudRate), 3);
+    QCOMPARE(forms().connection.DROPBaudRate->currentIndex(), 3);
     QCOMPARE(sensor().connection.rs232baudrate, 2);
     QStringList items;
     for (int i = 0; i < ip->count(); ++i)
         items.append(ip->itemText(i));
     QCOMPARE(items, (QStringList{"10.1.1.1", "a", "b"}));
     QCOMPARE(sensor().parameter.para0[Power], 99);
-    QCOMPARE(GetCtrlInt(pPara2, PARA2::SLIDEpower), 99);
+    QCOMPARE(forms().para2.SLIDEpower->value(), 99);
     QCOMPARE(sensor().parameter.para1[FilterType], 2);
-    QCOMPARE(GetCtrlInt(pPara2, PARA2::DROP_FilterType), 2);
+    QCOMPARE(forms().para2.DROP_FilterType->currentIndex(), 2);
     DiscardPanels();
 }
 

@@ -9,9 +9,8 @@
 #include "params/panelvalues.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
-#include "platform/controls.h"
 #include "platform/popups.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -19,8 +18,10 @@
 #include <QTimer>
 
 namespace {
-QAbstractButton* button(const char* name) {
-    return static_cast<QAbstractButton*>(Ctrl(pPA, name));
+// The toggle that selects a transfer target.
+QAbstractButton* targetToggle(int target) {
+    const Ui::MainPanel& main = forms().main;
+    return target == RAM ? main.RBTRam : target == EEPROM ? main.RBTEeprom : main.RBTFile;
 }
 
 // Answers the file dialog with a scripted path and the overwrite question
@@ -44,7 +45,7 @@ struct ScriptedDialogs : PopupSeam {
 };
 
 QString status() {
-    return GetCtrlText(pPA, PA::STATUSLINE);
+    return forms().main.STATUSLINE->text();
 }
 
 // Values within every panel limit, each differing from its default.
@@ -63,8 +64,8 @@ ParameterBlock editedBlock() {
 const QString kOverwrite = "ATTENTION!|Parameter-File already exists - overwrite ?";
 
 QList<int> toggles() {
-    return {GetCtrlInt(pPA, PA::RBTRam), GetCtrlInt(pPA, PA::RBTEeprom),
-            GetCtrlInt(pPA, PA::RBTFile)};
+    return {forms().main.RBTRam->isChecked(), forms().main.RBTEeprom->isChecked(),
+            forms().main.RBTFile->isChecked()};
 }
 } // namespace
 
@@ -101,33 +102,32 @@ class TstTargets : public QObject {
     // that is on off selects RAM. A screen reader's Toggle action selects as
     // a click does.
     void toggles_data() {
-        QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<bool>("accessible"); // Toggle action instead of clicks
+        QTest::addColumn<QList<int>>("clicks"); // targets whose toggle is clicked
+        QTest::addColumn<bool>("accessible");   // Toggle action instead of clicks
         QTest::addColumn<int>("target");
         QTest::addColumn<QList<int>>("shown");
-        QTest::newRow("EEPROM") << QStringList{PA::RBTEeprom} << false << int(EEPROM)
+        QTest::newRow("EEPROM") << QList<int>{EEPROM} << false << int(EEPROM)
                                 << QList<int>{0, 1, 0};
-        QTest::newRow("FILE") << QStringList{PA::RBTFile} << false << int(DATFILE)
+        QTest::newRow("FILE") << QList<int>{DATFILE} << false << int(DATFILE)
                               << QList<int>{0, 0, 1};
-        QTest::newRow("EEPROM off again") << QStringList{PA::RBTEeprom, PA::RBTEeprom} << false
-                                          << int(RAM) << QList<int>{1, 0, 0};
+        QTest::newRow("EEPROM off again")
+            << QList<int>{EEPROM, EEPROM} << false << int(RAM) << QList<int>{1, 0, 0};
         QTest::newRow("RAM off stays RAM")
-            << QStringList{PA::RBTRam} << false << int(RAM) << QList<int>{1, 0, 0};
-        QTest::newRow("FILE after EEPROM") << QStringList{PA::RBTEeprom, PA::RBTFile} << false
-                                           << int(DATFILE) << QList<int>{0, 0, 1};
+            << QList<int>{RAM} << false << int(RAM) << QList<int>{1, 0, 0};
+        QTest::newRow("FILE after EEPROM")
+            << QList<int>{EEPROM, DATFILE} << false << int(DATFILE) << QList<int>{0, 0, 1};
         QTest::newRow("accessible FILE after EEPROM")
-            << QStringList{PA::RBTEeprom, PA::RBTFile} << true << int(DATFILE)
-            << QList<int>{0, 0, 1};
+            << QList<int>{EEPROM, DATFILE} << true << int(DATFILE) << QList<int>{0, 0, 1};
         QTest::newRow("accessible EEPROM off again")
-            << QStringList{PA::RBTEeprom, PA::RBTEeprom} << true << int(RAM) << QList<int>{1, 0, 0};
+            << QList<int>{EEPROM, EEPROM} << true << int(RAM) << QList<int>{1, 0, 0};
     }
     void toggles() {
-        QFETCH(QStringList, clicks);
+        QFETCH(QList<int>, clicks);
         QFETCH(bool, accessible);
         QFETCH(int, target);
         QFETCH(QList<int>, shown);
-        for (const QString& name : clicks) {
-            QAbstractButton* toggle = button(qPrintable(name));
+        for (int clicked : clicks) {
+            QAbstractButton* toggle = targetToggle(clicked);
             if (accessible)
                 QAccessible::queryAccessibleInterface(toggle)->actionInterface()->doAction(
                     QAccessibleActionInterface::toggleAction());
@@ -149,22 +149,22 @@ class TstTargets : public QObject {
     void getReadsBothSets() {
         QFETCH(int, target);
         QFETCH(QStringList, requests);
-        if (target == EEPROM) button(PA::RBTEeprom)->click();
+        if (target == EEPROM) forms().main.RBTEeprom->click();
         fx.sim->model().eeprom[0][Power] = 777;
         fx.sim->model().ram[0][Power] = 555;
         sensor().line.stop_flag = 0; // as if a transfer were running
-        button(PA::BTNGet)->click();
+        forms().main.BTNGet->click();
         QCOMPARE(sensor().line.stop_flag, 1);
         QCOMPARE(sequence(fx.sim->requests()), requests);
         QCOMPARE(sensor().parameter.para0[Power], target == EEPROM ? 777 : 555);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Parameter-frame received! - Line Ok!"));
     }
 
     // A press and release so close together that the release is processed
     // by the dummy frame's event processing: the read still follows the left
     // click, and the status line ends with its outcome.
     void fastClickOnGetReadsAfterTheLeftClick() {
-        QWidget* get = button(PA::BTNGet);
+        QWidget* get = forms().main.BTNGet;
         QTimer::singleShot(0, get, [get] { QTest::mouseRelease(get, Qt::LeftButton); });
         QTest::mousePress(get, Qt::LeftButton);
         QTRY_COMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
@@ -179,7 +179,7 @@ class TstTargets : public QObject {
             if (fx.sim->repliesSent() == 1)
                 QTimer::singleShot(20, this, [&] { argumentWhenDue = sensor().parameter.argument; });
         });
-        button(PA::BTNGet)->click();
+        forms().main.BTNGet->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));
         QCOMPARE(argumentWhenDue, 0); // still the request for set 0
     }
@@ -199,27 +199,27 @@ class TstTargets : public QObject {
         QFETCH(QStringList, requests);
         fx.sim->model().ram[0][VideoThdMode] = 1;
         if (!blocksArrive) fx.sim->setSilentAfter(2);
-        SetCtrlVisible(pPA, PA::GRAPHRaw, true);
-        button(PA::BTNGet)->click();
+        forms().main.GRAPHRaw->setVisible(true);
+        forms().main.BTNGet->click();
         QCOMPARE(sequence(fx.sim->requests()), requests);
         if (blocksArrive) QCOMPARE(sensor().video.thdArrayDYN, sensor().video.thdArrayEE);
-        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
-        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Parameter-frame received! - Line Ok!"));
+        QVERIFY(forms().main.GRAPHRaw->isHidden());
+        QVERIFY(!forms().main.GRAPHVideo->isHidden());
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Parameter-frame received! - Line Ok!"));
         QCOMPARE(sensor().status, QString("Parameter-frame received! - Line Ok!"));
     }
 
     // SEND during a measurement run hands the line back to the run.
     void sendWritesBothSetsAndResumesARun() {
-        button(PA::RBTEeprom)->click();
+        forms().main.RBTEeprom->click();
         sensor().parameter.para0[Power] = 321;
         SetPanelValues(); // SEND takes what the panels show
         sensor().line.stop_flag = 0;
-        button(PA::BTNSend)->click();
+        forms().main.BTNSend->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"3/0", "3/1"}));
         QCOMPARE(fx.sim->model().eeprom[0][Power], uint16_t(321));
         QCOMPARE(sensor().line.rx_flag, 8);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Transmission successful - Line Ok!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Transmission successful - Line Ok!"));
     }
 
     // A misbehaving line never turns wrong words into parameters: stray bytes
@@ -262,7 +262,7 @@ class TstTargets : public QObject {
             });
         }
         QSignalSpy written(fx.sim.get(), &SensorSim::replySent);
-        button(PA::BTNGet)->click();
+        forms().main.BTNGet->click();
         QCOMPARE(status(), text);
         const std::array<uint16_t, 15> sensor0 = simulated.ram[0], sensor1 = simulated.ram[1];
         QCOMPARE(sensor().parameter.para0, para0Read ? sensor0 : before.para0);
@@ -275,7 +275,7 @@ class TstTargets : public QObject {
         // Late replies still on their way arrive and go.
         QTRY_COMPARE_WITH_TIMEOUT(written.count(), fx.sim->repliesSent(), 10000);
         fx.sim->clearRequests();
-        button(PA::BTNSend)->click();
+        forms().main.BTNSend->click();
         const QList<QByteArray> sent = fx.sim->requests();
         QCOMPARE(sequence(sent), (QStringList{"1/0", "1/1"}));
         QCOMPARE(dataWords(sent[0]), para0Read ? sensor0 : before.para0);
@@ -290,7 +290,7 @@ class TstTargets : public QObject {
         connect(sim, &SensorSim::requestReceived, sim, [sim](const QByteArray& r) {
             if (uint8_t(r[3]) == 1) QTimer::singleShot(0, sim, [sim] { sim->setSilent(false); });
         });
-        button(PA::BTNSend)->click();
+        forms().main.BTNSend->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"1/0", "1/1"}));
         QCOMPARE(status(), QString("Timeout-RS-232..."));
     }
@@ -298,8 +298,8 @@ class TstTargets : public QObject {
     void sendToASilentSensorTimesOut() {
         fx.sim->setSilent(true);
         sensor().line.stop_flag = 1;
-        button(PA::BTNSend)->click();
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
+        forms().main.BTNSend->click();
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout-RS-232..."));
         QCOMPARE(sensor().line.rx_flag, 0);
     }
 
@@ -331,8 +331,8 @@ class TstTargets : public QObject {
         writeAll(file("old.ini"), "old");
         dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
         dialogs.overwrite = overwrite;
-        button(PA::RBTFile)->click();
-        button(PA::BTNSend)->click();
+        forms().main.RBTFile->click();
+        forms().main.BTNSend->click();
 
         QStringList expected{saveDialog("ORVAN-PARA.ini", "*.ini")};
         if (asked) expected << kOverwrite;
@@ -347,17 +347,17 @@ class TstTargets : public QObject {
     // A name typed without extension is saved under the mask's, where the
     // load dialog of the same kind lists it.
     void typedNameGetsTheMasksExtension_data() {
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("exportCfg"); // the export button instead of SEND
         QTest::addColumn<QString>("saved");
-        QTest::newRow("SEND to FILE") << QString(PA::BTNSend) << "mine.ini";
-        QTest::newRow("export") << QString(PA::BTNExportCfg) << "mine.cfg";
+        QTest::newRow("SEND to FILE") << false << "mine.ini";
+        QTest::newRow("export") << true << "mine.cfg";
     }
     void typedNameGetsTheMasksExtension() {
-        QFETCH(QString, control);
+        QFETCH(bool, exportCfg);
         QFETCH(QString, saved);
         dialogs.path = file("mine");
-        button(PA::RBTFile)->click();
-        button(qPrintable(control))->click();
+        forms().main.RBTFile->click();
+        (exportCfg ? forms().main.BTNExportCfg : forms().main.BTNSend)->click();
         QVERIFY(QFile::exists(file(saved)));
         QVERIFY(!QFile::exists(file("mine")));
     }
@@ -369,9 +369,9 @@ class TstTargets : public QObject {
         sensor().geometry.HWTYPE = 1;
         sensor().parameter = editedBlock();
         SetPanelValues();
-        button(PA::RBTFile)->click();
+        forms().main.RBTFile->click();
         dialogs.path = file("ORVAN-PARA.ini");
-        button(PA::BTNSend)->click();
+        forms().main.BTNSend->click();
         QCOMPARE(status(), QString("Parameter saved to file!"));
         const ParameterBlock saved = sensor().parameter;
         QCOMPARE(saved.para0[CcdOperationMode], uint16_t(1));
@@ -380,7 +380,7 @@ class TstTargets : public QObject {
         sensor().parameter = defaultParameters();
         sensor().line.stop_flag = 0; // as if a measurement were running
         dialogs.asked.clear();
-        button(PA::BTNGet)->click();
+        forms().main.BTNGet->click();
         QCOMPARE(sensor().line.stop_flag, 1);
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVAN-PARA.ini", "*.ini")});
@@ -420,8 +420,8 @@ class TstTargets : public QObject {
         writeAll(file("p.ini"), content);
         sensor().geometry.HWTYPE = uint16_t(hwtype);
         dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
-        button(PA::RBTFile)->click();
-        button(PA::BTNGet)->click();
+        forms().main.RBTFile->click();
+        forms().main.BTNGet->click();
         QCOMPARE(uint(sensor().parameter.para0[Power]), power);
         QCOMPARE(status(), shown);
         QVERIFY(fx.sim->requests().isEmpty());
@@ -447,7 +447,7 @@ class TstTargets : public QObject {
         writeAll(file("old.cfg"), "old");
         dialogs.path = chosen.isEmpty() ? QString() : file(chosen);
         dialogs.overwrite = overwrite;
-        button(PA::BTNExportCfg)->click();
+        forms().main.BTNExportCfg->click();
         QCOMPARE(dialogs.asked.value(0), saveDialog("ORVANpara.cfg", "*.cfg"));
         QCOMPARE(dialogs.asked.contains(kOverwrite), chosen == "old.cfg");
         QCOMPARE(status(), shown);
@@ -462,24 +462,24 @@ class TstTargets : public QObject {
         sensor().parameter = editedBlock();
         SetPanelValues();
         dialogs.path = file("ORVANpara.cfg");
-        button(PA::BTNExportCfg)->click();
+        forms().main.BTNExportCfg->click();
         const ParameterBlock exported = sensor().parameter;
 
         sensor().parameter = defaultParameters();
         SetPanelValues();
         dialogs.asked.clear();
-        button(PA::BTNImportCfg)->click();
+        forms().main.BTNImportCfg->click();
         QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVANpara.cfg", "*.cfg")});
         QCOMPARE(status(), QString("Parameter imported from .cfg file!"));
         QCOMPARE(values(sensor().parameter), values(exported));
 
         writeAll(file("ORVANpara.cfg"), "1\n2\n3\n");
-        button(PA::BTNImportCfg)->click();
+        forms().main.BTNImportCfg->click();
         QCOMPARE(status(), QString("Import failed - fewer than 30 numbers, parameters unchanged!"));
         QCOMPARE(values(sensor().parameter), values(exported));
 
         dialogs.path.clear();
-        button(PA::BTNImportCfg)->click();
+        forms().main.BTNImportCfg->click();
         QCOMPARE(status(), QString("Parameter import cancelled!"));
         QCOMPARE(values(sensor().parameter), values(exported));
     }

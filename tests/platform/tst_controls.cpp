@@ -64,17 +64,11 @@ class TstControls : public QObject {
 
   private slots:
     void initTestCase() {
-        button->setObjectName("BTN");
-        spin->setObjectName("NUM");
-        ring->setObjectName("RING");
         ring->addItems({"a", "b", "c"});
-        text->setObjectName("TEXT");
-        toggle->setObjectName("TOGGLE");
         toggle->setCheckable(true);
         toggle->move(0, 40);
         radioOn->move(0, 80);
         radioOff->move(0, 110);
-        box->setObjectName("TBOX");
         box->setReadOnly(true);
         box->move(0, 140);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
@@ -87,7 +81,7 @@ class TstControls : public QObject {
         seen.clear();
         InstallCtrlCallback(button, record);
         InstallCtrlCallback(toggle, record);
-        SetCtrlVal(&panel, "TOGGLE", 0);
+        setValue(toggle, false);
     }
 
     void buttonReportsLeftClickBeforeCommit() {
@@ -144,7 +138,7 @@ class TstControls : public QObject {
         QTest::newRow("Space key") << "space";
         QTest::newRow("accessible Toggle") << QAccessibleActionInterface::toggleAction();
         QTest::newRow("accessible Press") << QAccessibleActionInterface::pressAction();
-        QTest::newRow("SetCtrlVal") << "program";
+        QTest::newRow("setValue") << "program";
     }
     void toggleCommitsOncePerUserChange() {
         QFETCH(QString, source);
@@ -155,11 +149,11 @@ class TstControls : public QObject {
             QTest::keyClick(toggle, Qt::Key_Space);
             seen.removeAll(EVENT_KEYPRESS);
         } else if (source == "program") {
-            SetCtrlVal(&panel, "TOGGLE", 1);
+            setValue(toggle, true);
         } else {
             doAccessibleAction(toggle, source);
         }
-        QTRY_COMPARE(GetCtrlInt(&panel, "TOGGLE"), 1);
+        QTRY_VERIFY(toggle->isChecked());
         const QList<int> expected =
             source == "program" ? QList<int>{} : QList<int>{EVENT_LEFT_CLICK, EVENT_COMMIT};
         QTest::qWait(20);
@@ -212,14 +206,14 @@ class TstControls : public QObject {
     }
 
     void settingValuesRaisesNoCallback() {
-        SetCtrlVal(&panel, "NUM", 42);
-        SetCtrlVal(&panel, "RING", 2);
-        SetCtrlVal(&panel, "TEXT", QString("x"));
-        SetCtrlVal(&panel, "BTN", 1);
+        setValue(spin, 42);
+        setValue(ring, 2);
+        setValue(text, QString("x"));
+        setValue(button, true);
         QVERIFY(seen.isEmpty());
-        QCOMPARE(GetCtrlInt(&panel, "NUM"), 42);
-        QCOMPARE(GetCtrlInt(&panel, "RING"), 2);
-        QCOMPARE(GetCtrlText(&panel, "TEXT"), QString("x"));
+        QCOMPARE(spin->value(), 42);
+        QCOMPARE(ring->currentIndex(), 2);
+        QCOMPARE(text->text(), QString("x"));
     }
 
     void userEditsCommit() {

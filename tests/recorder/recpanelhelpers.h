@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the recorder's tests share: buttons pressed as a user would, and the
-// popup seam answered and recorded.
+// What the recorder's tests share: the popup seam answered and recorded.
 #pragma once
 
-#include "platform/controls.h"
 #include "platform/popups.h"
 
-#include <QAbstractButton>
 #include <QStringList>
-
-inline QAbstractButton* button(QWidget* panel, const char* name) {
-    return static_cast<QAbstractButton*>(Ctrl(panel, name));
-}
 
 // Answers every question with `answer` and every file dialog with `chosen`;
 // `asked` holds "title|text" of each question and "dir|name|mask|title" of

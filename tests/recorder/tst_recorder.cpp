@@ -15,7 +15,7 @@
 #include "platform/popups.h"
 #include "recorder/recorder.h"
 #include "recorder/recpanelhelpers.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/ratedisplay.h"
 
 #include <QAbstractButton>
@@ -50,7 +50,7 @@ QList<QByteArray> linesOf(const QByteArray& text) {
 }
 
 QColor boxColour(QPalette::ColorRole role) {
-    return Ctrl(pRec, REC::RECSTATUS)->palette().color(role);
+    return forms().recorder.RECSTATUS->palette().color(role);
 }
 } // namespace
 
@@ -79,11 +79,11 @@ class TstRecorder : public QObject {
         });
         rowWatch->start(1);
     }
-    void record() { button(pRec, REC::CBTNStartRecord)->click(); }
+    void record() { forms().recorder.CBTNStartRecord->click(); }
     void setUpRecording(int mode, int samples, double increment) {
-        SetCtrlVal(pRec, REC::DROPrs232mode, mode);
-        SetCtrlVal(pRec, REC::NUMsample, samples);
-        SetCtrlVal(pRec, REC::NUMinctime, increment);
+        setValue(forms().recorder.DROPrs232mode, mode);
+        setValue(forms().recorder.NUMsample, samples);
+        setValue(forms().recorder.NUMinctime, increment);
         fx.sim->model().ram[1][Rs232Mode] = uint16_t(mode);
     }
     QList<QByteArray> rows() { return linesOf(readAll(recordPath)).mid(7); }
@@ -130,10 +130,10 @@ class TstRecorder : public QObject {
         QStringList whileRecording;
         afterRows([&](int n) {
             if (n != 1) return;
-            for (const char* c : {PA::BTNRun, PA::BTNVideo})
-                if (CtrlDimmed(pPA, c)) whileRecording << c;
-            if (CtrlDimmed(pPara2, PARA2::ButtonTeach)) whileRecording << "Teach";
-            if (CtrlDimmed(pRec, REC::CBTNStartRecord)) whileRecording << "Start";
+            for (QPushButton* b : {forms().main.BTNRun, forms().main.BTNVideo})
+                if (!b->isEnabled()) whileRecording << b->objectName();
+            if (!forms().para2.ButtonTeach->isEnabled()) whileRecording << "Teach";
+            if (!forms().recorder.CBTNStartRecord->isEnabled()) whileRecording << "Start";
             if (boxColour(QPalette::Base) == QColor(0x008000)) whileRecording << "green";
         });
         const double start = Timer();
@@ -214,7 +214,7 @@ class TstRecorder : public QObject {
         QTimer trigger;
         QStringList boxBeforeTrigger;
         connect(&trigger, &QTimer::timeout, this, [&] {
-            boxBeforeTrigger << GetCtrlText(pRec, REC::RECSTATUS);
+            boxBeforeTrigger << forms().recorder.RECSTATUS->text();
             fx.sim->triggerRecorderFrame();
         });
         trigger.start(30);
@@ -340,24 +340,24 @@ class TstRecorder : public QObject {
         if (how == "silent") fx.sim->setSilentAfter(2);
         afterRows([&](int n) {
             if (n != 2) return;
-            if (how == "recorder stop") button(pRec, REC::PICBTNStopRecord)->click();
-            if (how == "main stop") button(pPA, PA::BTNStop)->click();
+            if (how == "recorder stop") forms().recorder.PICBTNStopRecord->click();
+            if (how == "main stop") forms().main.BTNStop->click();
         });
         record();
         QCOMPARE(rows().size(), rowsKept);
         QCOMPARE(sensor().line.stop_flag, stopFlag);
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), box);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), line);
+        QCOMPARE(forms().recorder.RECSTATUS->text(), box);
+        QCOMPARE(forms().main.STATUSLINE->text(), line);
         QCOMPARE(boxColour(QPalette::Base), back);
         if (how == "complete") {
             QCOMPARE(boxColour(QPalette::Text), QColor(0x0000FF));
-            QVERIFY(!Ctrl(pRec, REC::RECSTATUS)->font().bold());
+            QVERIFY(!forms().recorder.RECSTATUS->font().bold());
         }
         if (how == "recorder stop") QVERIFY(sequence(fx.sim->requests()).contains("0/0"));
-        for (const char* c : {PA::BTNRun, PA::BTNVideo})
-            QVERIFY(!CtrlDimmed(pPA, c));
-        QVERIFY(!CtrlDimmed(pPara2, PARA2::ButtonTeach));
-        QVERIFY(!CtrlDimmed(pRec, REC::CBTNStartRecord));
+        QVERIFY(forms().main.BTNRun->isEnabled());
+        QVERIFY(forms().main.BTNVideo->isEnabled());
+        QVERIFY(forms().para2.ButtonTeach->isEnabled());
+        QVERIFY(forms().recorder.CBTNStartRecord->isEnabled());
     }
 
     // A Stop clicked after a frame arrived and before its row was written
@@ -369,11 +369,11 @@ class TstRecorder : public QObject {
         connect(fx.sim.get(), &SensorSim::replySent, this, [sent](const QByteArray&) {
             if (++*sent != 2) return;
             QTRY_COMPARE(sensor().line.rx_flag, int(RX_RECORDER));
-            CallCtrlCallback(Ctrl(pRec, REC::PICBTNStopRecord), EVENT_LEFT_CLICK);
+            CallCtrlCallback(forms().recorder.PICBTNStopRecord, EVENT_LEFT_CLICK);
         });
         record();
         QCOMPARE(rows(), (QList<QByteArray>{rowOf(recorderFrames[0]), rowOf(recorderFrames[1])}));
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-RECORDER STOPPED!"));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-RECORDER STOPPED!"));
     }
 
     // A line that fails mid-recording ends it with the time-out state and
@@ -406,8 +406,8 @@ class TstRecorder : public QObject {
             });
         record();
         QCOMPARE(rows().size(), 2);
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), box);
-        QVERIFY(!CtrlDimmed(pRec, REC::CBTNStartRecord));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), box);
+        QVERIFY(forms().recorder.CBTNStartRecord->isEnabled());
     }
 
     // A record file that cannot be created ends the recording before its first
@@ -417,12 +417,12 @@ class TstRecorder : public QObject {
         setUpRecording(RecPolled, 5, 0.02);
         record();
         QVERIFY(fx.sim->requests().isEmpty());
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
-        QVERIFY2(GetCtrlText(pPA, PA::STATUSLINE).startsWith("Data-Recorder error - record file: "),
-                 qPrintable(GetCtrlText(pPA, PA::STATUSLINE)));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-REC. ERROR - RECORD FILE!"));
+        QVERIFY2(forms().main.STATUSLINE->text().startsWith("Data-Recorder error - record file: "),
+                 qPrintable(forms().main.STATUSLINE->text()));
         QCOMPARE(boxColour(QPalette::Base), QColor(0xFF0000));
         QCOMPARE(rec.end, RecEnd::FileError);
-        QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
+        QVERIFY(forms().main.BTNRun->isEnabled());
     }
 
     // The file stops growing mid-recording (here: the file size limit of the
@@ -443,7 +443,7 @@ class TstRecorder : public QObject {
         std::signal(SIGXFSZ, oldHandler);
 
         QCOMPARE(rec.end, RecEnd::FileError);
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-REC. ERROR - RECORD FILE!"));
         const QList<QByteArray> written = rows();
         QVERIFY(!written.isEmpty());
         for (int i = 0; i < written.size(); ++i)
@@ -474,8 +474,8 @@ class TstRecorder : public QObject {
         });
         record();
         QCOMPARE(rec.end, RecEnd::FileError);
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE),
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-REC. ERROR - RECORD FILE!"));
+        QCOMPARE(forms().main.STATUSLINE->text(),
                  "Data-Recorder error - record file: " + QString::fromLocal8Bit(strerror(error)));
     }
 
@@ -505,7 +505,7 @@ class TstRecorder : public QObject {
         if (victimExists) QCOMPARE(rows().size(), 2);
         if (!victimExists) {
             QVERIFY(fx.sim->requests().isEmpty());
-            QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-REC. ERROR - RECORD FILE!"));
+            QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-REC. ERROR - RECORD FILE!"));
         }
     }
 
@@ -514,13 +514,13 @@ class TstRecorder : public QObject {
         writeAll(recordPath, "an earlier recording\r\n");
         popups.answer = false;
         setUpRecording(RecPolled, 5, 0.02);
-        SetCtrlVal(pRec, REC::RECSTATUS, QString("before"));
+        setValue(forms().recorder.RECSTATUS, QString("before"));
         record();
         QCOMPARE(popups.asked, QStringList{"ATTENTION !|File already exist - overwrite ?"});
         QCOMPARE(readAll(recordPath), QByteArray("an earlier recording\r\n"));
         QVERIFY(fx.sim->requests().isEmpty());
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("before"));
-        QVERIFY(!CtrlDimmed(pRec, REC::CBTNStartRecord));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("before"));
+        QVERIFY(forms().recorder.CBTNStartRecord->isEnabled());
     }
 
     // A sample count of 0 writes the header only and completes, even with an
@@ -537,18 +537,18 @@ class TstRecorder : public QObject {
         record();
         QCOMPARE(linesOf(readAll(recordPath)).size(), 7);
         QVERIFY(fx.sim->requests().isEmpty());
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-RECORDER COMPLETED!"));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-RECORDER COMPLETED!"));
     }
 
     // Stopped within its first increment: nothing was asked for, the header
     // stays.
     void stoppedWithinTheFirstIncrement() {
         setUpRecording(RecPolled, 5, 2.0);
-        QTimer::singleShot(100, [] { button(pRec, REC::PICBTNStopRecord)->click(); });
+        QTimer::singleShot(100, [] { forms().recorder.PICBTNStopRecord->click(); });
         record();
         QCOMPARE(sequence(fx.sim->requests()), QStringList{"0/0"});
         QCOMPARE(linesOf(readAll(recordPath)).size(), 7);
-        QCOMPARE(GetCtrlText(pRec, REC::RECSTATUS), QString("DATA-RECORDER STOPPED!"));
+        QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-RECORDER STOPPED!"));
     }
 
     // Closing the main window during a recording ends it: the rows so far
@@ -606,24 +606,24 @@ class TstRecorder : public QObject {
         const auto pxBand =
             band ? std::optional(pixelBand(2048, band, band)) : std::optional<ToleranceBand>();
         const auto umBand = pxBand ? std::optional(micrometreBand(*pxBand, 2048, 32777)) : pxBand;
-        auto shows = [](const char* field, std::optional<double> expected) {
-            const QString text = GetCtrlText(pRec, field);
+        auto shows = [](const QLineEdit* field, std::optional<double> expected) {
+            const QString text = field->text();
             if (!expected) return text == QString("\u2014");
             return qAbs(text.toDouble() - *expected) <= 0.01 * qMax(1.0, qAbs(*expected));
         };
-        QCOMPARE(GetCtrlText(pRec, REC::PXCOUNT), QString::number(samples));
-        QVERIFY(shows(REC::PXMEAN, px.mean()));
-        QVERIFY(shows(REC::PXSDEV, px.standardDeviation()));
-        QVERIFY(shows(REC::PXRANGE, px.range()));
-        QVERIFY(shows(REC::PXCP, px.cp(pxBand)));
-        QVERIFY(shows(REC::PXCPK, px.cpk(pxBand)));
-        QVERIFY(shows(REC::UMMEAN, um.mean()));
-        QVERIFY(shows(REC::UMMIN, um.minimum()));
-        QVERIFY(shows(REC::UMMAX, um.maximum()));
-        QVERIFY(shows(REC::UMCP, um.cp(umBand)));
-        QVERIFY(shows(REC::UMCPK, um.cpk(umBand)));
-        QCOMPARE(GetCtrlText(pRec, REC::UMSDEV) == QString("\u2014"), samples < 2);
-        QCOMPARE(GetCtrlText(pRec, REC::PXCP) == QString("\u2014"), samples < 2 || !band);
+        QCOMPARE(forms().recorder.PXCOUNT->text(), QString::number(samples));
+        QVERIFY(shows(forms().recorder.PXMEAN, px.mean()));
+        QVERIFY(shows(forms().recorder.PXSDEV, px.standardDeviation()));
+        QVERIFY(shows(forms().recorder.PXRANGE, px.range()));
+        QVERIFY(shows(forms().recorder.PXCP, px.cp(pxBand)));
+        QVERIFY(shows(forms().recorder.PXCPK, px.cpk(pxBand)));
+        QVERIFY(shows(forms().recorder.UMMEAN, um.mean()));
+        QVERIFY(shows(forms().recorder.UMMIN, um.minimum()));
+        QVERIFY(shows(forms().recorder.UMMAX, um.maximum()));
+        QVERIFY(shows(forms().recorder.UMCP, um.cp(umBand)));
+        QVERIFY(shows(forms().recorder.UMCPK, um.cpk(umBand)));
+        QCOMPARE(forms().recorder.UMSDEV->text() == QString("\u2014"), samples < 2);
+        QCOMPARE(forms().recorder.PXCP->text() == QString("\u2014"), samples < 2 || !band);
     }
 };
 

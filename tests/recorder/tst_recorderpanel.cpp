@@ -4,9 +4,10 @@
 #include "fileutil.h"
 #include "link/simfixture.h"
 #include "platform/appdir.h"
+#include "platform/controls.h"
 #include "recorder/recorder.h"
 #include "recorder/recpanelhelpers.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QFile>
 
@@ -45,11 +46,11 @@ class TstRecorderPanel : public QObject {
         QFETCH(int, mode);
         QFETCH(bool, incrementDimmed);
         QFETCH(int, triggerMode);
-        SetCtrlVal(pPara2, PARA2::DROP_TrigMode, 3);
-        SetCtrlVal(pRec, REC::DROPrs232mode, mode);
-        CallCtrlCallback(Ctrl(pRec, REC::DROPrs232mode), EVENT_COMMIT);
-        QCOMPARE(CtrlDimmed(pRec, REC::NUMinctime), incrementDimmed);
-        QCOMPARE(GetCtrlInt(pPara2, PARA2::DROP_TrigMode), triggerMode);
+        setValue(forms().para2.DROP_TrigMode, 3);
+        setValue(forms().recorder.DROPrs232mode, mode);
+        CallCtrlCallback(forms().recorder.DROPrs232mode, EVENT_COMMIT);
+        QCOMPARE(!forms().recorder.NUMinctime->isEnabled(), incrementDimmed);
+        QCOMPARE(forms().para2.DROP_TrigMode->currentIndex(), triggerMode);
     }
 
     // Editing the samples or the increment shows samples x increment as days,
@@ -72,28 +73,30 @@ class TstRecorderPanel : public QObject {
         QFETCH(bool, editIncrement);
         QFETCH(QList<int>, shown);
         showRecTime(7 * 86400 + 7 * 3600 + 7 * 60 + 7);
-        SetCtrlVal(pRec, REC::NUMsample, samples);
-        SetCtrlVal(pRec, REC::NUMinctime, increment);
-        const char* edited = editIncrement ? REC::NUMinctime : REC::NUMsample;
-        CallCtrlCallback(Ctrl(pRec, edited), EVENT_COMMIT);
-        QCOMPARE((QList<int>{GetCtrlInt(pRec, REC::RECDAYS), GetCtrlInt(pRec, REC::RECHOURS),
-                             GetCtrlInt(pRec, REC::RECMINUTES), GetCtrlInt(pRec, REC::RECSECONDS)}),
+        setValue(forms().recorder.NUMsample, samples);
+        setValue(forms().recorder.NUMinctime, increment);
+        QWidget* edited = editIncrement ? static_cast<QWidget*>(forms().recorder.NUMinctime)
+                                        : forms().recorder.NUMsample;
+        CallCtrlCallback(edited, EVENT_COMMIT);
+        QCOMPARE((QList<int>{forms().recorder.RECDAYS->value(), forms().recorder.RECHOURS->value(),
+                             forms().recorder.RECMINUTES->value(),
+                             forms().recorder.RECSECONDS->value()}),
                  shown);
     }
 
     // The service increment 8527 shows and enables the X-FLASH write button
     // and enables the slope field; another value afterwards does not undo it.
     void serviceIncrementOpensXFlashControls() {
-        SetCtrlVisible(pCalib, CALIB::WriteXFLASH, false);
-        SetCtrlDimmed(pCalib, CALIB::WriteXFLASH, true);
-        SetCtrlDimmed(pCalib, CALIB::SLOPE, true);
+        forms().calib.WriteXFLASH->setVisible(false);
+        forms().calib.WriteXFLASH->setEnabled(false);
+        forms().calib.SLOPE->setEnabled(false);
         for (double increment : {8527.5, 8527.0, 1.0}) {
-            SetCtrlVal(pRec, REC::NUMinctime, increment);
-            CallCtrlCallback(Ctrl(pRec, REC::NUMinctime), EVENT_COMMIT);
+            setValue(forms().recorder.NUMinctime, increment);
+            CallCtrlCallback(forms().recorder.NUMinctime, EVENT_COMMIT);
             const bool opened = increment != 8527.5;
-            QCOMPARE(CtrlVisible(pCalib, CALIB::WriteXFLASH), opened);
-            QCOMPARE(CtrlDimmed(pCalib, CALIB::WriteXFLASH), !opened);
-            QCOMPARE(CtrlDimmed(pCalib, CALIB::SLOPE), !opened);
+            QCOMPARE(!forms().calib.WriteXFLASH->isHidden(), opened);
+            QCOMPARE(!forms().calib.WriteXFLASH->isEnabled(), !opened);
+            QCOMPARE(!forms().calib.SLOPE->isEnabled(), !opened);
         }
     }
 
@@ -116,18 +119,18 @@ class TstRecorderPanel : public QObject {
         QFETCH(bool, exists);
         QFETCH(bool, overwrite);
         QFETCH(QString, recordFile);
-        SetCtrlVal(pRec, REC::RECFILE, recordPath);
+        setValue(forms().recorder.RECFILE, recordPath);
         popups.chosen = chosen.isEmpty() ? QString() : fx.dir.filePath(chosen);
         popups.answer = overwrite;
         if (exists) writeAll(popups.chosen, "earlier");
-        button(pRec, REC::PICBTNrecfile)->click();
+        forms().recorder.PICBTNrecfile->click();
         QCOMPARE(popups.asked.value(0),
                  fx.dir.path() + "|RECORD.DAT|*.dat|ORVAN-Series Recorder-File:");
         if (exists)
             QCOMPARE(popups.asked.value(1),
                      QString("ATTENTION!|Output-File already exist! - Overwrite ?"));
         QCOMPARE(paths.rec_fname, fx.dir.filePath(recordFile));
-        QCOMPARE(GetCtrlText(pRec, REC::RECFILE), fx.dir.filePath(recordFile));
+        QCOMPARE(forms().recorder.RECFILE->toPlainText(), fx.dir.filePath(recordFile));
         if (exists) QCOMPARE(QFile::exists(popups.chosen), !overwrite);
     }
 };

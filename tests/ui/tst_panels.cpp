@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Guards the panel definitions that code relies on: the object names of
-// ui/ids.h, keyboard and screen-reader access, ring entries and start state.
+// Guards the panel definitions that code relies on: the object names the
+// link still uses (ui/ids.h), keyboard and screen-reader access, ring entries
+// and start state.
+#include "ui/forms.h"
 #include "ui/ids.h"
-#include "ui_calibpanel.h"
-#include "ui_connpanel.h"
-#include "ui_mainpanel.h"
-#include "ui_para1panel.h"
-#include "ui_para2panel.h"
-#include "ui_recorderpanel.h"
 
 #include <QSet>
 #include <QTest>
@@ -46,18 +42,34 @@ std::span<const char* const> idsOf(int panel) {
     switch (panel) {
     case kMain:
         return PA::ALL;
-    case kPara1:
-        return PARA1::ALL;
     case kPara2:
         return PARA2::ALL;
-    case kRec:
-        return REC::ALL;
     case kCalib:
         return CALIB::ALL;
-    default:
+    case kConn:
         return CONN::ALL;
+    default:
+        return {};
     }
 }
+
+// The six panels built from their forms, as the shell builds them.
+struct BuiltPanels {
+    PanelForms forms{};
+    QWidget main, para1, para2, rec, calib, conn;
+    BuiltPanels() {
+        forms.main.setupUi(&main);
+        forms.para1.setupUi(&para1);
+        forms.para2.setupUi(&para2);
+        forms.recorder.setupUi(&rec);
+        forms.calib.setupUi(&calib);
+        forms.connection.setupUi(&conn);
+    }
+};
+
+// A control named in a row, found in the forms once the panels are built.
+using RingOf = QComboBox* (*)(const PanelForms&);
+using ControlOf = QWidget* (*)(const PanelForms&);
 
 // Widgets the panel definition names, without the ones Qt creates inside
 // composite widgets (spin-box editors, viewports, scroll bars).
@@ -67,10 +79,6 @@ QList<QWidget*> namedWidgets(QWidget* panel) {
         if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
             named << w;
     return named;
-}
-
-bool isCaptionOrFrame(const QString& name) {
-    return name.startsWith(QLatin1String("LBL")) || name.startsWith(QLatin1String("GRP"));
 }
 
 void addPanelRows() {
@@ -84,6 +92,9 @@ void addPanelRows() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RingOf)
+Q_DECLARE_METATYPE(ControlOf)
 
 class TstPanels : public QObject {
     Q_OBJECT
@@ -99,19 +110,13 @@ class TstPanels : public QObject {
     void hiddenAtStart();
 };
 
-// Every listed name is exactly one control of its panel, and every control
-// of the panel is listed, so a rename on either side is caught.
+// Every name the link uses is exactly one control of its panel, so a rename
+// in a panel definition is caught here and not by the running console.
 void TstPanels::idsMatchPanel() {
     QFETCH(int, panel);
     const auto widget = makePanel(panel);
-    QSet<QString> listed;
-    for (const char* id : idsOf(panel)) {
-        listed << QLatin1String(id);
+    for (const char* id : idsOf(panel))
         QCOMPARE(widget->findChildren<QWidget*>(QLatin1String(id)).size(), 1);
-    }
-    for (QWidget* w : namedWidgets(widget.get()))
-        if (!isCaptionOrFrame(w->objectName()))
-            QVERIFY2(listed.contains(w->objectName()), qPrintable(w->objectName()));
 }
 
 // The child panels are children of the main panel and controls are looked up
@@ -145,60 +150,73 @@ void TstPanels::accessible() {
 // Rings stand for values by entry index, so each needs an entry for every
 // value the parameter limits let through; some entry texts are fixed.
 void TstPanels::ringEntries_data() {
-    QTest::addColumn<int>("panel");
-    QTest::addColumn<QString>("ring");
+    QTest::addColumn<RingOf>("ring");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("texts"); // empty: any texts
-    QTest::newRow("evaluation mode") << int(kPara1) << PARA1::DROPevalmode << 5 << QStringList();
-    QTest::newRow("hardware mode") << int(kPara1) << PARA1::DROPhardware << 4 << QStringList();
-    QTest::newRow("polarity") << int(kPara1) << PARA1::DROPpolarity << 2 << QStringList();
-    QTest::newRow("average") << int(kPara1) << PARA1::DROPaverage << 257 << QStringList();
-    QTest::newRow("analog out") << int(kPara1) << PARA1::DROPanaMode << 8 << QStringList();
-    QTest::newRow("trigger") << int(kPara2) << PARA2::DROP_TrigMode << 5 << QStringList();
-    QTest::newRow("filter") << int(kPara2) << PARA2::DROP_FilterType << 65 << QStringList();
+    QTest::newRow("evaluation mode")
+        << RingOf([](const PanelForms& f) { return f.para1.DROPevalmode; }) << 5 << QStringList();
+    QTest::newRow("hardware mode")
+        << RingOf([](const PanelForms& f) { return f.para1.DROPhardware; }) << 4 << QStringList();
+    QTest::newRow("polarity") << RingOf([](const PanelForms& f) { return f.para1.DROPpolarity; })
+                              << 2 << QStringList();
+    QTest::newRow("average") << RingOf([](const PanelForms& f) { return f.para1.DROPaverage; })
+                             << 257 << QStringList();
+    QTest::newRow("analog out") << RingOf([](const PanelForms& f) { return f.para1.DROPanaMode; })
+                                << 8 << QStringList();
+    QTest::newRow("trigger") << RingOf([](const PanelForms& f) { return f.para2.DROP_TrigMode; })
+                             << 5 << QStringList();
+    QTest::newRow("filter") << RingOf([](const PanelForms& f) { return f.para2.DROP_FilterType; })
+                            << 65 << QStringList();
     QTest::newRow("threshold mode")
-        << int(kPara2) << PARA2::DROPvthdmode << 2 << QStringList{"FIXED", "AUTO"};
+        << RingOf([](const PanelForms& f) { return f.para2.DROPvthdmode; }) << 2
+        << QStringList{"FIXED", "AUTO"};
     QTest::newRow("threshold source")
-        << int(kPara2) << PARA2::THDSOURCE << 2 << QStringList{"RAM", "EEPROM"};
-    QTest::newRow("rs-232 mode") << int(kRec) << REC::DROPrs232mode << 5 << QStringList();
-    QTest::newRow("baud rate") << int(kConn) << CONN::DROPBaudRate << 5
-                               << QStringList{"9600", "19200", "38400", "57600", "115200"};
+        << RingOf([](const PanelForms& f) { return f.para2.THDSOURCE; }) << 2
+        << QStringList{"RAM", "EEPROM"};
+    QTest::newRow("rs-232 mode") << RingOf([](const PanelForms& f) {
+        return f.recorder.DROPrs232mode;
+    }) << 5 << QStringList();
+    QTest::newRow("baud rate") << RingOf([](const PanelForms& f) {
+        return f.connection.DROPBaudRate;
+    }) << 5 << QStringList{"9600", "19200", "38400", "57600", "115200"};
     QTest::newRow("connection type")
-        << int(kConn) << CONN::DROPCommType << 2 << QStringList{"RS-232", "TCP/IP"};
+        << RingOf([](const PanelForms& f) { return f.connection.DROPCommType; }) << 2
+        << QStringList{"RS-232", "TCP/IP"};
 }
 
 void TstPanels::ringEntries() {
-    QFETCH(int, panel);
-    QFETCH(QString, ring);
+    QFETCH(RingOf, ring);
     QFETCH(int, count);
     QFETCH(QStringList, texts);
-    const auto widget = makePanel(panel);
-    auto* box = widget->findChild<QComboBox*>(ring);
-    QVERIFY(box);
+    const BuiltPanels panels;
+    QComboBox* box = ring(panels.forms);
     QCOMPARE(box->count(), count);
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(box->itemText(i), texts.at(i));
 }
 
 void TstPanels::hiddenAtStart_data() {
-    QTest::addColumn<int>("panel");
-    QTest::addColumn<QString>("control");
-    QTest::newRow("main help box") << int(kMain) << PA::HelpText1;
-    QTest::newRow("graph help box") << int(kMain) << PA::HelpText2;
-    QTest::newRow("connection help box") << int(kConn) << CONN::HelpText3;
-    QTest::newRow("ip address") << int(kConn) << CONN::EDITIpAdress;
-    QTest::newRow("x-flash write") << int(kCalib) << CALIB::WriteXFLASH;
-    QTest::newRow("distance toggle") << int(kCalib) << CALIB::TOGBTN_DivCorrection;
+    QTest::addColumn<ControlOf>("control");
+    QTest::newRow("main help box")
+        << ControlOf([](const PanelForms& f) -> QWidget* { return f.main.HelpText1; });
+    QTest::newRow("graph help box")
+        << ControlOf([](const PanelForms& f) -> QWidget* { return f.main.HelpText2; });
+    QTest::newRow("connection help box")
+        << ControlOf([](const PanelForms& f) -> QWidget* { return f.connection.HelpText3; });
+    QTest::newRow("ip address") << ControlOf(
+        [](const PanelForms& f) -> QWidget* { return f.connection.EDITIpAdress; });
+    QTest::newRow("x-flash write")
+        << ControlOf([](const PanelForms& f) -> QWidget* { return f.calib.WriteXFLASH; });
+    QTest::newRow("distance toggle")
+        << ControlOf([](const PanelForms& f) -> QWidget* { return f.calib.TOGBTN_DivCorrection; });
 }
 
 // Shown only by their own mechanisms; showing the panel must not reveal them.
 void TstPanels::hiddenAtStart() {
-    QFETCH(int, panel);
-    QFETCH(QString, control);
-    const auto widget = makePanel(panel);
-    widget->show();
-    QWidget* w = widget->findChild<QWidget*>(control);
-    QVERIFY(w);
+    QFETCH(ControlOf, control);
+    const BuiltPanels panels;
+    QWidget* w = control(panels.forms);
+    w->window()->show();
     QVERIFY(!w->isVisible());
 }
 

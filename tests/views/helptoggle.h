@@ -9,21 +9,19 @@
 #include "platform/help.h"
 #include "platform/panels.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
-inline void checkHelpToggle(const QString& control, const QString& boxName, QPoint at,
+inline void checkHelpToggle(QWidget* ctrl, QPlainTextEdit* helpBox, QPoint at,
                             const QString& text) {
-    const QByteArray box = boxName.toLatin1();
-    QWidget* ctrl = Ctrl(pPA, control.toLatin1().constData());
-    SetCtrlVisible(pPA, box.constData(), false);
+    helpBox->setVisible(false);
     CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
-    QVERIFY(CtrlVisible(pPA, box.constData()));
-    QWidget* helpBox = Ctrl(pPA, box.constData());
+    QVERIFY(!helpBox->isHidden());
     const QRect ctrlRect(ctrl->mapTo(pPA, QPoint()), ctrl->size());
     QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(at, helpBox->size()), ctrlRect, pPA->rect()));
-    QCOMPARE(GetCtrlText(pPA, box.constData()), text);
+    QCOMPARE(helpBox->toPlainText(), text);
     CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
-    QVERIFY(!CtrlVisible(pPA, box.constData()));
+    QVERIFY(helpBox->isHidden());
     CallCtrlCallback(ctrl, EVENT_COMMIT);
-    QVERIFY(!CtrlVisible(pPA, box.constData()));
+    QVERIFY(helpBox->isHidden());
 }

@@ -12,7 +12,7 @@
 #include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/stripchart.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/export.h"
 #include "views/ratedisplay.h"
 #include "views/rollgraph.h"
@@ -30,10 +30,6 @@
 #include <sys/resource.h>
 
 namespace {
-GraphCtrl* graph(const char* name) {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
-}
-
 // The rows of a CSV text, each split into numbers; the header apart.
 QList<QList<double>> csvRows(const QString& csv, QString* header) {
     QStringList lines = csv.split('\n', Qt::SkipEmptyParts);
@@ -111,10 +107,10 @@ class TstGraphExport : public QObject {
     }
 
     void axesCarryTitlesWithUnits() {
-        QCOMPARE(graph(PA::GRAPHVideo)->axisCaption(VAL_XAXIS), QString("pixel"));
-        QCOMPARE(graph(PA::GRAPHVideo)->axisCaption(VAL_LEFT_YAXIS), QString("ADC counts"));
-        QCOMPARE(graph(PA::BARGRAPH)->axisCaption(VAL_XAXIS), QString("pixel"));
-        auto* roll = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+        QCOMPARE(forms().main.GRAPHVideo->axisCaption(VAL_XAXIS), QString("pixel"));
+        QCOMPARE(forms().main.GRAPHVideo->axisCaption(VAL_LEFT_YAXIS), QString("ADC counts"));
+        QCOMPARE(forms().main.BARGRAPH->axisCaption(VAL_XAXIS), QString("pixel"));
+        auto* roll = forms().main.GRAPHRaw;
         QCOMPARE(roll->axisCaption(VAL_XAXIS), QString("samples ago"));
         QCOMPARE(roll->axisCaption(VAL_LEFT_YAXIS), QString("pixel"));
     }
@@ -123,8 +119,8 @@ class TstGraphExport : public QObject {
     void videoAndBarGraphShareTheXMapping() {
         sensor().video.adcbuf.fill(500);
         updateVideoView();
-        const PlotMapping v = graph(PA::GRAPHVideo)->currentMapping();
-        const PlotMapping b = graph(PA::BARGRAPH)->currentMapping();
+        const PlotMapping v = forms().main.GRAPHVideo->currentMapping();
+        const PlotMapping b = forms().main.BARGRAPH->currentMapping();
         for (double pixel : {1.0, 1000.0, 2048.0, 4096.0})
             QCOMPARE(pv(v, pixel), pv(b, pixel));
     }
@@ -134,13 +130,13 @@ class TstGraphExport : public QObject {
         for (int i = 0; i < 256; ++i)
             sensor().video.adcbuf[i] = uint16_t((i * 37) % 1000);
         sensor().video.thdArray.fill(409);
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 0);
+        setValue(forms().para2.DROPvthdmode, 0);
         updateVideoView();
         QString header;
         const QList<QList<double>> rows = csvRows(videoProfileCsv(), &header);
         QCOMPARE(header, QString("pixel,video (ADC counts),threshold (ADC counts)"));
         QCOMPARE(rows.size(), 256);
-        const GraphCtrl* g = graph(PA::GRAPHVideo);
+        const GraphCtrl* g = forms().main.GRAPHVideo;
         const GraphPlot* profile = g->plot(g->plotHandles()[0]);
         const GraphPlot* threshold = g->plot(g->plotHandles()[1]);
         for (int i = 0; i < 256; ++i) {
@@ -160,7 +156,7 @@ class TstGraphExport : public QObject {
         const QList<QList<double>> rows = csvRows(rollHistoryCsv(), &header);
         QVERIFY(header.startsWith("samples ago,upper limit (pixel),lower limit (pixel)"));
         QCOMPARE(rows.size(), kRollSamples);
-        const auto* chart = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+        const auto* chart = forms().main.GRAPHRaw;
         for (int age = 0; age < kRollSamples; ++age) {
             QCOMPARE(rows[age][0], double(age));
             for (int t = 1; t <= kRollTraces; ++t)
@@ -171,7 +167,7 @@ class TstGraphExport : public QObject {
     }
 
     void emptyGraphsExportNothing() {
-        graph(PA::GRAPHVideo)->DeleteGraphPlot(-1);
+        forms().main.GRAPHVideo->DeleteGraphPlot(-1);
         QVERIFY(videoProfileCsv().isEmpty());
     }
 
@@ -184,7 +180,7 @@ class TstGraphExport : public QObject {
         QFETCH(QString, name);
         sensor().video.adcbuf.fill(500);
         updateVideoView();
-        GraphCtrl* g = graph(PA::GRAPHVideo);
+        GraphCtrl* g = forms().main.GRAPHVideo;
         const QString path = dir.filePath(name);
         QVERIFY(saveGraphImage(g, path));
         QFile file(path);

@@ -9,7 +9,7 @@
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "platform/stripchart.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/rollgraph.h"
 
 #include <QPalette>
@@ -22,7 +22,7 @@ constexpr uint32_t kGreen = kInToleranceColour, kRed = kOutOfToleranceColour;
 constexpr uint16_t kPixels = 4096;
 
 StripChartCtrl* chart() {
-    return static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+    return forms().main.GRAPHRaw;
 }
 
 // Trace t (1 … 6) of the history, oldest sample first.
@@ -51,7 +51,7 @@ class TstRollgraph : public QObject {
         resetConsoleState();
         sensor().parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
         sensor().parameter.para0[AnalogOutMode] = 0;
-        SetCtrlVal(pPA, PA::TOGGButtonZoom, 0);
+        setValue(forms().main.TOGGButtonZoom, false);
     }
 
     void model_data() {
@@ -194,11 +194,12 @@ class TstRollgraph : public QObject {
         QFETCH(double, yLow);
         QFETCH(double, yHigh);
         QFETCH(QColor, text);
-        SetCtrlVal(pPA, PA::TOGGButtonZoom, zoom ? 1 : 0);
+        setValue(forms().main.TOGGButtonZoom, zoom);
         frame(uint16_t(mvalue));
         QCOMPARE(chart()->axisRange(VAL_LEFT_YAXIS), (AxisRange{yLow, yHigh}));
-        for (const char* display : {PA::PIXELVALUE, PA::MMVALUE})
-            QCOMPARE(Ctrl(pPA, display)->palette().color(QPalette::Text), text);
+        for (QWidget* display :
+             std::initializer_list<QWidget*>{forms().main.PIXELVALUE, forms().main.MMVALUE})
+            QCOMPARE(display->palette().color(QPalette::Text), text);
     }
 
     void toleranceDisplays_data() {
@@ -219,35 +220,36 @@ class TstRollgraph : public QObject {
         sensor().parameter.umSlope = 2048;
         sensor().live.tol = 50;
         frame(512);
-        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), upperMm);
-        QCOMPARE(GetCtrlVal(pPA, PA::TOLLOW).toDouble(), lowerMm);
+        QCOMPARE(forms().main.TOLHIGH->value(), upperMm);
+        QCOMPARE(forms().main.TOLLOW->value(), lowerMm);
     }
 
     void help_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QPlainTextEdit*>("box");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
-        const QRect zoom = GetCtrlBoundingRect(pPA, PA::TOGGButtonZoom);
-        const QRect roll = GetCtrlBoundingRect(pPA, PA::GRAPHRaw);
+        const QRect zoom = boundingRect(pPA, forms().main.TOGGButtonZoom);
+        const QRect roll = boundingRect(pPA, forms().main.GRAPHRaw);
         QTest::newRow("zoom toggle")
-            << PA::TOGGButtonZoom << PA::HelpText1
+            << static_cast<QWidget*>(forms().main.TOGGButtonZoom) << forms().main.HelpText1
             << QPoint(zoom.left() + zoom.width() + 10, zoom.top() - 10)
             << "ZOOM-TOGGLE-BUTTON:\nActivate / Deactivate automatic\nzoom function for y-axis "
                "of \nmeasurement-values. RUN-mode";
         QTest::newRow("roll graph")
-            << PA::GRAPHRaw << PA::HelpText2 << QPoint(roll.left() + 80, roll.top() + 40)
+            << static_cast<QWidget*>(forms().main.GRAPHRaw) << forms().main.HelpText2
+            << QPoint(roll.left() + 80, roll.top() + 40)
             << "ROLL-GRAPH-WINDOW:\nVisualizes the actual measurement value\nin pixel. The Graph "
                "is displayed in a\n'roll-mode', the latest value is rolling from\nthe left "
                "(index=100) to the right.\nThe baudrate of the serial rs232-interface\nlimits "
                "the update-rate of this graph.";
     }
     void help() {
-        QFETCH(QString, control);
-        QFETCH(QString, boxName);
+        QFETCH(QWidget*, control);
+        QFETCH(QPlainTextEdit*, box);
         QFETCH(QPoint, at);
         QFETCH(QString, text);
-        checkHelpToggle(control, boxName, at, text);
+        checkHelpToggle(control, box, at, text);
     }
 };
 

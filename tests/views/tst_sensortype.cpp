@@ -7,7 +7,7 @@
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -34,20 +34,11 @@ QByteArray hardwareReply(uint16_t echo, uint16_t ccdtype) {
     return f;
 }
 
-GraphCtrl* graph(const char* name) {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
-}
 ModeSwitch* modeSwitch() {
-    return static_cast<ModeSwitch*>(Ctrl(pCalib, CALIB::BINSWopmode));
-}
-int decimals(const char* name) {
-    return static_cast<QDoubleSpinBox*>(Ctrl(pPA, name))->decimals();
-}
-QString caption(const char* name) {
-    return static_cast<QAbstractButton*>(Ctrl(pCalib, name))->text();
+    return forms().calib.BINSWopmode;
 }
 QString triggerEntry4() {
-    return static_cast<QComboBox*>(Ctrl(pPara2, PARA2::DROP_TrigMode))->itemText(3);
+    return forms().para2.DROP_TrigMode->itemText(3);
 }
 
 } // namespace
@@ -269,9 +260,9 @@ class TstSensortype : public QObject {
         const QByteArray expected = QByteArray::fromHex("0055000a0000"
                                                         "1234" +
                                                         QByteArray(26 * 2, '0') + "beef");
-        SetCtrlVal(pPara2, PARA2::THDSOURCE, 0);
-        SetCtrlVal(pCalib, CALIB::BINSWopmode, 1);
-        SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
+        setValue(forms().para2.THDSOURCE, 0);
+        setValue(forms().calib.BINSWopmode, true);
+        setValue(forms().calib.CheckStep1, true);
         QCOMPARE(sensor().GetHARDWAREInfo(), 1);
 
         const QList<QByteArray> requests = fx.sim->requests();
@@ -280,27 +271,29 @@ class TstSensortype : public QObject {
         QCOMPARE(sensor().parameter.command, uint16_t(10));
         QCOMPARE(sensor().parameter.argument, uint16_t(0));
 
-        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO).split('\n').value(0),
+        QCOMPARE(forms().calib.SENSORINFO->toPlainText().split('\n').value(0),
                  "-------- ORVAN-QM-8 DC --------");
         QCOMPARE(modeSwitch()->onText(), "DISTANCE-CORRECTION-ON");
         QCOMPARE(modeSwitch()->offText(), "DISTANCE-CORRECTION-OFF");
         QCOMPARE(modeSwitch()->text(), "DISTANCE-CORRECTION-ON");
-        QCOMPARE(GetCtrlInt(pPara2, PARA2::THDSOURCE), 1); // EEPROM
-        QVERIFY(CtrlDimmed(pPara2, PARA2::THDSOURCE));
+        QCOMPARE(forms().para2.THDSOURCE->currentIndex(), 1); // EEPROM
+        QVERIFY(!forms().para2.THDSOURCE->isEnabled());
         QCOMPARE(triggerEntry4(), "SAVE-VTHD->EE");
-        QVERIFY(!CtrlDimmed(pPara1, PARA1::DROPhardware));
+        QVERIFY(forms().para1.DROPhardware->isEnabled());
 
-        QCOMPARE(caption(CALIB::CheckStep1), "DISTANCE-1");
-        QCOMPARE(caption(CALIB::CheckStep2), "DISTANCE-2");
-        QVERIFY(GetCtrlInt(pCalib, CALIB::CheckStep1)); // the labels leave the steps' state alone
-        for (const char* name :
-             {CALIB::CheckStep1, CALIB::CheckStep2, CALIB::REFVALUE1, CALIB::REFVALUE2})
-            QVERIFY2(CtrlDimmed(pCalib, name), name);
-        for (const char* name : {CALIB::REFVALUE1, CALIB::REFVALUE2, CALIB::SLOPELEFT,
-                                 CALIB::SLOPERIGHT, CALIB::DISTMODE})
-            QVERIFY2(CtrlVisible(pCalib, name), name);
-        QVERIFY(!CtrlVisible(pCalib, CALIB::DIAMMODE1));
-        QVERIFY(!CtrlVisible(pCalib, CALIB::DIAMMODE2));
+        QCOMPARE(forms().calib.CheckStep1->text(), "DISTANCE-1");
+        QCOMPARE(forms().calib.CheckStep2->text(), "DISTANCE-2");
+        QVERIFY(forms().calib.CheckStep1->isChecked()); // the labels leave the steps' state alone
+        const Ui::CalibPanel& calib = forms().calib;
+        for (QWidget* w : std::initializer_list<QWidget*>{calib.CheckStep1, calib.CheckStep2,
+                                                          calib.REFVALUE1, calib.REFVALUE2})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{calib.REFVALUE1, calib.REFVALUE2, calib.SLOPELEFT,
+                                             calib.SLOPERIGHT, calib.DISTMODE})
+            QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
+        QVERIFY(forms().calib.DIAMMODE1->isHidden());
+        QVERIFY(forms().calib.DIAMMODE2->isHidden());
 
         QCOMPARE(sensor().geometry.softversion, uint16_t(313));
         QCOMPARE(sensor().geometry.HWTYPE, uint16_t(1));
@@ -308,42 +301,42 @@ class TstSensortype : public QObject {
         QCOMPARE(sensor().geometry.pixE, uint16_t(4096));
         QCOMPARE(sensor().geometry.ADCMAX, uint16_t(1024));
         QCOMPARE(sensor().geometry.xArray[255], 255.0 * 16);
-        QCOMPARE(graph(PA::GRAPHVideo)->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
-        QCOMPARE(graph(PA::GRAPHData)->axisRange(VAL_XAXIS), (AxisRange{1, 256}));
+        QCOMPARE(forms().main.GRAPHVideo->axisRange(VAL_XAXIS), (AxisRange{1, 4096}));
+        QCOMPARE(forms().main.GRAPHData->axisRange(VAL_XAXIS), (AxisRange{1, 256}));
     }
 
     // A known type with an unknown hardware code: only the type rules apply.
     void unknownHardwareCode() {
         connectSensor(3, 121, 310, 512);
-        SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
-        static_cast<QDoubleSpinBox*>(Ctrl(pPA, PA::MMVALUE))->setDecimals(2);
-        static_cast<QDoubleSpinBox*>(Ctrl(pPA, PA::TOLLOW))->setDecimals(2);
+        setValue(forms().calib.SENSORINFO, QStringLiteral("previous sensor"));
+        forms().main.MMVALUE->setDecimals(2);
+        forms().main.TOLLOW->setDecimals(2);
         sensor().geometry.HWTYPE = 3;
         sensor().geometry.pixE = 500;
         QCOMPARE(sensor().GetHARDWAREInfo(), 1);
-        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
+        QCOMPARE(forms().calib.SENSORINFO->toPlainText(), "previous sensor");
         QCOMPARE(sensor().geometry.HWTYPE, uint16_t(3));
         QCOMPARE(sensor().geometry.pixE, uint16_t(500));
-        QCOMPARE(decimals(PA::MMVALUE), 3);
-        QCOMPARE(decimals(PA::TOLLOW), 3);
+        QCOMPARE(forms().main.MMVALUE->decimals(), 3);
+        QCOMPARE(forms().main.TOLLOW->decimals(), 3);
         QCOMPARE(sensor().geometry.ADCMAX, uint16_t(256));
         QCOMPARE(sensor().geometry.ccdtype, uint16_t(3));
     }
 
     void unknownType() {
         connectSensor(7, 80, 310, 256);
-        SetCtrlDimmed(pPara1, PARA1::DROPhardware, false);
+        forms().para1.DROPhardware->setEnabled(true);
         sensor().geometry.HWTYPE = 3;
         QCOMPARE(sensor().GetHARDWAREInfo(), 1);
-        const QStringList lines = GetCtrlText(pCalib, CALIB::SENSORINFO).split('\n');
+        const QStringList lines = forms().calib.SENSORINFO->toPlainText().split('\n');
         QCOMPARE(lines, QStringList({"No information avialable!", QString(25, ' '),
                                      QString(25, ' '), QString(25, ' ')}));
-        QVERIFY(CtrlDimmed(pPara1, PARA1::DROPhardware));
+        QVERIFY(!forms().para1.DROPhardware->isEnabled());
         QCOMPARE(sensor().geometry.ADCMAX, uint16_t(1024));
         QCOMPARE(sensor().geometry.HWTYPE, uint16_t(1));
         QCOMPARE(sensor().geometry.pixE, uint16_t(4096));
-        QCOMPARE(decimals(PA::MMVALUE), 3);
-        QCOMPARE(decimals(PA::TOLHIGH), 2);
+        QCOMPARE(forms().main.MMVALUE->decimals(), 3);
+        QCOMPARE(forms().main.TOLHIGH->decimals(), 2);
     }
 
     // An unknown pixel count is drawn on a line of 1024 pixels, while the
@@ -356,13 +349,13 @@ class TstSensortype : public QObject {
         QCOMPARE(sensor().geometry.pixE, uint16_t(1024));
         QCOMPARE(sensor().geometry.xArray[1], 4.0);
         QCOMPARE(sensor().geometry.xArray[255], 1020.0);
-        QCOMPARE(graph(PA::GRAPHVideo)->axisRange(VAL_XAXIS), (AxisRange{1, 2000}));
+        QCOMPARE(forms().main.GRAPHVideo->axisRange(VAL_XAXIS), (AxisRange{1, 2000}));
     }
 
     void silentSensor() {
         connectSensor(1, 80, 313);
         fx.sim->setSilent(true);
-        SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
+        setValue(forms().calib.SENSORINFO, QStringLiteral("previous sensor"));
         QCOMPARE(sensor().GetHARDWAREInfo(), 0);
         QCOMPARE(sensor().status, "Timeout-RS-232...");
         QCOMPARE(fx.sim->requests().size(), 1);
@@ -370,7 +363,7 @@ class TstSensortype : public QObject {
         QCOMPARE(sensor().geometry.softversion, uint16_t(0));
         QCOMPARE(sensor().geometry.ccdvirtpixel, uint16_t(4096));
         QCOMPARE(sensor().geometry.HWTYPE, uint16_t(0));
-        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
+        QCOMPARE(forms().calib.SENSORINFO->toPlainText(), "previous sensor");
     }
 
     // Another frame instead of the reply (a wrong echo, a stale measurement
@@ -389,13 +382,13 @@ class TstSensortype : public QObject {
         SensorSim* sim = fx.sim.get();
         connect(sim, &SensorSim::requestReceived, sim,
                 [sim, typeWord] { sim->sendRaw(hardwareReply(uint16_t(typeWord), 4)); });
-        SetCtrlVal(pCalib, CALIB::SENSORINFO, QStringLiteral("previous sensor"));
+        setValue(forms().calib.SENSORINFO, QStringLiteral("previous sensor"));
         sensor().geometry.pixE = 500;
         const uint16_t pixels = sensor().geometry.ccdvirtpixel;
         QCOMPARE(sensor().GetHARDWAREInfo(), 0);
         QCOMPARE(sensor().geometry.ccdtype, uint16_t(0));
         QCOMPARE(sensor().geometry.ccdvirtpixel, pixels);
-        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO), "previous sensor");
+        QCOMPARE(forms().calib.SENSORINFO->toPlainText(), "previous sensor");
         QCOMPARE(sensor().geometry.pixE, uint16_t(500));
         QCOMPARE(sensor().geometry.HWTYPE, uint16_t(0));
         QCOMPARE(sensor().geometry.xArray[1], 4.0);

@@ -10,7 +10,7 @@
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/videoview.h"
 
 #include <QPalette>
@@ -36,12 +36,8 @@ QList<int> flatten(const BarGraphModel& m) {
     return spans;
 }
 
-GraphCtrl* graph(const char* name) {
-    return static_cast<GraphCtrl*>(Ctrl(pPA, name));
-}
-
-QColor textColour(const char* name) {
-    return Ctrl(pPA, name)->palette().color(QPalette::Text);
+QColor textColour(const QWidget* display) {
+    return display->palette().color(QPalette::Text);
 }
 
 std::vector<double> plotY(GraphCtrl* g, int index) {
@@ -116,7 +112,7 @@ class TstVideoview : public QObject {
         sensor().parameter.para0[AnalogOutMode] = uint16_t(mode);
         QCOMPARE(outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live), shown);
         PlotVIDEOBarGraph();
-        QCOMPARE(GetCtrlInt(pPA, PA::OUTVALUE), shown);
+        QCOMPARE(forms().main.OUTVALUE->value(), shown);
     }
 
     void limitsAndColour_data() {
@@ -298,7 +294,7 @@ class TstVideoview : public QObject {
         sensor().parameter.para0[EvalEnd] = 4000;
         PlotVIDEOBarGraph();
         PlotVIDEOBarGraph();
-        GraphCtrl* bar = graph(PA::BARGRAPH);
+        GraphCtrl* bar = forms().main.BARGRAPH;
         QCOMPARE(bar->plotCount(), 2);
         const GraphPlot* shadow = bar->plot(bar->plotHandles()[0]);
         QCOMPARE(shadow->rect, QRectF(QPointF(300, 0.25), QPointF(700, 1.0)));
@@ -322,31 +318,31 @@ class TstVideoview : public QObject {
         sensor().parameter.para0[AnalogOutMode] = 3;
         sensor().parameter.para0[HardwareMode] = 1;
         sensor().parameter.umSlope = 2048;
-        SetCtrlVal(pCalib, CALIB::CheckStep1, 1);
-        SetCtrlVal(pCalib, CALIB::CheckStep2, 0);
-        SetCtrlVal(pCalib, CALIB::LIVEVALUE2, 7);
+        setValue(forms().calib.CheckStep1, true);
+        setValue(forms().calib.CheckStep2, false);
+        setValue(forms().calib.LIVEVALUE2, 7);
         noteMeasurement(); // the displays are neutral until a measurement arrives
         PlotVIDEOBarGraph();
-        QCOMPARE(GetCtrlInt(pPA, PA::LEFTEDGE), 300);
-        QCOMPARE(GetCtrlInt(pPA, PA::RIGHTEDGE), 700);
-        QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), 520);
-        QCOMPARE(GetCtrlInt(pPA, PA::OUTVALUE), 800);
-        QCOMPARE(GetCtrlInt(pPA, PA::MAXVALUE), 900);
-        QCOMPARE(GetCtrlInt(pPA, PA::MINVALUE), 100);
-        QCOMPARE(GetCtrlText(pPA, PA::MMVALUE).toDouble(), 2.048);
-        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), 1.0);
-        QCOMPARE(GetCtrlVal(pPA, PA::TOLLOW).toDouble(), 1.0);
-        QCOMPARE(GetCtrlInt(pCalib, CALIB::SLOPELEFT), 11);
-        QCOMPARE(GetCtrlInt(pCalib, CALIB::SLOPERIGHT), 12);
-        QCOMPARE(GetCtrlInt(pCalib, CALIB::LIVEVALUE1), 520);
-        QCOMPARE(GetCtrlInt(pCalib, CALIB::LIVEVALUE2), 7);
+        QCOMPARE(forms().main.LEFTEDGE->value(), 300);
+        QCOMPARE(forms().main.RIGHTEDGE->value(), 700);
+        QCOMPARE(forms().main.PIXELVALUE->value(), 520);
+        QCOMPARE(forms().main.OUTVALUE->value(), 800);
+        QCOMPARE(forms().main.MAXVALUE->value(), 900);
+        QCOMPARE(forms().main.MINVALUE->value(), 100);
+        QCOMPARE(forms().main.MMVALUE->value(), 2.048);
+        QCOMPARE(forms().main.TOLHIGH->value(), 1.0);
+        QCOMPARE(forms().main.TOLLOW->value(), 1.0);
+        QCOMPARE(forms().calib.SLOPELEFT->value(), 11);
+        QCOMPARE(forms().calib.SLOPERIGHT->value(), 12);
+        QCOMPARE(forms().calib.LIVEVALUE1->value(), 520);
+        QCOMPARE(forms().calib.LIVEVALUE2->value(), 7);
         // Teach 512 ± 500 from the sensor: inside, so green text.
-        QCOMPARE(textColour(PA::PIXELVALUE), QColor(0, 0x80, 0));
-        QCOMPARE(textColour(PA::MMVALUE), QColor(0, 0x80, 0));
+        QCOMPARE(textColour(forms().main.PIXELVALUE), QColor(0, 0x80, 0));
+        QCOMPARE(textColour(forms().main.MMVALUE), QColor(0, 0x80, 0));
         sensor().live.Mvalue = 1013;
         PlotVIDEOBarGraph();
-        QCOMPARE(textColour(PA::PIXELVALUE), QColor(0xFF, 0, 0));
-        QCOMPARE(textColour(PA::MMVALUE), QColor(0xFF, 0, 0));
+        QCOMPARE(textColour(forms().main.PIXELVALUE), QColor(0xFF, 0, 0));
+        QCOMPARE(textColour(forms().main.MMVALUE), QColor(0xFF, 0, 0));
     }
 
     // Which threshold the profile is binarised against and which line is drawn.
@@ -368,12 +364,12 @@ class TstVideoview : public QObject {
         sensor().video.thdArrayEE.fill(200);
         sensor().video.thdArrayDYN.fill(300);
         QFETCH(int, thdMode);
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, thdMode);
+        setValue(forms().para2.DROPvthdmode, thdMode);
         QFETCH(bool, raw);
-        SetCtrlVal(pPA, PA::TOGGButtonRaw, raw ? 1 : 0);
+        setValue(forms().main.TOGGButtonRaw, raw ? 1 : 0);
         updateVideoView();
-        SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
-        GraphCtrl* g = graph(PA::GRAPHVideo);
+        setValue(forms().main.TOGGButtonRaw, false);
+        GraphCtrl* g = forms().main.GRAPHVideo;
         QCOMPARE(g->plotCount(), 2);
         QFETCH(int, sample);
         QCOMPARE(plotY(g, 0), std::vector<double>(256, sample));
@@ -398,13 +394,13 @@ class TstVideoview : public QObject {
         sensor().video.thdArrayEE.fill(200);
         sensor().live.Mvalue = 321;
         QFETCH(int, thdMode);
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, thdMode);
+        setValue(forms().para2.DROPvthdmode, thdMode);
         redrawStoredThreshold();
-        GraphCtrl* g = graph(PA::GRAPHVideo);
+        GraphCtrl* g = forms().main.GRAPHVideo;
         QFETCH(int, line);
         QCOMPARE(plotY(g, 1), std::vector<double>(256, line));
         QCOMPARE(g->axisRange(VAL_LEFT_YAXIS), (AxisRange{1, 4096}));
-        QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), 321);
+        QCOMPARE(forms().main.PIXELVALUE->value(), 321);
     }
 
     void rawToggleResetsLines() {
@@ -413,12 +409,12 @@ class TstVideoview : public QObject {
         sensor().parameter.para1[VideoThdAuto] = 50;
         sensor().video.thdArray.fill(7);
         sensor().video.thdArrayDYN.fill(7);
-        SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
-        CallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), EVENT_COMMIT);
+        setValue(forms().main.TOGGButtonRaw, false);
+        CallCtrlCallback(forms().main.TOGGButtonRaw, EVENT_COMMIT);
         QCOMPARE(sensor().video.thdArray[0], uint16_t(7)); // switching off changes nothing
-        SetCtrlVal(pPA, PA::TOGGButtonRaw, 1);
-        CallCtrlCallback(Ctrl(pPA, PA::TOGGButtonRaw), EVENT_COMMIT);
-        SetCtrlVal(pPA, PA::TOGGButtonRaw, 0);
+        setValue(forms().main.TOGGButtonRaw, true);
+        CallCtrlCallback(forms().main.TOGGButtonRaw, EVENT_COMMIT);
+        setValue(forms().main.TOGGButtonRaw, false);
         QVERIFY(std::all_of(sensor().video.thdArray.begin(), sensor().video.thdArray.end(),
                             [](uint16_t v) { return v == 409; }));
         QVERIFY(std::all_of(sensor().video.thdArrayDYN.begin(), sensor().video.thdArrayDYN.end(),
@@ -437,51 +433,55 @@ class TstVideoview : public QObject {
     }
     void evalFieldsOnPanel() {
         QFETCH(bool, begin);
-        const char* field = begin ? PA::NEDITEdgeLeft : PA::NEDITEdgeRight;
+        QSpinBox* field = begin ? forms().main.NEDITEdgeLeft : forms().main.NEDITEdgeRight;
         uint16_t& word = sensor().parameter.para0[begin ? EvalBegin : EvalEnd];
         word = 7;
         QFETCH(int, entered);
-        SetCtrlVal(pPA, field, entered);
-        CallCtrlCallback(Ctrl(pPA, field), EVENT_COMMIT);
+        setValue(field, entered);
+        CallCtrlCallback(field, EVENT_COMMIT);
         QFETCH(int, shown);
-        QCOMPARE(GetCtrlInt(pPA, field), shown);
+        QCOMPARE(field->value(), shown);
         QFETCH(int, stored);
         QCOMPARE(int(word), stored);
-        const GraphCursor c = graph(PA::BARGRAPH)->cursor(begin ? 2 : 3);
+        const GraphCursor c = forms().main.BARGRAPH->cursor(begin ? 2 : 3);
         QCOMPARE(QPointF(c.x, c.y), QPointF(shown, 1.0));
     }
 
     void help_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QWidget*>("control");
+        QTest::addColumn<QPlainTextEdit*>("box");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
-        const QRect left = GetCtrlBoundingRect(pPA, PA::NEDITEdgeLeft);
-        const QRect right = GetCtrlBoundingRect(pPA, PA::NEDITEdgeRight);
-        const QRect roll = GetCtrlBoundingRect(pPA, PA::GRAPHRaw);
+        const QRect left = boundingRect(pPA, forms().main.NEDITEdgeLeft);
+        const QRect right = boundingRect(pPA, forms().main.NEDITEdgeRight);
+        const QRect roll = boundingRect(pPA, forms().main.GRAPHRaw);
         const QString video = QStringLiteral(
             "VIDEO-GRAPH-WINDOW:\nVisualizes the actual video signal\nof the CCD-sensor. The "
             "video signal\nrepresents the analog-value of each pixel.\nBecause of the limited "
             "baudrate of the\nserial RS232 interface, the graph is\nrefreshed slowly.\n");
-        QTest::newRow("E-BEG") << PA::NEDITEdgeLeft << PA::HelpText1
+        QTest::newRow("E-BEG") << static_cast<QWidget*>(forms().main.NEDITEdgeLeft)
+                               << forms().main.HelpText1
                                << QPoint(left.right() + 1 + 10, left.top() - 20)
                                << "E-BEG:\nSet evaluation begin at the ORVAN sensor\nEvaluation "
                                   "starts with this pixel ...";
-        QTest::newRow("E-END") << PA::NEDITEdgeRight << PA::HelpText1
+        QTest::newRow("E-END") << static_cast<QWidget*>(forms().main.NEDITEdgeRight)
+                               << forms().main.HelpText1
                                << QPoint(right.left() - right.width() - 100, right.top() - 20)
                                << "E-END:\nSet evaluation end at the ORVAN sensor\nEvaluation "
                                   "ends with this pixel ...";
-        QTest::newRow("video graph") << PA::GRAPHVideo << PA::HelpText2
-                                     << QPoint(roll.left() + 80, roll.top() + 40) << video;
+        QTest::newRow("video graph")
+            << static_cast<QWidget*>(forms().main.GRAPHVideo) << forms().main.HelpText2
+            << QPoint(roll.left() + 80, roll.top() + 40) << video;
         QTest::newRow("second video graph")
-            << PA::GRAPHData << PA::HelpText2 << QPoint(roll.left() + 80, roll.top() + 40) << video;
+            << static_cast<QWidget*>(forms().main.GRAPHData) << forms().main.HelpText2
+            << QPoint(roll.left() + 80, roll.top() + 40) << video;
     }
     void help() {
-        QFETCH(QString, control);
-        QFETCH(QString, boxName);
+        QFETCH(QWidget*, control);
+        QFETCH(QPlainTextEdit*, box);
         QFETCH(QPoint, at);
         QFETCH(QString, text);
-        checkHelpToggle(control, boxName, at, text);
+        checkHelpToggle(control, box, at, text);
     }
 };
 
