@@ -268,7 +268,7 @@ void longRecording(SensorThread& simulated, const QString& folder) {
         bytes += QFileInfo(paths.rec_fname).size();
     }
     const double after = residentKilobytes();
-    std::printf("%d samples (%d recordings of %d), simulated answering at once: %.0f samples/s, "
+    std::printf("%d samples (%d recordings of %d), sensor answering at once: %.0f samples/s, "
                 "console CPU %.1f %% of a core; resident memory %.0f kB after 1 s, %.0f kB at "
                 "the end (%+.0f kB); record file %lld bytes each, %lld bytes in all\n",
                 recordings * kMaxSamples, recordings, kMaxSamples, recordings * kMaxSamples / wall,
@@ -297,7 +297,7 @@ int main(int argc, char* argv[]) {
     setProjectDir(dir.path());
     SensorThread simulated(dir.path());
     if (!simulated.ok || !LoadPanels()) {
-        std::fprintf(stderr, "cannot reach the simulated simulated\n");
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
         return 1;
     }
     Yes yes;

@@ -62,7 +62,7 @@ void measure(SensorThread& simulated, const char* mode, void (*loop)(), int baud
                     "%.3f s per s (%.1f %% of a core)\n",
                     mode, baud, rate, limit, 100.0 * rate / limit, cpu / wall, 100.0 * cpu / wall);
     } else {
-        std::printf("%-5s %6ld baud, simulated answering at once: %6.1f /s; console CPU %.1f %% of a "
+        std::printf("%-5s %6ld baud, sensor answering at once: %6.1f /s; console CPU %.1f %% of a "
                     "core\n",
                     mode, baud, rate, 100.0 * cpu / wall);
     }
@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
     setProjectDir(dir.path());
     SensorThread simulated(dir.path());
     if (!simulated.ok || !LoadPanels()) {
-        std::fprintf(stderr, "cannot reach the simulated simulated\n");
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
         return 1;
     }
     pPA->show();

@@ -64,7 +64,7 @@ void measure(SensorThread& simulated, int baudIndex, long baud, bool lineTime) {
     int exchanges = 0;
     simulated.call([&](SensorSim& s) { exchanges = s.repliesSent() - before; });
     if (!lineTime) {
-        std::printf("%6ld baud, simulated answering at once: %d exchanges in %.3f s, %.3f ms each, "
+        std::printf("%6ld baud, sensor answering at once: %d exchanges in %.3f s, %.3f ms each, "
                     "console CPU %.3f ms each; \"%s\"\n",
                     baud, exchanges, wall, 1000.0 * wall / exchanges, 1000.0 * cpu / exchanges,
                     qPrintable(sensor().status));
@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     TableFile table;
     table.path = dir.filePath("XF-LINEAR.DAT");
     if (!simulated.ok || !LoadPanels() || !writeTable(table.path)) {
-        std::fprintf(stderr, "cannot reach the simulated simulated\n");
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
         return 1;
     }
     setPopupSeam(&table);

@@ -92,7 +92,7 @@ void showRecordingEnd(RecEnd end, const QString& fileError) {
         sensor().showStatus(QStringLiteral("Data-Recorder completed successfully!"));
         break;
     case RecEnd::Timeout:
-        showFailure(QStringLiteral("DATA-REC. ERROR - sensor().timeouts.reply!"),
+        showFailure(QStringLiteral("DATA-REC. ERROR - TIMEOUT!"),
                     QStringLiteral("Data-Recorder error - rs232 timeout!"));
         break;
     case RecEnd::FileError:

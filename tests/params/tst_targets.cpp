@@ -400,7 +400,7 @@ class TstTargets : public QObject {
         QTest::addColumn<QString>("shown");
         const QByteArray para = "[PARA0]\nPower = 900\n";
         QTest::newRow("identified") << "p.ini" << para << 3 << 900u << "Parameter read from file!";
-        QTest::newRow("no simulated")
+        QTest::newRow("no sensor")
             << "p.ini" << para << 0 << 500u << "Parameter not read from file!";
         QTest::newRow("cancelled") << "" << para << 1 << 500u << "Parameter not read from file!";
         QTest::newRow("empty file")

@@ -320,7 +320,7 @@ class TstRecorder : public QObject {
             << "complete" << 3 << int(STOP_COMPLETE) << "DATA-RECORDER COMPLETED!"
             << "Data-Recorder completed successfully!" << QColor(0xE0E0E0);
         QTest::newRow("link time-out")
-            << "silent" << 2 << int(STOP_REC_TIMEOUT) << "DATA-REC. ERROR - sensor().timeouts.reply!"
+            << "silent" << 2 << int(STOP_REC_TIMEOUT) << "DATA-REC. ERROR - TIMEOUT!"
             << "Data-Recorder error - rs232 timeout!" << QColor(0xFF0000);
         QTest::newRow("recorder's Stop")
             << "recorder stop" << 2 << int(STOP_STOPPED) << "DATA-RECORDER STOPPED!"
@@ -383,9 +383,9 @@ class TstRecorder : public QObject {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("box");
         QTest::newRow("truncated frames") << "truncated"
-                                          << "DATA-REC. ERROR - sensor().timeouts.reply!";
+                                          << "DATA-REC. ERROR - TIMEOUT!";
         QTest::newRow("hang-up") << "hang-up"
-                                 << "DATA-REC. ERROR - sensor().timeouts.reply!";
+                                 << "DATA-REC. ERROR - TIMEOUT!";
         QTest::newRow("garbage") << "garbage"
                                  << "DATA-RECORDER STOPPED!";
     }
