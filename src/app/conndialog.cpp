@@ -7,14 +7,14 @@
 
 #include "connhint.h"
 #include "core/parameters.h"
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -24,27 +24,27 @@ namespace {
 
 constexpr int kTypeRS232 = 0;
 
-QComboBox* addressCombo() {
-    return qobject_cast<QComboBox*>(Ctrl(pConn, CONN::EDITIpAdress));
+Ui::ConnPanel& panel() {
+    return forms().connection;
 }
 
 int panelCommType() {
-    return GetCtrlInt(pConn, CONN::DROPCommType);
+    return panel().DROPCommType->currentIndex();
 }
 
 // The settings the panel shows become the settings in force.
 void takePanelSettings() {
     sensor().connection.comtype = uint16_t(panelCommType());
-    sensor().connection.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    sensor().connection.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
-    sensor().connection.szIPadress = GetCtrlText(pConn, CONN::EDITIpAdress);
-    sensor().connection.szIPportnum = GetCtrlText(pConn, CONN::IPPORT);
+    sensor().connection.rs232port = uint16_t(panel().NUMrs232comport->value());
+    sensor().connection.rs232baudrate = uint16_t(panel().DROPBaudRate->currentIndex());
+    sensor().connection.szIPadress = panel().EDITIpAdress->currentText();
+    sensor().connection.szIPportnum = panel().IPPORT->text();
 }
 
 // An accepted address joins the top of the address list, so that the
 // settings file keeps it; the file stores the list, not the address itself.
 void rememberAddress(const QString& address) {
-    QComboBox* combo = addressCombo();
+    QComboBox* combo = panel().EDITIpAdress;
     if (address.isEmpty() || combo->findText(address, Qt::MatchFixedString) >= 0) return;
     combo->insertItem(0, address);
     combo->setCurrentIndex(0);
@@ -52,16 +52,16 @@ void rememberAddress(const QString& address) {
 
 // Accept and Discard both end with the panel closed and the toggle off.
 void closeConnectionPanel() {
-    SetCtrlVisible(pConn, CONN::HelpText3, false);
-    SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
+    panel().HelpText3->setVisible(false);
+    setValue(forms().main.TOGGBTNConnect, false);
     pConn->hide();
 }
 
 void showPortDevice() {
-    const int port = GetCtrlInt(pConn, CONN::NUMrs232comport);
+    const int port = panel().NUMrs232comport->value();
     const QString device = resolvePortDevice(port);
-    SetCtrlVal(pConn, CONN::PORTDEVICE,
-               device.isEmpty() ? QStringLiteral("no device found for port %1").arg(port) : device);
+    setValue(panel().PORTDEVICE,
+             device.isEmpty() ? QStringLiteral("no device found for port %1").arg(port) : device);
 }
 
 // One line per system port: the number that opens it and its device. A
@@ -82,7 +82,7 @@ QListWidgetItem* portListItem(int number, const QString& device) {
 void choosePortFromList(QListWidgetItem* item) {
     const int number = item->data(Qt::UserRole).toInt();
     if (number < 1) return;
-    SetCtrlVal(pConn, CONN::NUMrs232comport, number);
+    setValue(panel().NUMrs232comport, number);
     showPortDevice();
 }
 
@@ -90,8 +90,8 @@ void openConnectionPanel() {
     takePanelFallbacks(true);
     showCommTypeFields(sensor().connection.comtypeOld);
     refreshPortDevices();
-    SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
-    SetCtrlDimmed(pConn, CONN::CBTNDiscardComSetting, false);
+    panel().CBTNAcceptComSetting->setEnabled(false);
+    panel().CBTNDiscardComSetting->setEnabled(true);
     pConn->show();
     pConn->raise();
 }
@@ -102,28 +102,30 @@ void tryToConnect() {
     sensor().connection.rs232portOld = sensor().connection.rs232port;
     sensor().connection.rs232baudrateOld = sensor().connection.rs232baudrate;
     CloseCom(sensor().connection.rs232port);
-    sensor().connection.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    sensor().connection.rs232baudrate = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
+    sensor().connection.rs232port = uint16_t(panel().NUMrs232comport->value());
+    sensor().connection.rs232baudrate = uint16_t(panel().DROPBaudRate->currentIndex());
     sensor().showLinkStatus(QStringLiteral("Init RS-232-COM-Port ..."));
     showConnectionHint({});
-    const int opened = sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
+    const int opened =
+        sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
     if (opened < 0) {
-        showPortHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened, ECHO_OK);
-        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
+        showPortHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened,
+                     ECHO_OK);
+        panel().CBTNAcceptComSetting->setEnabled(false);
         return;
     }
     // Without an echo the start-up itself dims Accept, takes new fall-backs
     // and gives its hint.
     if (sensor().InitRS232DataExchange() == 1) {
-        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
+        panel().CBTNAcceptComSetting->setEnabled(true);
         InitGUI();
     }
 }
 
 void changeBaudRate() {
-    sensor().connection.rs232port = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    if (sensor().changeBaudRate(GetCtrlInt(pConn, CONN::DROPBaudRate)))
-        SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, false);
+    sensor().connection.rs232port = uint16_t(panel().NUMrs232comport->value());
+    if (sensor().changeBaudRate(panel().DROPBaudRate->currentIndex()))
+        panel().CBTNTryToConnect->setEnabled(true);
 }
 
 void acceptSettings() {
@@ -144,36 +146,37 @@ void discardSettings() {
     sensor().connection.rs232baudrate = sensor().connection.rs232baudrateOld;
     sensor().connection.szIPadress = sensor().connection.szIPadressOld;
     sensor().connection.szIPportnum = sensor().connection.szIPportnumOld;
-    SetCtrlVal(pConn, CONN::DROPCommType, sensor().connection.comtype);
-    SetCtrlVal(pConn, CONN::NUMrs232comport, sensor().connection.rs232port);
-    SetCtrlVal(pConn, CONN::DROPBaudRate, sensor().connection.rs232baudrate);
-    SetCtrlVal(pConn, CONN::EDITIpAdress, sensor().connection.szIPadress);
-    SetCtrlVal(pConn, CONN::IPPORT, sensor().connection.szIPportnum);
+    setValue(panel().DROPCommType, sensor().connection.comtype);
+    setValue(panel().NUMrs232comport, sensor().connection.rs232port);
+    setValue(panel().DROPBaudRate, sensor().connection.rs232baudrate);
+    setValue(panel().EDITIpAdress, sensor().connection.szIPadress);
+    setValue(panel().IPPORT, sensor().connection.szIPportnum);
     showCommTypeFields(sensor().connection.comtype);
     showPortDevice();
-    SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
+    panel().CBTNAcceptComSetting->setEnabled(false);
     closeConnectionPanel();
 }
 
 // Right-click help of the panel's buttons, in the connection help box above them.
-void connectionHelp(const char* control, const char* text, int dx) {
-    ContextHelp(pConn, control, QString::fromLatin1(text), dx, -65, false, HelpBox::Connection);
+void connectionHelp(QWidget* control, const char* text, int dx) {
+    ContextHelp(control, QString::fromLatin1(text), dx, -65, false, HelpBox::Connection);
 }
 
 } // namespace
 
 void takePanelFallbacks(bool withBaudRate) {
     sensor().connection.comtypeOld = uint16_t(panelCommType());
-    sensor().connection.rs232portOld = uint16_t(GetCtrlInt(pConn, CONN::NUMrs232comport));
-    if (withBaudRate) sensor().connection.rs232baudrateOld = uint16_t(GetCtrlInt(pConn, CONN::DROPBaudRate));
-    sensor().connection.szIPadressOld = GetCtrlText(pConn, CONN::EDITIpAdress);
-    sensor().connection.szIPportnumOld = GetCtrlText(pConn, CONN::IPPORT);
+    sensor().connection.rs232portOld = uint16_t(panel().NUMrs232comport->value());
+    if (withBaudRate)
+        sensor().connection.rs232baudrateOld = uint16_t(panel().DROPBaudRate->currentIndex());
+    sensor().connection.szIPadressOld = panel().EDITIpAdress->currentText();
+    sensor().connection.szIPportnumOld = panel().IPPORT->text();
 }
 
 void offerConnectionPanel(int port, int baudIndex, int echoResult) {
     showPortHint(port, baudIndex, 0, echoResult);
-    SetCtrlVal(pPA, PA::TOGGBTNConnect, 1);
-    SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, true);
+    setValue(forms().main.TOGGBTNConnect, true);
+    panel().CBTNAcceptComSetting->setEnabled(false);
     takePanelFallbacks(false);
     refreshPortDevices();
     pConn->show();
@@ -183,13 +186,15 @@ void offerConnectionPanel(int port, int baudIndex, int echoResult) {
 
 void showCommTypeFields(int type) {
     const bool serial = type == kTypeRS232;
-    for (const char* name : {CONN::NUMrs232comport, CONN::DROPBaudRate, CONN::RS232GROUP})
-        SetCtrlVisible(pConn, name, serial);
-    if (serial) addressCombo()->hidePopup();
-    for (const char* name : {CONN::EDITIpAdress, CONN::IPPORT, CONN::TCPGROUP})
-        SetCtrlVisible(pConn, name, !serial);
+    for (QWidget* field : std::initializer_list<QWidget*>{panel().NUMrs232comport,
+                                                          panel().DROPBaudRate, panel().RS232GROUP})
+        field->setVisible(serial);
+    if (serial) panel().EDITIpAdress->hidePopup();
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{panel().EDITIpAdress, panel().IPPORT, panel().TCPGROUP})
+        field->setVisible(!serial);
     // There is no TCP/IP transport: the panel says so and offers no attempt.
-    SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, !serial);
+    panel().CBTNTryToConnect->setEnabled(serial);
     if (!serial)
         showConnectionHint(kTcpUnavailable);
     else if (connectionHintText() == kTcpUnavailable)
@@ -197,7 +202,7 @@ void showCommTypeFields(int type) {
 }
 
 void refreshPortDevices() {
-    auto* list = qobject_cast<QListWidget*>(Ctrl(pConn, CONN::PORTLIST));
+    auto* list = panel().PORTLIST;
     list->clear();
     const QStringList devices = systemSerialPorts();
     for (int i = 0; i < devices.size(); ++i)
@@ -207,16 +212,16 @@ void refreshPortDevices() {
 }
 
 void installConnectionCallbacks() {
-    InstallCtrlCallback(Ctrl(pPA, PA::TOGGBTNConnect), CC_TOGGBTNConnect);
-    InstallCtrlCallback(Ctrl(pConn, CONN::DROPCommType), CC_DROPCommType);
-    InstallCtrlCallback(Ctrl(pConn, CONN::NUMrs232comport), CC_NUMrs232comport);
-    InstallCtrlCallback(Ctrl(pConn, CONN::CBTNTryToConnect), CC_CBTNTryToConnect);
-    InstallCtrlCallback(Ctrl(pConn, CONN::CBTNChangeBaudRate), CC_CBTNChangeBaudRate);
-    InstallCtrlCallback(Ctrl(pConn, CONN::CBTNAcceptComSetting), CC_CBTNAcceptComSetting);
-    InstallCtrlCallback(Ctrl(pConn, CONN::CBTNDiscardComSetting), CC_CBTNDiscardComSetting);
-    qobject_cast<QComboBox*>(Ctrl(pConn, CONN::DROPCommType))
-        ->setItemData(1, QStringLiteral("not available in this version"), Qt::ToolTipRole);
-    auto* list = qobject_cast<QListWidget*>(Ctrl(pConn, CONN::PORTLIST));
+    InstallCtrlCallback(forms().main.TOGGBTNConnect, CC_TOGGBTNConnect);
+    InstallCtrlCallback(panel().DROPCommType, CC_DROPCommType);
+    InstallCtrlCallback(panel().NUMrs232comport, CC_NUMrs232comport);
+    InstallCtrlCallback(panel().CBTNTryToConnect, CC_CBTNTryToConnect);
+    InstallCtrlCallback(panel().CBTNChangeBaudRate, CC_CBTNChangeBaudRate);
+    InstallCtrlCallback(panel().CBTNAcceptComSetting, CC_CBTNAcceptComSetting);
+    InstallCtrlCallback(panel().CBTNDiscardComSetting, CC_CBTNDiscardComSetting);
+    panel().DROPCommType->setItemData(1, QStringLiteral("not available in this version"),
+                                      Qt::ToolTipRole);
+    auto* list = panel().PORTLIST;
     QObject::disconnect(list, nullptr, pConn, nullptr); // installing twice connects once
     QObject::connect(list, &QListWidget::itemClicked, pConn, choosePortFromList);
     QObject::connect(list, &QListWidget::itemActivated, pConn, choosePortFromList);
@@ -228,7 +233,7 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
         // Only Accept and Discard switch the toggle off; a click on it while
         // the panel is open changes nothing.
         const bool open = !pConn->isHidden();
-        SetCtrlVal(pPA, PA::TOGGBTNConnect, 1);
+        setValue(forms().main.TOGGBTNConnect, true);
         if (!open) openConnectionPanel();
         break;
     }
@@ -236,7 +241,7 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
         sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
-        ContextHelp(pPA, PA::TOGGBTNConnect,
+        ContextHelp(forms().main.TOGGBTNConnect,
                     QStringLiteral("CONNECT-BUTTON:\nOpens a popup-window to preset some\n"
                                    "settings for the serial rs232 data-transfer"),
                     10, -60);
@@ -267,7 +272,7 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
         sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
-        connectionHelp(CONN::CBTNTryToConnect,
+        connectionHelp(panel().CBTNTryToConnect,
                        "TRY TO CONNECT BUTTON:\nOutputs a serial data-frame to sensor and\n"
                        "waiting for an echo! The data-frame is sent\nwith the preset baudrate "
                        "and rs232port port number.",
@@ -295,7 +300,7 @@ int CC_CBTNAcceptComSetting(QWidget*, int event) {
         sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
-        connectionHelp(CONN::CBTNAcceptComSetting,
+        connectionHelp(panel().CBTNAcceptComSetting,
                        "ACCEPT COM SETTINGS BUTTON:\nExit the CONNECT-popup-window !\nStore "
                        "actual settings for baudrate and rs232port port number.",
                        10);
@@ -313,7 +318,7 @@ int CC_CBTNDiscardComSetting(QWidget*, int event) {
         sensor().line.stop_flag = STOP_STOPPED;
         break;
     case EVENT_RIGHT_CLICK:
-        connectionHelp(CONN::CBTNDiscardComSetting,
+        connectionHelp(panel().CBTNDiscardComSetting,
                        "DISCARD BUTTON:\nExit the CONNECT-popup-window !\nUse old settings for "
                        "baudrate and rs232port port number.",
                        -200);

@@ -161,12 +161,6 @@ int CallCtrlCallback(QWidget* control, int event) {
     return adapter ? adapter->raise(event) : 0;
 }
 
-QWidget* Ctrl(QWidget* panel, const char* name) {
-    auto* w = panel->findChild<QWidget*>(QLatin1String(name));
-    if (!w) qFatal("panel %s has no control %s", qPrintable(panel->objectName()), name);
-    return w;
-}
-
 void setValue(QSpinBox* field, int value) {
     const QSignalBlocker quiet(field);
     if (field->value() != value) field->setValue(value);
@@ -180,6 +174,11 @@ void setValue(QDoubleSpinBox* field, double value) {
 void setValue(QComboBox* ring, int index) {
     const QSignalBlocker quiet(ring);
     ring->setCurrentIndex(index);
+}
+
+void setValue(QComboBox* ring, const QString& text) {
+    const QSignalBlocker quiet(ring);
+    ring->setCurrentText(text);
 }
 
 void setValue(QAbstractButton* toggle, bool on) {
@@ -208,71 +207,6 @@ void setValue(QPlainTextEdit* box, const QString& text) {
 
 QRect boundingRect(QWidget* panel, const QWidget* control) {
     return QRect(control->mapTo(panel, QPoint(0, 0)), control->size());
-}
-
-void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value) {
-    QWidget* w = Ctrl(panel, name);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        setValue(e, value.toString());
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        setValue(p, value.toString());
-    else if (auto* lb = qobject_cast<QLabel*>(w))
-        setValue(lb, value.toString());
-    else if (auto* s = qobject_cast<QSpinBox*>(w))
-        setValue(s, value.toInt());
-    else if (auto* d = qobject_cast<QDoubleSpinBox*>(w))
-        setValue(d, value.toDouble());
-    else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        const QSignalBlocker quiet(c);
-        if (value.typeId() == QMetaType::QString)
-            c->setCurrentText(value.toString());
-        else
-            c->setCurrentIndex(value.toInt());
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        setValue(b, value.toInt() != 0);
-    else if (auto* sl = qobject_cast<QAbstractSlider*>(w))
-        setValue(sl, value.toInt());
-    else
-        qFatal("control %s holds no value", name);
-}
-
-QVariant GetCtrlVal(QWidget* panel, const char* name) {
-    QWidget* w = Ctrl(panel, name);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* lb = qobject_cast<QLabel*>(w)) return lb->text();
-    if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
-    if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) return d->value();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->isEditable() ? QVariant(c->currentText()) : QVariant(c->currentIndex());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? 1 : 0;
-    if (auto* sl = qobject_cast<QAbstractSlider*>(w)) return sl->value();
-    qFatal("control %s holds no value", name);
-}
-
-int GetCtrlInt(QWidget* panel, const char* name) {
-    return GetCtrlVal(panel, name).toInt();
-}
-QString GetCtrlText(QWidget* panel, const char* name) {
-    return GetCtrlVal(panel, name).toString();
-}
-
-void SetCtrlDimmed(QWidget* panel, const char* name, bool dimmed) {
-    Ctrl(panel, name)->setEnabled(!dimmed);
-}
-bool CtrlDimmed(QWidget* panel, const char* name) {
-    return !Ctrl(panel, name)->isEnabled();
-}
-
-void SetCtrlVisible(QWidget* panel, const char* name, bool visible) {
-    Ctrl(panel, name)->setVisible(visible);
-}
-bool CtrlVisible(QWidget* panel, const char* name) {
-    return !Ctrl(panel, name)->isHidden();
-}
-
-QRect GetCtrlBoundingRect(QWidget* panel, const char* name) {
-    return boundingRect(panel, Ctrl(panel, name));
 }
 
 #include "controls.moc"

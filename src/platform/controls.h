@@ -13,7 +13,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
 class QAbstractButton;
 class QAbstractSlider;
@@ -49,6 +48,8 @@ int CallCtrlCallback(QWidget* control, int event);
 void setValue(QSpinBox* field, int value);
 void setValue(QDoubleSpinBox* field, double value);
 void setValue(QComboBox* ring, int index);
+// The text of an editable ring, such as an address with its list of earlier ones.
+void setValue(QComboBox* ring, const QString& text);
 void setValue(QAbstractButton* toggle, bool on);
 void setValue(QAbstractSlider* slider, int value);
 void setValue(QLineEdit* field, const QString& text);
@@ -56,21 +57,3 @@ void setValue(QLabel* label, const QString& text);
 void setValue(QPlainTextEdit* box, const QString& text);
 // Bounding rectangle of a control on its panel.
 QRect boundingRect(QWidget* panel, const QWidget* control);
-
-// The named child control of a panel; aborts with a message when it is missing,
-// since that is a fault of the panel definitions, never of input.
-QWidget* Ctrl(QWidget* panel, const char* name);
-
-// Values of named controls, set as setValue() sets them: numbers for numeric
-// fields, rings (index), toggles and sliders; text for text fields and boxes.
-void SetCtrlVal(QWidget* panel, const char* name, const QVariant& value);
-QVariant GetCtrlVal(QWidget* panel, const char* name);
-int GetCtrlInt(QWidget* panel, const char* name);
-QString GetCtrlText(QWidget* panel, const char* name);
-
-void SetCtrlDimmed(QWidget* panel, const char* name, bool dimmed);
-bool CtrlDimmed(QWidget* panel, const char* name);
-void SetCtrlVisible(QWidget* panel, const char* name, bool visible);
-bool CtrlVisible(QWidget* panel, const char* name);
-// Bounding rectangle of a control on its own panel.
-QRect GetCtrlBoundingRect(QWidget* panel, const char* name);

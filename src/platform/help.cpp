@@ -53,11 +53,6 @@ QPoint keepHelpBoxInside(QRect box, const QRect& control, const QRect& area) {
     return best;
 }
 
-void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
-                 bool addWidth, HelpBox box) {
-    ContextHelp(Ctrl(panel, control), text, dx, dy, addWidth, box);
-}
-
 void ContextHelp(QWidget* ctrl, const QString& text, int dx, int dy, bool addWidth, HelpBox box) {
     ctrl->setToolTip(text);
     if (gathering) return;

@@ -26,9 +26,6 @@ void registerHelpBox(HelpBox box, QPlainTextEdit* text);
 // to the front, so that no child panel or control covers it.
 void ContextHelp(QWidget* control, const QString& text, int dx, int dy, bool addWidth = true,
                  HelpBox box = HelpBox::Main);
-// The same for a control named on its panel.
-void ContextHelp(QWidget* panel, const char* control, const QString& text, int dx, int dy,
-                 bool addWidth = true, HelpBox box = HelpBox::Main);
 // Hides a help box; the main and the graph help box are hidden together, as
 // a click on either of them asks.
 void hideHelpBoxes(HelpBox box);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The six panel handles. The shell creates the panels; every subsystem
-// addresses controls as panel + control name through controls.h.
+// The six panel handles. The shell creates the panels; code reaches their
+// controls through the panels' generated forms and uses these handles for
+// the panels themselves (showing, raising, placing a help box on them).
 #pragma once
 
 class QWidget;

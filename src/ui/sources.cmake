@@ -1,6 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(vazaror_panels PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ids.h
   ${CMAKE_CURRENT_LIST_DIR}/forms.h ${CMAKE_CURRENT_LIST_DIR}/forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainpanel.ui
   ${CMAKE_CURRENT_LIST_DIR}/para1panel.ui

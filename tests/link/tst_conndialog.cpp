@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The connection panel against the simulated sensor: field visibility, Try to
 // connect, the baud-rate change, Accept and Discard, and the port devices.
-#include "app/shell.h"
-#include "core/ini.h"
 #include "app/conndialog.h"
 #include "app/connhint.h"
-#include "views/sensor.h"
+#include "app/shell.h"
+#include "core/ini.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
 #include "platform/inifile.h"
 #include "simfixture.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -24,26 +24,22 @@ class TstConndialog : public QObject {
     Q_OBJECT
     SimFixture fx;
 
-    static QString statusLine() { return GetCtrlText(pPA, PA::STATUSLINE); }
-    static QString connStatus() { return GetCtrlText(pConn, CONN::CONNSTATUS); }
+    static QString statusLine() { return forms().main.STATUSLINE->text(); }
+    static QString connStatus() { return forms().connection.CONNSTATUS->text(); }
     static bool panelOpen() { return !pConn->isHidden(); }
-    static bool toggleOn() { return GetCtrlInt(pPA, PA::TOGGBTNConnect) == 1; }
-    static bool acceptDimmed() { return CtrlDimmed(pConn, CONN::CBTNAcceptComSetting); }
+    static bool toggleOn() { return forms().main.TOGGBTNConnect->isChecked(); }
+    static bool acceptDimmed() { return !forms().connection.CBTNAcceptComSetting->isEnabled(); }
 
-    static void click(QWidget* panel, const char* name) {
-        QTest::mouseClick(Ctrl(panel, name), Qt::LeftButton);
-    }
+    static void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
     static void openPanel() {
-        click(pPA, PA::TOGGBTNConnect);
+        click(forms().main.TOGGBTNConnect);
         QVERIFY(panelOpen());
     }
     // A port number typed by the operator (raises the field's commit).
-    static void typePort(int port) {
-        qobject_cast<QSpinBox*>(Ctrl(pConn, CONN::NUMrs232comport))->setValue(port);
-    }
+    static void typePort(int port) { forms().connection.NUMrs232comport->setValue(port); }
     static void chooseType(int type) {
-        SetCtrlVal(pConn, CONN::DROPCommType, type);
-        CallCtrlCallback(Ctrl(pConn, CONN::DROPCommType), EVENT_COMMIT);
+        setValue(forms().connection.DROPCommType, type);
+        CallCtrlCallback(forms().connection.DROPCommType, EVENT_COMMIT);
     }
     static void settle(int ms = 100) {
         sleepUntil([] { return false; }, Timer() + ms / 1000.0);
@@ -61,12 +57,12 @@ class TstConndialog : public QObject {
         fx.start();
         paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         pConn->hide();
-        SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
-        SetCtrlVal(pConn, CONN::DROPCommType, 0);
-        SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
-        SetCtrlVal(pConn, CONN::DROPBaudRate, 1);
-        SetCtrlVisible(pConn, CONN::HelpText3, false);
-        SetCtrlVisible(pPA, PA::HelpText1, false);
+        setValue(forms().main.TOGGBTNConnect, false);
+        setValue(forms().connection.DROPCommType, 0);
+        setValue(forms().connection.NUMrs232comport, 1);
+        setValue(forms().connection.DROPBaudRate, 1);
+        forms().connection.HelpText3->setVisible(false);
+        forms().main.HelpText1->setVisible(false);
         showCommTypeFields(0);
     }
     void cleanup() { fx.stop(); }
@@ -83,41 +79,46 @@ class TstConndialog : public QObject {
         chooseType(type);
         QCOMPARE(int(sensor().connection.comtype), type);
         const bool serial = type == 0;
-        for (const char* name : {CONN::NUMrs232comport, CONN::DROPBaudRate, CONN::RS232GROUP})
-            QVERIFY2(CtrlVisible(pConn, name) == serial, name);
-        for (const char* name : {CONN::EDITIpAdress, CONN::IPPORT, CONN::TCPGROUP})
-            QVERIFY2(CtrlVisible(pConn, name) == !serial, name);
+        const Ui::ConnPanel& conn = forms().connection;
+        for (QWidget* field : std::initializer_list<QWidget*>{conn.NUMrs232comport,
+                                                              conn.DROPBaudRate, conn.RS232GROUP})
+            QVERIFY2(field->isHidden() != serial, qPrintable(field->objectName()));
+        for (QWidget* field :
+             std::initializer_list<QWidget*>{conn.EDITIpAdress, conn.IPPORT, conn.TCPGROUP})
+            QVERIFY2(field->isHidden() == serial, qPrintable(field->objectName()));
     }
 
     void rightClickShowsHelp_data() {
         QTest::addColumn<bool>("onConnPanel");
-        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QWidget*>("control");
         QTest::addColumn<QPoint>("offset"); // from the button's left (plus width) and top
         QTest::addColumn<QString>("heading");
-        QTest::newRow("Connect") << false << QByteArray(PA::TOGGBTNConnect) << QPoint(10, -60)
-                                 << "CONNECT-BUTTON:";
-        QTest::newRow("Try") << true << QByteArray(CONN::CBTNTryToConnect) << QPoint(15, -65)
-                             << "TRY TO CONNECT BUTTON:";
-        QTest::newRow("Accept") << true << QByteArray(CONN::CBTNAcceptComSetting) << QPoint(10, -65)
-                                << "ACCEPT COM SETTINGS BUTTON:";
-        QTest::newRow("Discard") << true << QByteArray(CONN::CBTNDiscardComSetting)
+        const PanelForms& f = forms();
+        QTest::newRow("Connect") << false << static_cast<QWidget*>(f.main.TOGGBTNConnect)
+                                 << QPoint(10, -60) << "CONNECT-BUTTON:";
+        QTest::newRow("Try") << true << static_cast<QWidget*>(f.connection.CBTNTryToConnect)
+                             << QPoint(15, -65) << "TRY TO CONNECT BUTTON:";
+        QTest::newRow("Accept") << true << static_cast<QWidget*>(f.connection.CBTNAcceptComSetting)
+                                << QPoint(10, -65) << "ACCEPT COM SETTINGS BUTTON:";
+        QTest::newRow("Discard") << true
+                                 << static_cast<QWidget*>(f.connection.CBTNDiscardComSetting)
                                  << QPoint(-200, -65) << "DISCARD BUTTON:";
     }
     void rightClickShowsHelp() {
         QFETCH(bool, onConnPanel);
-        QFETCH(QByteArray, control);
+        QFETCH(QWidget*, control);
         QFETCH(QPoint, offset);
         QFETCH(QString, heading);
         QWidget* panel = onConnPanel ? pConn : pPA;
-        const char* box = onConnPanel ? CONN::HelpText3 : PA::HelpText1;
+        QPlainTextEdit* box = onConnPanel ? forms().connection.HelpText3 : forms().main.HelpText1;
         openPanel();
-        CallCtrlCallback(Ctrl(panel, control), EVENT_RIGHT_CLICK);
-        QVERIFY(CtrlVisible(panel, box));
-        QVERIFY(GetCtrlText(panel, box).startsWith(heading + '\n'));
-        const QRect button = GetCtrlBoundingRect(panel, control);
+        CallCtrlCallback(control, EVENT_RIGHT_CLICK);
+        QVERIFY(!box->isHidden());
+        QVERIFY(box->toPlainText().startsWith(heading + '\n'));
+        const QRect button = boundingRect(panel, control);
         const int width = onConnPanel ? 0 : button.width(); // the connection box ignores it
-        const QRect meant(button.topLeft() + offset + QPoint(width, 0), Ctrl(panel, box)->size());
-        QCOMPARE(Ctrl(panel, box)->pos(), keepHelpBoxInside(meant, button, panel->rect()));
+        const QRect meant(button.topLeft() + offset + QPoint(width, 0), box->size());
+        QCOMPARE(box->pos(), keepHelpBoxInside(meant, button, panel->rect()));
     }
 
     void tryDoesNothingForTcpIp() {
@@ -126,7 +127,7 @@ class TstConndialog : public QObject {
         chooseType(1);
         typePort(2);
         sensor().showLinkStatus(QStringLiteral("before"));
-        click(pConn, CONN::CBTNTryToConnect);
+        click(forms().connection.CBTNTryToConnect);
         settle();
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(statusLine(), QString("before"));
@@ -134,10 +135,10 @@ class TstConndialog : public QObject {
         QCOMPARE(int(sensor().connection.rs232port), 1);
         QCOMPARE(comBaudRate(1), 19200L); // the port was left open
         // The panel says why, and offers no attempt.
-        QVERIFY(CtrlDimmed(pConn, CONN::CBTNTryToConnect));
+        QVERIFY(!forms().connection.CBTNTryToConnect->isEnabled());
         QCOMPARE(connectionHintText(), kTcpUnavailable);
         chooseType(0);
-        QVERIFY(!CtrlDimmed(pConn, CONN::CBTNTryToConnect));
+        QVERIFY(forms().connection.CBTNTryToConnect->isEnabled());
         QVERIFY(connectionHintText().isEmpty());
     }
 
@@ -145,9 +146,9 @@ class TstConndialog : public QObject {
         fx.sim->setRequireMatchingBaud(true); // a request at another rate is not answered
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
-        SetCtrlDimmed(pConn, CONN::CBTNTryToConnect, true);
-        SetCtrlVal(pConn, CONN::DROPBaudRate, 4);
-        click(pConn, CONN::CBTNChangeBaudRate);
+        forms().connection.CBTNTryToConnect->setEnabled(false);
+        setValue(forms().connection.DROPBaudRate, 4);
+        click(forms().connection.CBTNChangeBaudRate);
 
         QByteArray expected = QByteArray::fromHex("005500be0004");
         expected.append(30, '\0');
@@ -160,7 +161,7 @@ class TstConndialog : public QObject {
         QCOMPARE(comBaudRate(1), 115200L);
         QCOMPARE(fx.sim->baudRate(), 115200L);
         QCOMPARE(fx.sim->sensorBaudRate(), 115200L);
-        QVERIFY(!CtrlDimmed(pConn, CONN::CBTNTryToConnect));
+        QVERIFY(forms().connection.CBTNTryToConnect->isEnabled());
         QCOMPARE(int(sensor().connection.rs232baudrate), 4);
 
         // The re-opened port still takes frames through the receive path.
@@ -171,32 +172,33 @@ class TstConndialog : public QObject {
         fx.sim->setSilent(true);
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
-        SetCtrlVal(pConn, CONN::DROPBaudRate, 4);
-        CallCtrlCallback(Ctrl(pConn, CONN::CBTNChangeBaudRate), EVENT_COMMIT);
+        setValue(forms().connection.DROPBaudRate, 4);
+        CallCtrlCallback(forms().connection.CBTNChangeBaudRate, EVENT_COMMIT);
         QCOMPARE(statusLine(), QString("Timeout: changing RS-232-baudrate..."));
         QCOMPARE(connStatus(), QString("Timeout: changing RS-232-baudrate..."));
         QCOMPARE(comBaudRate(1), 19200L);
         QCOMPARE(fx.sim->sensorBaudRate(), 19200L);
-        QCOMPARE(int(sensor().connection.rs232baudrate), 4); // the panel's value, as the operator chose
+        QCOMPARE(int(sensor().connection.rs232baudrate),
+                 4); // the panel's value, as the operator chose
     }
 
     void discardRestoresWhatThePanelShowedBefore() {
-        SetCtrlVal(pConn, CONN::NUMrs232comport, 3);
+        setValue(forms().connection.NUMrs232comport, 3);
         sensor().connection.rs232port = 3;
         openPanel();
         typePort(7);
-        SetCtrlVal(pConn, CONN::DROPBaudRate, 0);
+        setValue(forms().connection.DROPBaudRate, 0);
         chooseType(1);
-        SetCtrlVisible(pConn, CONN::HelpText3, true);
-        click(pConn, CONN::CBTNDiscardComSetting);
+        forms().connection.HelpText3->setVisible(true);
+        click(forms().connection.CBTNDiscardComSetting);
 
-        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 3);
-        QCOMPARE(GetCtrlInt(pConn, CONN::DROPBaudRate), 1);
-        QCOMPARE(GetCtrlInt(pConn, CONN::DROPCommType), 0);
+        QCOMPARE(forms().connection.NUMrs232comport->value(), 3);
+        QCOMPARE(forms().connection.DROPBaudRate->currentIndex(), 1);
+        QCOMPARE(forms().connection.DROPCommType->currentIndex(), 0);
         QCOMPARE(int(sensor().connection.rs232port), 3);
         QCOMPARE(int(sensor().connection.comtype), 0);
-        QVERIFY(CtrlVisible(pConn, CONN::NUMrs232comport));
-        QVERIFY(!CtrlVisible(pConn, CONN::HelpText3));
+        QVERIFY(!forms().connection.NUMrs232comport->isHidden());
+        QVERIFY(forms().connection.HelpText3->isHidden());
         QVERIFY(acceptDimmed());
         QVERIFY(!toggleOn());
         QVERIFY(!panelOpen());
@@ -206,11 +208,11 @@ class TstConndialog : public QObject {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         openPanel();
         typePort(5);
-        SetCtrlVal(pConn, CONN::EDITIpAdress, QStringLiteral("10.1.2.3"));
-        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
-        SetCtrlVisible(pConn, CONN::HelpText3, true);
+        setValue(forms().connection.EDITIpAdress, QStringLiteral("10.1.2.3"));
+        forms().connection.CBTNAcceptComSetting->setEnabled(true);
+        forms().connection.HelpText3->setVisible(true);
         sensor().connection.rs232baudrateOld = 3;
-        click(pConn, CONN::CBTNAcceptComSetting);
+        click(forms().connection.CBTNAcceptComSetting);
 
         QCOMPARE(comBaudRate(1), 19200L); // port 1 still open, port 5 never tried
         QCOMPARE(comBaudRate(5), 0L);
@@ -218,7 +220,7 @@ class TstConndialog : public QObject {
         QCOMPARE(int(sensor().connection.rs232portOld), 5);
         QCOMPARE(int(sensor().connection.rs232baudrateOld), 3);
         QCOMPARE(sensor().connection.szIPadressOld, QString("10.1.2.3"));
-        QVERIFY(!CtrlVisible(pConn, CONN::HelpText3));
+        QVERIFY(forms().connection.HelpText3->isHidden());
         QVERIFY(!toggleOn());
         QVERIFY(!panelOpen());
 
@@ -238,18 +240,19 @@ class TstConndialog : public QObject {
         QVERIFY(toggleOn());
         QVERIFY(acceptDimmed());
         typePort(6);
-        click(pPA, PA::TOGGBTNConnect);
+        click(forms().main.TOGGBTNConnect);
         QVERIFY(toggleOn());
         QVERIFY(panelOpen());
-        QCOMPARE(int(sensor().connection.rs232portOld), 1); // the fall-backs of the first opening stay
-        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), 6);
+        QCOMPARE(int(sensor().connection.rs232portOld),
+                 1); // the fall-backs of the first opening stay
+        QCOMPARE(forms().connection.NUMrs232comport->value(), 6);
     }
 
     void tryWithoutDeviceShowsTheOpenError() {
         openPanel();
-        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
+        forms().connection.CBTNAcceptComSetting->setEnabled(true);
         typePort(200);
-        click(pConn, CONN::CBTNTryToConnect);
+        click(forms().connection.CBTNTryToConnect);
         QVERIFY(statusLine() == portOpenText(-2) || statusLine() == portOpenText(-6));
         QCOMPARE(connStatus(), statusLine());
         QVERIFY(acceptDimmed());
@@ -269,10 +272,10 @@ class TstConndialog : public QObject {
         fx.sim->setSilent(silent);
         openPanel();
         typePort(2);
-        SetCtrlVal(pConn, CONN::DROPBaudRate, 2);
+        setValue(forms().connection.DROPBaudRate, 2);
         fx.sim->setSensorBaudRate(38400);
         fx.sim->setRequireMatchingBaud(true);
-        click(pConn, CONN::CBTNTryToConnect);
+        click(forms().connection.CBTNTryToConnect);
 
         QCOMPARE(fx.sim->baudRate(), 38400L);
         QCOMPARE(int(sensor().connection.rs232port), 2);
@@ -284,23 +287,24 @@ class TstConndialog : public QObject {
             QCOMPARE(int(sensor().connection.rs232portOld), 2);
         } else {
             QVERIFY(sensor().identity.startsWith(QLatin1String("ORVAN-QM")));
-            QCOMPARE(int(sensor().connection.rs232portOld), 1); // the port in force before the attempt
+            QCOMPARE(int(sensor().connection.rs232portOld),
+                     1); // the port in force before the attempt
         }
     }
 
     void portDeviceFollowsTheNumber() {
         openPanel();
         // com1 beside the program leads to the simulator's terminal.
-        QCOMPARE(GetCtrlText(pConn, CONN::PORTDEVICE),
+        QCOMPARE(forms().connection.PORTDEVICE->text(),
                  QFileInfo(fx.sim->slavePath()).canonicalFilePath());
         typePort(250);
-        QCOMPARE(GetCtrlText(pConn, CONN::PORTDEVICE), QString("no device found for port 250"));
+        QCOMPARE(forms().connection.PORTDEVICE->text(), QString("no device found for port 250"));
     }
 
     void deviceListNamesTheSystemPorts() {
         openPanel();
         const QStringList devices = systemSerialPorts();
-        auto* list = qobject_cast<QListWidget*>(Ctrl(pConn, CONN::PORTLIST));
+        auto* list = forms().connection.PORTLIST;
         if (devices.isEmpty()) {
             QCOMPARE(list->count(), 1);
             QVERIFY(list->item(0)->text().contains(QLatin1String("no serial port")));
@@ -314,7 +318,7 @@ class TstConndialog : public QObject {
         QVERIFY(list->item(0)->text().contains(resolvePortDevice(1)));
         typePort(250);
         emit list->itemActivated(list->item(devices.size() - 1));
-        QCOMPARE(GetCtrlInt(pConn, CONN::NUMrs232comport), devices.size());
+        QCOMPARE(forms().connection.NUMrs232comport->value(), devices.size());
     }
 
     void hintText_data() {
@@ -366,7 +370,7 @@ class TstConndialog : public QObject {
         if (hint)
             showConnectionHint(connectionHint(-7, ECHO_OK, name, 19200, {name, "", true}, "alice"));
         auto* label = qobject_cast<QLabel*>(hint ? pConn->findChild<QLabel*>(kConnHintName)
-                                                 : Ctrl(pConn, CONN::PORTDEVICE));
+                                                 : forms().connection.PORTDEVICE);
         QVERIFY(label && label->text().contains(name));
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(label->sizeHint().height() < 200);
@@ -378,13 +382,13 @@ class TstConndialog : public QObject {
     void silentSensorGetsAHint() {
         fx.sim->setSilent(true);
         openPanel();
-        click(pConn, CONN::CBTNTryToConnect);
+        click(forms().connection.CBTNTryToConnect);
         QCOMPARE(connStatus(), QString("Timeout-RS-232..."));
         const QString hint = connectionHintText();
         QVERIFY2(hint.contains(resolvePortDevice(1)) && hint.contains("cable"), qPrintable(hint));
         // A later connection that works takes the hint away.
         fx.sim->setSilent(false);
-        click(pConn, CONN::CBTNTryToConnect);
+        click(forms().connection.CBTNTryToConnect);
         QVERIFY(connectionHintText().isEmpty());
     }
 };

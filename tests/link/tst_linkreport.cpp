@@ -2,12 +2,12 @@
 // The lasting link state against the simulated sensor: what the indicator
 // and the window title say after each outcome of the link start-up, and the
 // reconnect after the sensor's device vanished and came back.
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "simfixture.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
 #include "views/linkindicator.h"
+#include "views/sensor.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -33,7 +33,8 @@ uint16_t commandOf(const QByteArray& request) {
 }
 
 void connectConsole() {
-    QCOMPARE(sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate), 0);
+    QCOMPARE(sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate),
+             0);
     sensor().InitRS232DataExchange();
 }
 } // namespace
@@ -119,7 +120,7 @@ class TstLinkReport : public QObject {
     void indicatorOutlivesTheStatusLine() {
         connectConsole();
         const QString connected = sensor().report.text;
-        SetCtrlVal(pPA, PA::STATUSLINE, QStringLiteral("Parameter-Set transmitted!"));
+        setValue(forms().main.STATUSLINE, QStringLiteral("Parameter-Set transmitted!"));
         QCOMPARE(indicator()->text(), connected);
     }
 
@@ -143,7 +144,7 @@ class TstLinkReport : public QObject {
         QVERIFY(fx.sim->comeBack());
         QTRY_COMPARE_WITH_TIMEOUT(sensor().report.condition, LinkCondition::Connected, 5000);
         QVERIFY(!sensor().awaitingDevice());
-        QVERIFY(!CtrlDimmed(pPA, PA::BTNRun));
+        QVERIFY(forms().main.BTNRun->isEnabled());
         // The start-up has run to its end; nothing it left queued starts a run.
         QCoreApplication::processEvents();
         QVERIFY(sensor().line.stop_flag != STOP_RUNNING);
@@ -160,8 +161,9 @@ class TstLinkReport : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!sensor().awaitingDevice(), 2000);
         QVERIFY(fx.sim->comeBack());
         // Two checks' time in which the watch would have found the device.
-        QVERIFY(!QTest::qWaitFor([] { return sensor().report.condition != LinkCondition::NotConnected; },
-                                 2 * kDeviceCheckMs));
+        QVERIFY(!QTest::qWaitFor(
+            [] { return sensor().report.condition != LinkCondition::NotConnected; },
+            2 * kDeviceCheckMs));
     }
 };
 

@@ -3,7 +3,6 @@
 // a known frame leaves in the live values and on the panels, and how a run
 // ends (Stop, silent line, hang-up, garbage, a block that never comes).
 #include "core/viewmodel.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
@@ -11,7 +10,8 @@
 #include "platform/graph.h"
 #include "platform/popups.h"
 #include "platform/stripchart.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -21,10 +21,6 @@
 
 namespace {
 using Words = std::array<uint16_t, 16>;
-
-QAbstractButton* button(QWidget* panel, const char* name) {
-    return static_cast<QAbstractButton*>(Ctrl(panel, name));
-}
 
 // A measurement frame as the sensor sends it (type 8), words after the type.
 Words frameWords(uint16_t ledge, uint16_t redge, uint16_t mvalue, uint32_t um, uint16_t teach) {
@@ -105,7 +101,7 @@ class TstMeasure : public QObject {
         for (int i = 0; i < 16; ++i)
             sensor().pp[i] = uint16_t(100 + i);
         sensor().parameter.para0 = {400, 0, 1, 2, 10, 4000, 512, 100, 100, 1, 0, 0, 0, 0, 0};
-        button(pPA, PA::RBTEeprom)->click();
+        forms().main.RBTEeprom->click();
         stopAfterMeasurements(3);
         sensor().PushRUN();
         std::array<uint16_t, 15> first{};
@@ -115,21 +111,22 @@ class TstMeasure : public QObject {
 
         fx.sim->clearRequests();
         stopAfterMeasurements(3);
-        button(pPA, PA::BTNRun)->click();
+        forms().main.BTNRun->click();
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), (QStringList{"0/0", "8/0", "8/0", "8/0"}));
         QCOMPARE(dataWords(requests[1]), (std::array<uint16_t, 15>{}));
         std::array<uint16_t, 15> para0 = sensor().parameter.para0;
         QCOMPARE(dataWords(requests[2]), para0);
         QCOMPARE(sensor().line.stop_flag, 1);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
-        for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
-            QVERIFY(!CtrlDimmed(pPA, name));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Data-Transfer Stopped!"));
+        for (QPushButton* button :
+             {forms().main.BTNRun, forms().main.BTNVideo, forms().main.BTNGet})
+            QVERIFY(button->isEnabled());
         QCOMPARE(transferTarget, int(RAM));
-        QCOMPARE(GetCtrlInt(pPA, PA::RBTRam), 1);
-        QVERIFY(CtrlVisible(pPA, PA::GRAPHRaw));
-        QVERIFY(CtrlVisible(pPA, PA::TOGGButtonZoom));
-        QVERIFY(!CtrlVisible(pPA, PA::GRAPHVideo));
+        QVERIFY(forms().main.RBTRam->isChecked());
+        QVERIFY(!forms().main.GRAPHRaw->isHidden());
+        QVERIFY(!forms().main.TOGGButtonZoom->isHidden());
+        QVERIFY(forms().main.GRAPHVideo->isHidden());
     }
 
     // Each frame reaches the live values; its teach value the parameter block.
@@ -149,7 +146,7 @@ class TstMeasure : public QObject {
                                                 frameWords(310, 720, 530, 70000, 515)};
         stopAfterMeasurements(3);
         sensor().PushRUN();
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Data-Transfer Stopped!"));
         QCOMPARE(sensor().live.Ledge, uint16_t(310));
         QCOMPARE(sensor().live.Mvalue, uint16_t(530));
         QCOMPARE(sensor().live.umValue, 70000u);
@@ -195,21 +192,22 @@ class TstMeasure : public QObject {
         sensor().parameter.para0[HardwareMode] = uint16_t(hardwareMode);
         sensor().parameter.para0[EvalMode] = uint16_t(evalMode);
         sensor().parameter.umSlope = 2048;
-        SetCtrlVal(pPA, PA::TOGGButtonZoom, 1);
+        setValue(forms().main.TOGGButtonZoom, true);
         fx.sim->model().scriptedMeasurements.assign(4, frame);
         stopAfterMeasurements(3);
         sensor().PushRUN();
 
-        QCOMPARE(GetCtrlInt(pPA, PA::PIXELVALUE), int(frame[2]));
-        QCOMPARE(GetCtrlInt(pPA, PA::LEFTEDGE), int(frame[0]));
-        QCOMPARE(GetCtrlVal(pPA, PA::MMVALUE).toDouble(), 2.048);
-        QCOMPARE(GetCtrlVal(pPA, PA::TOLHIGH).toDouble(), tolHigh);
-        for (const char* display : {PA::PIXELVALUE, PA::MMVALUE})
-            QCOMPARE(Ctrl(pPA, display)->palette().color(QPalette::Text), colour);
-        auto* chart = static_cast<StripChartCtrl*>(Ctrl(pPA, PA::GRAPHRaw));
+        QCOMPARE(forms().main.PIXELVALUE->value(), int(frame[2]));
+        QCOMPARE(forms().main.LEFTEDGE->value(), int(frame[0]));
+        QCOMPARE(forms().main.MMVALUE->value(), 2.048);
+        QCOMPARE(forms().main.TOLHIGH->value(), tolHigh);
+        for (QWidget* display :
+             std::initializer_list<QWidget*>{forms().main.PIXELVALUE, forms().main.MMVALUE})
+            QCOMPARE(display->palette().color(QPalette::Text), colour);
+        auto* chart = forms().main.GRAPHRaw;
         QCOMPARE(chart->axisRange(VAL_LEFT_YAXIS), zoom);
         QCOMPARE(chart->traceValues(4).back(), double(frame[2])); // newest Mvalue
-        auto* bar = static_cast<GraphCtrl*>(Ctrl(pPA, PA::BARGRAPH));
+        auto* bar = forms().main.BARGRAPH;
         QList<Span> drawn;
         for (int handle : bar->plotHandles()) {
             const GraphPlot* plot = bar->plot(handle);
@@ -241,9 +239,10 @@ class TstMeasure : public QObject {
         });
         sensor().PushRUN();
         QCOMPARE(sensor().line.stop_flag, -1);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
-        for (const char* name : {PA::BTNRun, PA::BTNVideo, PA::BTNGet})
-            QVERIFY(!CtrlDimmed(pPA, name));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout RS232 Line!"));
+        for (QPushButton* button :
+             {forms().main.BTNRun, forms().main.BTNVideo, forms().main.BTNGet})
+            QVERIFY(button->isEnabled());
     }
 
     // Reset between two requests: the loop goes on after the Reset, and the
@@ -254,13 +253,14 @@ class TstMeasure : public QObject {
             frameWords(300, 700, 520, 2048, 512), frameWords(300, 700, 520, 2048, 512),
             frameWords(300, 700, 520, 2048, 512), frameWords(300, 700, 520, 2048, 512),
             frameWords(300, 700, 520, 2048, 512)};
-        sensor().parameter.para0[AnalogOutMode] = 1; // the Reset button belongs to the analogue group
-        SetCtrlVisible(pPA, PA::ButtonReset, true);
+        sensor().parameter.para0[AnalogOutMode] =
+            1; // the Reset button belongs to the analogue group
+        forms().main.ButtonReset->setVisible(true);
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
             ++*count;
-            if (*count == 2) button(pPA, PA::ButtonReset)->click();
+            if (*count == 2) forms().main.ButtonReset->click();
             if (*count == 4) sensor().line.stop_flag = 1;
         });
         sensor().PushRUN();
@@ -268,7 +268,7 @@ class TstMeasure : public QObject {
         QVERIFY2(seq.indexOf("11/0") > 0 && seq.lastIndexOf("8/0") > seq.indexOf("11/0"),
                  qPrintable(seq.join(' ')));
         QCOMPARE(sensor().parameter.para0[TeachValue], uint16_t(512));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Data-Transfer Stopped!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Data-Transfer Stopped!"));
     }
 
     // SEND between two requests: both sets go to the sensor's RAM, then the
@@ -278,7 +278,7 @@ class TstMeasure : public QObject {
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
             ++*count;
-            if (*count == 2) button(pPA, PA::BTNSend)->click();
+            if (*count == 2) forms().main.BTNSend->click();
             if (*count == 4) sensor().line.stop_flag = 1;
         });
         sensor().PushRUN();
@@ -307,9 +307,9 @@ class TstMeasure : public QObject {
             if (requestWord(r, 2) != 8) return;
             if (++*count > 10) sensor().line.stop_flag = 2; // the GET did not stop it
             if (*count != 2) return;
-            button(pPA, PA::RBTFile)->click();
-            CallCtrlCallback(Ctrl(pPA, PA::BTNGet), EVENT_LEFT_CLICK);
-            CallCtrlCallback(Ctrl(pPA, PA::BTNGet), EVENT_COMMIT);
+            forms().main.RBTFile->click();
+            CallCtrlCallback(forms().main.BTNGet, EVENT_LEFT_CLICK);
+            CallCtrlCallback(forms().main.BTNGet, EVENT_COMMIT);
         });
         sensor().PushRUN();
         setPopupSeam(nullptr);
@@ -351,7 +351,7 @@ class TstMeasure : public QObject {
         sensor().blockSource = 0;
         sensor().video.adcbuf.fill(0);
         stopAfterMeasurements(2);
-        button(pPA, PA::BTNVideo)->click();
+        forms().main.BTNVideo->click();
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), (QStringList{"8/0", "9/0", "9/64", "9/128", "9/192", "8/0",
                                                   "9/0", "9/64", "9/128", "9/192"}));
@@ -361,32 +361,32 @@ class TstMeasure : public QObject {
         QCOMPARE(sensor().video.adcbuf[0], profile[0]);
         QCOMPARE(sensor().video.adcbuf[200], profile[200]);
         QCOMPARE(sensor().line.stop_flag, 1);
-        QVERIFY(CtrlVisible(pPA, PA::GRAPHVideo));
-        QVERIFY(CtrlVisible(pPA, PA::TOGGButtonRaw));
-        QVERIFY(!CtrlVisible(pPA, PA::GRAPHRaw));
-        QVERIFY(!CtrlDimmed(pPara2, PARA2::ButtonTeach));
+        QVERIFY(!forms().main.GRAPHVideo->isHidden());
+        QVERIFY(!forms().main.TOGGButtonRaw->isHidden());
+        QVERIFY(forms().main.GRAPHRaw->isHidden());
+        QVERIFY(forms().para2.ButtonTeach->isEnabled());
     }
 
     // Send and Reset would put a request in the middle of a block reply:
     // VIDEO dims them, and the stop gives them back.
     void videoDimsSendAndReset() {
-        SetCtrlVisible(pPA, PA::ButtonReset, true);
+        forms().main.ButtonReset->setVisible(true);
         auto clicked = std::make_shared<bool>(false);
         onRequest([clicked](const QByteArray& r) {
             if (requestWord(r, 2) != 9 || *clicked) return;
             *clicked = true;
-            for (const char* name : {PA::BTNSend, PA::ButtonReset}) {
-                QVERIFY(CtrlDimmed(pPA, name));
-                QTest::mouseClick(button(pPA, name), Qt::LeftButton);
+            for (QPushButton* button : {forms().main.BTNSend, forms().main.ButtonReset}) {
+                QVERIFY(!button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
             }
             sensor().line.stop_flag = 1;
         });
-        button(pPA, PA::BTNVideo)->click();
+        forms().main.BTNVideo->click();
         QTRY_VERIFY(*clicked);
         for (const QString& request : sequence(fx.sim->requests()))
             QVERIFY2(request.startsWith("8/") || request.startsWith("9/"), qPrintable(request));
-        for (const char* name : {PA::BTNSend, PA::ButtonReset})
-            QVERIFY(!CtrlDimmed(pPA, name));
+        for (QPushButton* button : {forms().main.BTNSend, forms().main.ButtonReset})
+            QVERIFY(button->isEnabled());
     }
 
     // After a stop SAVE V-THD follows the one rule of the panels: a large
@@ -404,18 +404,18 @@ class TstMeasure : public QObject {
         QFETCH(int, calibrationMode);
         QFETCH(bool, dimmed);
         sensor().geometry.ccdtype = uint16_t(ccdtype);
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
-        SetCtrlVal(pCalib, CALIB::BINSWopmode, calibrationMode);
+        setValue(forms().para2.DROPvthdmode, 1);
+        setValue(forms().calib.BINSWopmode, calibrationMode);
         stopAfterMeasurements(2);
         sensor().PushRUN();
-        QCOMPARE(CtrlDimmed(pPara2, PARA2::CBTNSaveThreshold), dimmed);
+        QCOMPARE(!forms().para2.CBTNSaveThreshold->isEnabled(), dimmed);
     }
 
     // Block 2 never comes: block 3 is not asked for, nothing is drawn, and
     // the next cycle starts with a measurement request.
     void videoSkipsACycleWhoseBlockTimesOut() {
         SensorSim* sim = fx.sim.get();
-        auto graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
+        auto graph = forms().main.GRAPHVideo;
         graph->DeleteGraphPlot(-1);
         // The sensor decides on silence before it answers: this slot runs first.
         auto skipped = std::make_shared<bool>(false);
@@ -458,8 +458,8 @@ class TstMeasure : public QObject {
         });
         sensor().PushVIDEO();
         QCOMPARE(sensor().line.stop_flag, -1);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout RS232 Line!"));
-        QVERIFY(!CtrlDimmed(pPA, PA::BTNVideo));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout RS232 Line!"));
+        QVERIFY(forms().main.BTNVideo->isEnabled());
     }
 
     // Blocks longer than 64 words are not taken: the cycle draws nothing,
@@ -467,7 +467,7 @@ class TstMeasure : public QObject {
     void videoRefusesOverlongBlocks() {
         fx.sim->setExtraBytes(2);
         sensor().video.adcbuf.fill(7);
-        auto graph = static_cast<GraphCtrl*>(Ctrl(pPA, PA::GRAPHVideo));
+        auto graph = forms().main.GRAPHVideo;
         graph->DeleteGraphPlot(-1);
         stopAfterMeasurements(2);
         sensor().PushVIDEO();

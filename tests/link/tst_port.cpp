@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Port set-up and the receive path against the simulated sensor, through the
 // console's own serial code.
-#include "fileutil.h"
 #include "app/connhint.h"
-#include "views/sensor.h"
+#include "fileutil.h"
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "simfixture.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QFile>
 
@@ -18,8 +18,8 @@ class TstPort : public QObject {
     Q_OBJECT
     SimFixture fx;
 
-    static QString statusLine() { return GetCtrlText(pPA, PA::STATUSLINE); }
-    static QString connStatus() { return GetCtrlText(pConn, CONN::CONNSTATUS); }
+    static QString statusLine() { return forms().main.STATUSLINE->text(); }
+    static QString connStatus() { return forms().connection.CONNSTATUS->text(); }
 
   private slots:
     void init() { fx.start(); }
@@ -31,11 +31,13 @@ class TstPort : public QObject {
         writeAll(ini, "[CONNECTION]\r\nCOM Port = 3\r\nBAUDRATE = 2\r\n\r\n");
         ReadAppVarFromIniFile(sensor().parameter, ini);
 
-        QCOMPARE(sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate), 0);
+        QCOMPARE(
+            sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate),
+            0);
         QCOMPARE(fx.sim->baudRate(), 38400L);
         QCOMPARE(statusLine(), QString("RS232-Init successful!"));
         QCOMPARE(connStatus(), QString("RS232-Init successful!"));
-        QCOMPARE(GetCtrlInt(pPA, PA::PORTNUM), 3);
+        QCOMPARE(forms().main.PORTNUM->value(), 3);
     }
 
     void baudIndexSelectsRate_data() {
@@ -134,7 +136,7 @@ class TstPort : public QObject {
 
     void measurementFrameSetsFlagsThroughTheReceivePath() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
-                QCOMPARE(ask(8, 0, RX_MEASUREMENT), int(RX_MEASUREMENT));
+        QCOMPARE(ask(8, 0, RX_MEASUREMENT), int(RX_MEASUREMENT));
         QCOMPARE(sensor().line.graph_flag, 1);
         QCOMPARE(fx.sim->requests().size(), 1);
     }
@@ -142,7 +144,7 @@ class TstPort : public QObject {
     void answerFrameWithTrailingBytesIsTakenOnce() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setExtraBytes(4);
-                QCOMPARE(ask(2, 1, RX_ANSWER), int(RX_ANSWER));
+        QCOMPARE(ask(2, 1, RX_ANSWER), int(RX_ANSWER));
         ProcessSystemEvents();
         QCOMPARE(GetInQLen(1), 0);
         sensor().CopyPPtoVars(1);
@@ -182,7 +184,7 @@ class TstPort : public QObject {
 
     void waitForAnswerIgnoresMeasurementFrames() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
-                QCOMPARE(ask(8, 0, RX_ANSWER), 0);
+        QCOMPARE(ask(8, 0, RX_ANSWER), 0);
         QCOMPARE(sensor().line.rx_flag, int(RX_MEASUREMENT));
     }
 
@@ -201,7 +203,7 @@ class TstPort : public QObject {
             ask(8, 0, RX_NONE); // whatever comes is classified, nothing more
         }
         fx.sim->setGarbageReplies(false);
-                QCOMPARE(ask(2, 0, RX_ANSWER), int(RX_ANSWER));
+        QCOMPARE(ask(2, 0, RX_ANSWER), int(RX_ANSWER));
     }
 
     void vanishingPortEndsTheWaitAtItsTimeOut() {
@@ -217,7 +219,7 @@ class TstPort : public QObject {
         QVERIFY(fx.sim->comeBack());
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         fx.sim->setSilent(false);
-                QCOMPARE(ask(2, 0, RX_ANSWER), int(RX_ANSWER));
+        QCOMPARE(ask(2, 0, RX_ANSWER), int(RX_ANSWER));
     }
 };
 

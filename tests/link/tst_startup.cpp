@@ -2,13 +2,13 @@
 // The link start-up against the simulated sensor: what the sensor receives,
 // byte for byte, and what the panels show afterwards.
 #include "app/commands.h"
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "simfixture.h"
-#include "ui/ids.h"
+#include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -61,9 +61,11 @@ const QStringList kBlocks{"9/0", "9/64", "9/128", "9/192"};
 const QStringList kFullStartUp = QStringList{"0/0", "5/0", "7/0", "10/0", "2/0", "2/1"} + kBlocks;
 
 bool commandsDimmed() {
-    for (const char* name : {PA::BTNSend, PA::BTNGet, PA::BTNVideo, PA::BTNRun, PA::ButtonReset})
-        if (!CtrlDimmed(pPA, name)) return false;
-    return CtrlDimmed(pPara2, PARA2::ButtonTeach);
+    const Ui::MainPanel& main = forms().main;
+    for (QPushButton* button :
+         {main.BTNSend, main.BTNGet, main.BTNVideo, main.BTNRun, main.ButtonReset})
+        if (button->isEnabled()) return false;
+    return !forms().para2.ButtonTeach->isEnabled();
 }
 } // namespace
 
@@ -86,8 +88,8 @@ class TstStartup : public QObject {
         popups.shown.clear();
         dimSensorCommands(false);
         pConn->hide();
-        SetCtrlVal(pPA, PA::TOGGBTNConnect, 0);
-        SetCtrlDimmed(pConn, CONN::CBTNAcceptComSetting, false);
+        setValue(forms().main.TOGGBTNConnect, false);
+        forms().connection.CBTNAcceptComSetting->setEnabled(true);
     }
     void cleanup() { fx.stop(); }
 
@@ -120,13 +122,13 @@ class TstStartup : public QObject {
         QCOMPARE(sensor().video.thdArrayDYN, sensor().video.thdArrayEE);
 
         QVERIFY(sensor().identity.startsWith("ORVAN-QM"));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), sensor().identity.left(72));
-        QCOMPARE(GetCtrlText(pConn, CONN::CONNSTATUS), sensor().identity.left(72));
+        QCOMPARE(forms().main.STATUSLINE->text(), sensor().identity.left(72));
+        QCOMPARE(forms().connection.CONNSTATUS->text(), sensor().identity.left(72));
         QVERIFY(!commandsDimmed());
         QVERIFY(!pConn->isVisibleTo(pPA));
         QVERIFY(popups.shown.isEmpty());
         QCOMPARE(sensor().geometry.softversion, uint16_t(313));
-        QCOMPARE(GetCtrlText(pCalib, CALIB::SENSORINFO).section('\n', 0, 0),
+        QCOMPARE(forms().calib.SENSORINFO->toPlainText().section('\n', 0, 0),
                  QString("-------- ORVAN-QM-8 DC --------"));
     }
 
@@ -184,7 +186,7 @@ class TstStartup : public QObject {
         QCOMPARE(startUp(), result);
         QCOMPARE(sequence(fx.sim->requests()), requests);
         if (status.isEmpty()) status = sensor().identity;
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(forms().main.STATUSLINE->text(), status);
         QCOMPARE(commandsDimmed(), dimmed);
         QCOMPARE(popups.shown, popup.isEmpty() ? QStringList() : QStringList{popup});
         QVERIFY(!pConn->isVisibleTo(pPA));
@@ -207,16 +209,16 @@ class TstStartup : public QObject {
             fx.sim->setSilent(true);
         else
             fx.sim->setEchoMode(qmsim::EchoMode::Wrong);
-        SetCtrlVal(pConn, CONN::NUMrs232comport, 1);
+        setValue(forms().connection.NUMrs232comport, 1);
 
         QCOMPARE(startUp(), result);
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
-        QCOMPARE(GetCtrlText(pConn, CONN::CONNSTATUS), status);
+        QCOMPARE(forms().main.STATUSLINE->text(), status);
+        QCOMPARE(forms().connection.CONNSTATUS->text(), status);
         QVERIFY(commandsDimmed());
         QVERIFY(pConn->isVisibleTo(pPA));
-        QCOMPARE(GetCtrlInt(pPA, PA::TOGGBTNConnect), 1);
-        QVERIFY(CtrlDimmed(pConn, CONN::CBTNAcceptComSetting));
+        QVERIFY(forms().main.TOGGBTNConnect->isChecked());
+        QVERIFY(!forms().connection.CBTNAcceptComSetting->isEnabled());
         QCOMPARE(sensor().connection.rs232portOld, uint16_t(1));
     }
 
@@ -251,7 +253,7 @@ class TstStartup : public QObject {
         QFETCH(int, result);
         QFETCH(QString, line1);
         QFETCH(int, ccdvirtpixel);
-        const QString infoBefore = GetCtrlText(pCalib, CALIB::SENSORINFO);
+        const QString infoBefore = forms().calib.SENSORINFO->toPlainText();
         fx.sim->setSensorType(uint16_t(type), uint16_t(hwcode));
         fx.sim->model().hardware.ccdvirtpixel = uint16_t(pixels);
         fx.sim->model().hardwareEcho = uint16_t(echo);
@@ -259,13 +261,13 @@ class TstStartup : public QObject {
         QCOMPARE(startUp(), result);
         if (result == 0) {
             QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0", "7/0", "10/0"}));
-            QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Error reading HARDWARE-info!"));
+            QCOMPARE(forms().main.STATUSLINE->text(), QString("Error reading HARDWARE-info!"));
             QVERIFY(!commandsDimmed()); // the identity was accepted before
             return;
         }
         QCOMPARE(sequence(fx.sim->requests()), kFullStartUp);
         QCOMPARE(sensor().geometry.ccdvirtpixel, uint16_t(ccdvirtpixel));
-        const QString info = GetCtrlText(pCalib, CALIB::SENSORINFO);
+        const QString info = forms().calib.SENSORINFO->toPlainText();
         QCOMPARE(info.section('\n', 0, 0),
                  line1.isEmpty() ? infoBefore.section('\n', 0, 0) : line1);
     }
@@ -294,10 +296,11 @@ class TstStartup : public QObject {
         sensor().parameter.para0[Power] = 321;
         sensor().parameter.umSlope = 0x00012345;
         sensor().PushSEND(uint16_t(target), uint16_t(set));
-        const QByteArray expected = frame(uint16_t(command), uint16_t(set),
-                                          set ? para1Words(sensor().parameter) : para0Words(sensor().parameter));
+        const QByteArray expected =
+            frame(uint16_t(command), uint16_t(set),
+                  set ? para1Words(sensor().parameter) : para0Words(sensor().parameter));
         QCOMPARE(fx.sim->requests().last(), expected);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Transmission successful - Line Ok!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Transmission successful - Line Ok!"));
     }
 
     void pushGetSilentKeepsTheSet() {
@@ -306,7 +309,7 @@ class TstStartup : public QObject {
         const auto before = sensor().parameter.para0;
         sensor().PushGET(RAM, 0);
         QCOMPARE(sensor().parameter.para0, before);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Timeout-RS-232..."));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout-RS-232..."));
     }
 
     // A block read takes exactly 128 bytes; anything else stores nothing.
@@ -331,7 +334,7 @@ class TstStartup : public QObject {
         sensor().video.adcbuf.fill(7);
         sensor().status = QStringLiteral("outcome of the exchange under way");
         QCOMPARE(sensor().ReadData64(64, 0), result);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), status);
+        QCOMPARE(forms().main.STATUSLINE->text(), status);
         QCOMPARE(sensor().status, QString("outcome of the exchange under way")); // shown, not taken
         const auto profile = fx.sim->model().videoProfile(true);
         QCOMPARE(sensor().video.adcbuf[63], uint16_t(7));
@@ -349,14 +352,14 @@ class TstStartup : public QObject {
     }
     void autoModeWithoutSensorKeepsTheError() {
         QFETCH(int, port);
-        SetCtrlVal(pPara2, PARA2::DROPvthdmode, 1);
+        setValue(forms().para2.DROPvthdmode, 1);
         fx.sim->setSilent(true);
         if (sensor().InitRS232(port, 1) == 0) sensor().InitRS232DataExchange();
-        const QString error = GetCtrlText(pPA, PA::STATUSLINE);
+        const QString error = forms().main.STATUSLINE->text();
         fx.sim->clearRequests();
         InitGUI();
         QVERIFY(!error.isEmpty());
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), error);
+        QCOMPARE(forms().main.STATUSLINE->text(), error);
         QVERIFY(fx.sim->requests().isEmpty());
     }
 
@@ -389,7 +392,7 @@ class TstStartup : public QObject {
         pConn->hide();
         showPanels();
         QVERIFY(QTest::qWaitForWindowExposed(pPA));
-        auto* stop = static_cast<QAbstractButton*>(Ctrl(pPA, PA::BTNStop));
+        auto* stop = forms().main.BTNStop;
         if (byKey)
             QTest::keyClick(stop, Qt::Key_Space);
         else
@@ -420,7 +423,7 @@ class TstStartup : public QObject {
                                                   if (requestWord(r, 2) == 7) fx.sim->hangUp();
                                               });
         QCOMPARE(sensor().InitRS232DataExchange(), 1);
-        QCOMPARE(GetCtrlText(pPA, PA::STATUSLINE), QString("Error reading firmware-info!"));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Error reading firmware-info!"));
         disconnect(hangUpOnIdentity);
 
         QVERIFY(fx.sim->comeBack());

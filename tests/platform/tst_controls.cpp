@@ -56,6 +56,7 @@ class TstControls : public QObject {
     QPushButton* button = new QPushButton("Run", &panel);
     QSpinBox* spin = new QSpinBox(&panel);
     QComboBox* ring = new QComboBox(&panel);
+    QComboBox* address = new QComboBox(&panel); // editable, with earlier entries
     QLineEdit* text = new QLineEdit(&panel);
     QPushButton* toggle = new QPushButton("Connect", &panel);
     QRadioButton* radioOn = new QRadioButton("A", &panel);
@@ -65,6 +66,8 @@ class TstControls : public QObject {
   private slots:
     void initTestCase() {
         ring->addItems({"a", "b", "c"});
+        address->setEditable(true);
+        address->addItems({"10.0.0.1", "10.0.0.2"});
         toggle->setCheckable(true);
         toggle->move(0, 40);
         radioOn->move(0, 80);
@@ -73,7 +76,8 @@ class TstControls : public QObject {
         box->move(0, 140);
         for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(spin),
                            static_cast<QWidget*>(ring), static_cast<QWidget*>(text),
-                           static_cast<QWidget*>(toggle), static_cast<QWidget*>(box)})
+                           static_cast<QWidget*>(toggle), static_cast<QWidget*>(box),
+                           static_cast<QWidget*>(address)})
             InstallCtrlCallback(w, record);
         panel.show();
     }
@@ -210,10 +214,12 @@ class TstControls : public QObject {
         setValue(ring, 2);
         setValue(text, QString("x"));
         setValue(button, true);
+        setValue(address, QString("10.0.0.9"));
         QVERIFY(seen.isEmpty());
         QCOMPARE(spin->value(), 42);
         QCOMPARE(ring->currentIndex(), 2);
         QCOMPARE(text->text(), QString("x"));
+        QCOMPARE(address->currentText(), QString("10.0.0.9"));
     }
 
     void userEditsCommit() {

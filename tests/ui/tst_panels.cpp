@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Guards the panel definitions that code relies on: the object names the
-// link still uses (ui/ids.h), keyboard and screen-reader access, ring entries
-// and start state.
+// Guards the panel definitions that code relies on: object names unique over
+// all panels, keyboard and screen-reader access, ring entries and start state.
 #include "ui/forms.h"
-#include "ui/ids.h"
 
 #include <QSet>
 #include <QTest>
 
 #include <memory>
-#include <span>
 
 namespace {
 
@@ -35,21 +32,6 @@ std::unique_ptr<QWidget> makePanel(int panel) {
         return build<Ui::CalibPanel>();
     default:
         return build<Ui::ConnPanel>();
-    }
-}
-
-std::span<const char* const> idsOf(int panel) {
-    switch (panel) {
-    case kMain:
-        return PA::ALL;
-    case kPara2:
-        return PARA2::ALL;
-    case kCalib:
-        return CALIB::ALL;
-    case kConn:
-        return CONN::ALL;
-    default:
-        return {};
     }
 }
 
@@ -99,9 +81,7 @@ Q_DECLARE_METATYPE(ControlOf)
 class TstPanels : public QObject {
     Q_OBJECT
   private slots:
-    void idsMatchPanel_data() { addPanelRows(); }
-    void idsMatchPanel();
-    void idsUniqueAcrossPanels();
+    void namesUniqueAcrossPanels();
     void accessible_data() { addPanelRows(); }
     void accessible();
     void ringEntries_data();
@@ -110,18 +90,10 @@ class TstPanels : public QObject {
     void hiddenAtStart();
 };
 
-// Every name the link uses is exactly one control of its panel, so a rename
-// in a panel definition is caught here and not by the running console.
-void TstPanels::idsMatchPanel() {
-    QFETCH(int, panel);
-    const auto widget = makePanel(panel);
-    for (const char* id : idsOf(panel))
-        QCOMPARE(widget->findChildren<QWidget*>(QLatin1String(id)).size(), 1);
-}
-
-// The child panels are children of the main panel and controls are looked up
-// recursively from a panel, so one name on two panels would be ambiguous.
-void TstPanels::idsUniqueAcrossPanels() {
+// The child panels are children of the main panel, and the controls added at
+// run time are found by name from there, so one name on two panels would be
+// ambiguous.
+void TstPanels::namesUniqueAcrossPanels() {
     QSet<QString> seen;
     for (int panel = kMain; panel <= kConn; ++panel) {
         const auto widget = makePanel(panel);
