@@ -7,7 +7,6 @@
 // command works without Try to connect once the line behaves again: a Get,
 // or for the start-up a second start-up.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -16,6 +15,7 @@
 #include "platform/serial.h"
 #include "sensorsim.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -99,7 +99,8 @@ class Matrix {
         if (!sim->start() || !sim->bind(dir, 1)) return cell;
         resetConsoleState();
         const bool startUp = QByteArray(exchange.name) == "start-up";
-        if (sensor().InitRS232(1, 1) != 0 || (!startUp && sensor().InitRS232DataExchange() != 1)) return cell;
+        if (sensor().InitRS232(1, 1) != 0 || (!startUp && sensor().InitRS232DataExchange() != 1))
+            return cell;
         sim->model().ram[0][Power] = 600; // something new for a Get to fetch
         const ParameterBlock before = sensor().parameter;
         fault.apply(*sim);

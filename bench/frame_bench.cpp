@@ -3,9 +3,9 @@
 // panels: the live displays and bars of the video view and the roll graph's
 // new sample. Prints figures only.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "views/rollgraph.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QApplication>

@@ -19,7 +19,6 @@
 // disk keeps the cost of syncing every row to a disk out of that figure).
 #include "app/shell.h"
 #include "core/recordfile.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -29,6 +28,7 @@
 #include "recorder/recorder.h"
 #include "sensorthread.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // time while it waits for the vanished device, and the seconds from the
 // device's return to a completed link start-up. Prints figures only.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "sensorsim.h"
+#include "views/sensor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -5,13 +5,13 @@
 // thread is the console's alone. The panels are shown (offscreen) and
 // painted as in use. Prints figures only.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
 #include "sensorthread.h"
+#include "views/sensor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -88,9 +88,11 @@ int main(int argc, char* argv[]) {
     constexpr int kRunBytes = 36 + 36;
     constexpr int kVideoBytes = 36 + 36 + 4 * (36 + 128);
     for (int baudIndex : {1, 3, 4})
-        measure(simulated, "RUN", [] { sensor().PushRUN(); }, baudIndex, kRunBytes, true);
+        measure(
+            simulated, "RUN", [] { sensor().PushRUN(); }, baudIndex, kRunBytes, true);
     measure(simulated, "VIDEO", video, 4, kVideoBytes, true);
-    measure(simulated, "RUN", [] { sensor().PushRUN(); }, 4, kRunBytes, false);
+    measure(
+        simulated, "RUN", [] { sensor().PushRUN(); }, 4, kRunBytes, false);
     CloseCom(1);
     DiscardPanels();
     return 0;

@@ -3,11 +3,11 @@
 // time, beside the physical floor: the pauses between the steps plus the
 // time every request and reply spends on the line. Prints figures only.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
+#include "views/sensor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

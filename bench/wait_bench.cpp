@@ -2,11 +2,11 @@
 // The cost of a wait: CPU time of a 1.5 s wait on a silent sensor, and round
 // trips per second through the real serial path with a sensor that answers
 // at once. Prints figures; passes or fails nothing.
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
+#include "views/sensor.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -6,7 +6,6 @@
 // the panels are shown (offscreen) and painted as in use. Prints figures only.
 #include "app/shell.h"
 #include "calibration/xflash.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -15,6 +14,7 @@
 #include "platform/serial.h"
 #include "sensorthread.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QApplication>
 #include <QFile>

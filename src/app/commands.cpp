@@ -3,8 +3,6 @@
 
 #include "app/shell.h"
 #include "core/parameters.h"
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -13,6 +11,8 @@
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,13 +4,13 @@
 #include "platform/appdir.h"
 #include "shell.h"
 
-#include "views/commandstates.h"
-#include "params/panelvalues.h"
-#include "views/sensor.h"
 #include "core/sensortype.h"
+#include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -53,8 +53,10 @@ void dimThresholdControls() {
 }
 
 void showToleranceMillimetres() {
-    setValue(forms().main.TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
-    setValue(forms().main.TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
+    setValue(forms().main.TOLHIGH,
+             pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
+    setValue(forms().main.TOLLOW,
+             pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
 }
 
 void prepareHelpBoxes() {

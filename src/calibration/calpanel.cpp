@@ -4,10 +4,10 @@
 #include "calstate.h"
 #include "diameter.h"
 #include "distance.h"
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 #include "xflash.h"
 
 namespace {

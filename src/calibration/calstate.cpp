@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calstate.h"
 
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 CalibrationState cal;
 

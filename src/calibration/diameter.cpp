@@ -4,11 +4,11 @@
 #include "calstate.h"
 #include "core/linefit.h"
 #include "core/protocol.h"
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QWidget>
 
@@ -21,7 +21,8 @@ constexpr int kWidthEvalMode = 2;
 
 // Data words 0 to 3 of every answer: the calibration now in force.
 void takeScaleFromAnswer() {
-    const SensorScale scale = calibrationFromWords(std::span<const uint16_t, 4>(sensor().pp.data(), 4));
+    const SensorScale scale =
+        calibrationFromWords(std::span<const uint16_t, 4>(sensor().pp.data(), 4));
     sensor().parameter.umSlope = scale.umSlope;
     sensor().parameter.umOffset = scale.umOffset;
     showScaleInForce();

@@ -3,12 +3,12 @@
 
 #include "calstate.h"
 #include "core/protocol.h"
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 namespace {
 constexpr uint16_t kStopArg = 0, kStartArg = 1, kObject1Point = 3, kObject2Point = 4, kSaveArg = 5;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teach.h"
 
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -9,6 +8,7 @@
 #include "platform/help.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <algorithm>
 

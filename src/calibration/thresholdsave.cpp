@@ -39,13 +39,13 @@ int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
     words[0] = target;
     Session& session = sensor();
     const Expected answer{RX_ANSWER, false, 0, false};
-    const int kind = session.exchange({CmdSaveThreshold, percentage, &words}, answer, [&session](int) {
-        session.showStatus(QStringLiteral("Reset Max/Min values..."));
-    });
+    const int kind =
+        session.exchange({CmdSaveThreshold, percentage, &words}, answer, [&session](int) {
+            session.showStatus(QStringLiteral("Reset Max/Min values..."));
+        });
     // The same text for both targets.
-    session.showStatus(kind == RX_ANSWER
-                   ? QStringLiteral("Auto video-threshold saved in EEPROM!")
-                   : QStringLiteral("Timeout-RS-232..."));
+    session.showStatus(kind == RX_ANSWER ? QStringLiteral("Auto video-threshold saved in EEPROM!")
+                                         : QStringLiteral("Timeout-RS-232..."));
     return 0;
 }
 

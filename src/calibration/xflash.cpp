@@ -3,7 +3,6 @@
 
 #include "core/lintable.h"
 #include "core/protocol.h"
-#include "views/sensor.h"
 #include "lintable.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -12,6 +11,7 @@
 #include "platform/popups.h"
 #include "platform/readfile.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <algorithm>
 
@@ -89,7 +89,6 @@ void showProgress(bool lastBlockStored, int index) {
 }
 
 void writeTable(int tableSize) {
-    const int port = sensor().connection.rs232port;
     xfer = Transfer{};
     xfer.lastPage = uint16_t(kFirstPage + tableSize / kPageWords - 1);
     ClearXFLASH();
@@ -107,9 +106,10 @@ void writeTable(int tableSize) {
     }
     const int total = 1 + blocks;
     if (xfer.acknowledged < total)
-        sensor().showStatus(QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
-                       .arg(total - xfer.acknowledged)
-                       .arg(total));
+        sensor().showStatus(
+            QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
+                .arg(total - xfer.acknowledged)
+                .arg(total));
 }
 } // namespace
 
@@ -163,11 +163,13 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     words.fill(kEchoMark);
     words[0] = block.page;
     std::copy(block.words.begin(), block.words.end(), words.begin() + 1);
-    const bool answered = sensor().exchange({CmdWriteXFlash, block.offset, &words}, {}) == RX_ANSWER;
+    const bool answered =
+        sensor().exchange({CmdWriteXFlash, block.offset, &words}, {}) == RX_ANSWER;
     // The answer's data words 0 and 1 name the block the sensor stored; an
     // answer for another block does not acknowledge this one, and reads as
     // no answer at all.
-    const bool stored = counted(answered && sensor().pp[0] == block.offset && sensor().pp[1] == block.page);
+    const bool stored =
+        counted(answered && sensor().pp[0] == block.offset && sensor().pp[1] == block.page);
     if (stored) {
         setValue(forms().main.MAXVALUE, index);
         sensor().status = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(block.page);

@@ -35,7 +35,8 @@ void Session::setSamplePositions() {
 // A listed type code with an unknown hardware code keeps the previous
 // sensor's window and class; only the type rules apply.
 void Session::applyTypeGeometry() {
-    if (const SensorTypeRow* row = sensorTypeRow(geometry.ccdtype, geometry.hwtype, geometry.softversion)) {
+    if (const SensorTypeRow* row =
+            sensorTypeRow(geometry.ccdtype, geometry.hwtype, geometry.softversion)) {
         geometry.pixB = 1;
         geometry.pixE = geometry.ccdvirtpixel;
         geometry.HWTYPE = row->HWTYPE;

@@ -10,7 +10,8 @@ bool Session::readSet(uint16_t target, uint16_t set) {
     const uint16_t command = target == EEPROM ? CmdReadEeprom : CmdReadRam;
     const Expected ownAnswer{RX_ANSWER, true};
     if (exchange({command, set}, ownAnswer, [this](int written) {
-            if (written == kFrameSize) showStatus(QStringLiteral("Waiting for parameter-frame ..."));
+            if (written == kFrameSize)
+                showStatus(QStringLiteral("Waiting for parameter-frame ..."));
         }) != RX_ANSWER)
         return false;
     CopyPPtoVars(set);
@@ -40,11 +41,12 @@ int Session::PushSEND(uint16_t target, uint16_t set) {
     // The output queue is left alone.
     const Request write{target == EEPROM ? CmdWriteEeprom : CmdWriteRam, set, nullptr,
                         Flush::InputOnly};
-    const bool answered = exchange(write, {}, [this, set](int written) {
-        if (written == kFrameSize)
-            showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
-                                : QStringLiteral("Transmit para1 - Line Ok!"));
-    }) == RX_ANSWER;
+    const bool answered =
+        exchange(write, {}, [this, set](int written) {
+            if (written == kFrameSize)
+                showStatus(set == 0 ? QStringLiteral("Transmit para0 - Line Ok!")
+                                    : QStringLiteral("Transmit para1 - Line Ok!"));
+        }) == RX_ANSWER;
     if (answered) status = QStringLiteral("Transmission successful - Line Ok!");
     showStatus(status);
     return answered ? 1 : 0;

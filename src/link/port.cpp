@@ -89,9 +89,9 @@ bool Session::changeBaudRate(int baudIndex) {
     // The argument carries the new baud-rate index; the data words are all zero.
     static constexpr std::array<uint16_t, 16> kZeros{};
     const Expected answer{RX_ANSWER, false, 0, false};
-    const int kind = exchange({CmdBaudRate, connection.rs232baudrate, &kZeros}, answer, [this](int) {
-        showLinkStatus(QStringLiteral("Try to change baudrate..."));
-    });
+    const int kind =
+        exchange({CmdBaudRate, connection.rs232baudrate, &kZeros}, answer,
+                 [this](int) { showLinkStatus(QStringLiteral("Try to change baudrate...")); });
     bool reopened = false;
     if (kind == RX_ANSWER)
         reopened = reopenAtRate(port(), connection.rs232baudrate);

@@ -33,7 +33,8 @@ void Session::onPortVanished(int vanished) {
     // silent line.
     lostPort_ = vanished;
     lostEntry_ = report.entry;
-    reportNotConnected(QStringLiteral("%1 was removed; waiting for it to return").arg(report.device));
+    reportNotConnected(
+        QStringLiteral("%1 was removed; waiting for it to return").arg(report.device));
     if (!lostEntry_.isEmpty()) deviceCheck_.start();
 }
 

@@ -123,8 +123,8 @@ int Session::GetVERSIONInfo() {
     const int n = exchange({CmdIdentity}, textReply, [this](int) {
         showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
     });
-    const int got = std::max(
-        0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()), std::min(n, kBufferSize)));
+    const int got = std::max(0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()),
+                                      std::min(n, kBufferSize)));
     identity = identityText(line.readBuffer.data(), got);
     status = identity;
     installReceiveCallback();

@@ -42,8 +42,8 @@ int Session::ReadData64(uint16_t offset, uint16_t source) {
     const Expected block{RX_NONE, false, kBlockBytes};
     const int n = exchange({CmdBlock, offset, &words}, block,
                            [this, offset](int) { showStatusLine(blockWaitingText(offset)); });
-    const int got = std::max(
-        0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()), std::min(n, kBufferSize)));
+    const int got = std::max(0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()),
+                                      std::min(n, kBufferSize)));
     QString text = QStringLiteral("Timeout-RS-232 while reading 64 data-words!");
     int result = 0;
     if (got == kBlockBytes) {

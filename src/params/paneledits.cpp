@@ -2,14 +2,14 @@
 // The callbacks of the parameter panels' controls and their help texts.
 #include "panelvalues.h"
 
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/graph.h"
 #include "platform/help.h"
 #include "platform/valueslider.h"
 #include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QColor>
@@ -67,7 +67,8 @@ void commitThreshold() {
     for (size_t i = 0; i < sensor().video.adcbuf.size(); ++i)
         sensor().video.thdArrayDYN[i] = thresholdLevel(sensor().video.adcbuf[i], p);
     PlotVIDEOCurve(sensor().video.adcbuf, sensor().video.thdArrayEE, sensor().geometry.xArray);
-    forms().main.GRAPHVideo->PlotXY(sensor().geometry.xArray.data(), sensor().video.thdArrayDYN.data(),
+    forms().main.GRAPHVideo->PlotXY(sensor().geometry.xArray.data(),
+                                    sensor().video.thdArrayDYN.data(),
                                     int(sensor().video.thdArrayDYN.size()), kThresholdGreen);
 }
 
@@ -160,7 +161,8 @@ int CC_NEDITToleranceUP(QWidget*, int event) {
         int n = forms().para1.NEDITToleranceUP->value();
         const int teach = sensor().parameter.para0[TeachValue];
         if (teach + n > sensor().geometry.ccdvirtpixel)
-            n = reduceTo(forms().para1.NEDITToleranceUP, sensor().geometry.ccdvirtpixel - teach - 1);
+            n = reduceTo(forms().para1.NEDITToleranceUP,
+                         sensor().geometry.ccdvirtpixel - teach - 1);
         showMillimetres(forms().main.TOLHIGH, n);
     }
     return helpOnly(event, forms().para1.NEDITToleranceUP,
@@ -191,7 +193,8 @@ int CC_NEDITTolerance(QWidget*, int event) {
 int CC_DROPvthdmode(QWidget*, int event) {
     if (event == EVENT_COMMIT) {
         const bool raw = forms().main.TOGGButtonRaw->isChecked();
-        showThresholdMode(thresholdAuto(), raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
+        showThresholdMode(thresholdAuto(),
+                          raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
     }
     return helpOnly(event, forms().para2.DROPvthdmode,
                     "VIDEO-THD-MODE:\nFIXED: Horizontal video-threshold is used. \nAUTO:  "

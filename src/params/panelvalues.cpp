@@ -2,11 +2,11 @@
 #include "panelvalues.h"
 
 #include "core/sensortype.h"
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QAbstractButton>
@@ -111,8 +111,10 @@ void showCcdOperationMode() {
 void showBarGraph() {
     auto* bar = forms().main.BARGRAPH;
     bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
-    setValue(forms().main.TOLHIGH, pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
-    setValue(forms().main.TOLLOW, pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
+    setValue(forms().main.TOLHIGH,
+             pixelsToMillimetres(sensor().parameter.para0[UpperTolerance], sensor().parameter));
+    setValue(forms().main.TOLLOW,
+             pixelsToMillimetres(sensor().parameter.para0[LowerTolerance], sensor().parameter));
     bar->SetGraphCursor(2, sensor().parameter.para0[EvalBegin], 0.75);
     bar->SetGraphCursor(3, sensor().parameter.para0[EvalEnd], 0.75);
     // The grey line covers the whole graph; earlier items would only pile up.
@@ -140,7 +142,8 @@ void showCalibControls(bool distance) {
 void GetPanelValues() {
     readBoundControls();
     const int threshold = forms().para2.SLIDEVideoThreshold->value();
-    sensor().parameter.para1[sensor().parameter.para0[VideoThdMode] == 0 ? VideoThdFix : VideoThdAuto] =
+    sensor()
+        .parameter.para1[sensor().parameter.para0[VideoThdMode] == 0 ? VideoThdFix : VideoThdAuto] =
         static_cast<uint16_t>(threshold);
     sensor().parameter.umSlope = truncatedUnsigned(forms().calib.SLOPE->value() * 1024.0);
     sensor().parameter.umOffset = truncatedUnsigned(forms().calib.OFFSET->value() + 32767.0);

@@ -52,7 +52,8 @@ std::array<uint32_t, 30> columnWords() {
     std::array<uint32_t, 30> words{};
     for (int set = 0; set < 2; ++set) {
         sensor().CopyVarsToPP(set);
-        std::copy(sensor().pp.begin(), sensor().pp.begin() + kWordsPerSet, words.begin() + set * kWordsPerSet);
+        std::copy(sensor().pp.begin(), sensor().pp.begin() + kWordsPerSet,
+                  words.begin() + set * kWordsPerSet);
     }
     return words;
 }

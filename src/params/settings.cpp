@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/settings.h"
 
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QComboBox>
 #include <QWidget>

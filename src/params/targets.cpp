@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "targets.h"
 
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
@@ -11,6 +10,7 @@
 #include "platform/help.h"
 #include "platform/popups.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 QString para_pathname;
 int transferTarget = RAM;
@@ -76,8 +76,9 @@ void saveParameterFile() {
     }
     para_pathname = path;
     // A failed write leaves the old file intact, and must not pass for a save.
-    sensor().showStatus(SendParaToFileI(sensor().parameter, path) < 0 ? failed
-                                                    : QStringLiteral("Parameter saved to file!"));
+    sensor().showStatus(SendParaToFileI(sensor().parameter, path) < 0
+                            ? failed
+                            : QStringLiteral("Parameter saved to file!"));
 }
 
 // GET with the FILE target: false when nothing was read. On success the text
@@ -210,8 +211,8 @@ int CC_BTNExportCfg(QWidget*, int event) {
         break;
     }
     sensor().showStatus(SendParaToFile(path) < 0
-                   ? QStringLiteral("Parameter export failed - file not written!")
-                   : QStringLiteral("Parameter exported to .cfg file!"));
+                            ? QStringLiteral("Parameter export failed - file not written!")
+                            : QStringLiteral("Parameter exported to .cfg file!"));
     return 0;
 }
 

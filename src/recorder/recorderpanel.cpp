@@ -6,11 +6,11 @@
 #include "recording.h"
 
 #include "core/recordfile.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QFile>
 #include <QFileInfo>

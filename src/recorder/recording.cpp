@@ -11,7 +11,6 @@
 
 #include "core/recordfile.h"
 #include "core/viewmodel.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -19,6 +18,7 @@
 #include "platform/serial.h"
 #include "ui/forms.h"
 #include "views/ratedisplay.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QDateTime>
@@ -76,9 +76,10 @@ void startStatistics() {
     rec.micrometreBand.reset();
     const Tolerances band = activeTolerances(sensor().parameter, sensor().live.tol);
     if (band.upper != 0 || band.lower != 0) {
-        rec.pixelBand =
-            pixelBand(sensor().parameter.para0[TeachValue], uint16_t(band.upper), uint16_t(band.lower));
-        rec.micrometreBand = micrometreBand(*rec.pixelBand, sensor().parameter.umSlope, sensor().parameter.umOffset);
+        rec.pixelBand = pixelBand(sensor().parameter.para0[TeachValue], uint16_t(band.upper),
+                                  uint16_t(band.lower));
+        rec.micrometreBand =
+            micrometreBand(*rec.pixelBand, sensor().parameter.umSlope, sensor().parameter.umOffset);
     }
     showRecorderStatistics();
 }
@@ -100,12 +101,9 @@ void showRecordingStarted(const QDateTime& start) {
 // Lines 1 to 7 into a new record file; the increment and the sample count as
 // the panel shows them, the scale as the parameter set holds it now.
 bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
-    const RecordHeader header{start,
-                              forms().recorder.NUMinctime->value(),
-                              uint16_t(forms().recorder.NUMsample->value()),
-                              mode,
-                              sensor().parameter.umSlope,
-                              sensor().parameter.umOffset};
+    const RecordHeader header{
+        start, forms().recorder.NUMinctime->value(), uint16_t(forms().recorder.NUMsample->value()),
+        mode,  sensor().parameter.umSlope,           sensor().parameter.umOffset};
     return file.open(paths.rec_fname) && file.append(recordHeader(header)) && file.sync();
 }
 
@@ -208,8 +206,9 @@ void sensorPass(Recording& r) {
     keepOnDisk(r);
     if (r.frames.empty()) {
         const int port = r.port;
-        sensor().clock().sleepUntil([&r, port] { return !r.frames.empty() || stopAsked() || sensor().portClosed(); },
-                   wakeAt(r, r.tick + kSensorSendsTick));
+        sensor().clock().sleepUntil(
+            [&r, port] { return !r.frames.empty() || stopAsked() || sensor().portClosed(); },
+            wakeAt(r, r.tick + kSensorSendsTick));
     }
     while (!r.frames.empty() && r.count < r.samples && !r.fileFailed) {
         takeSample(r, r.frames.front());
@@ -267,8 +266,7 @@ void runRecording() {
         r.start = sensor().now();
         r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
         r.due = r.start + r.increment;       // the first sample one increment after the start
-        if (r.mode != RecPolled)
-            sensor().receiveEveryFrame(&r.frames);
+        if (r.mode != RecPolled) sensor().receiveEveryFrame(&r.frames);
         sensor().line.stop_flag = STOP_RUNNING;
         sensor().line.graph_flag = 0;
         sensor().line.rx_flag = RX_NONE;

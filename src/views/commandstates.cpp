@@ -18,8 +18,8 @@ void dimSensorCommands(bool dimmed) {
 void dimSaveThreshold() {
     const Ui::Para2Panel& para2 = forms().para2;
     const bool fixed = para2.DROPvthdmode->currentIndex() == 0;
-    const bool locked = sensor().geometry.ccdtype > kLargeSensorTypes &&
-                        forms().calib.BINSWopmode->isChecked();
+    const bool locked =
+        sensor().geometry.ccdtype > kLargeSensorTypes && forms().calib.BINSWopmode->isChecked();
     const bool busy = sensor().activity() != Activity::Idle;
     para2.CBTNSaveThreshold->setEnabled(!(fixed || locked || busy));
 }

@@ -4,10 +4,10 @@
 #include "linkindicator.h"
 
 #include "core/ratemeter.h"
-#include "views/sensor.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -72,7 +72,8 @@ void setYAxis(StripChartCtrl* c, const ZoomRange& zoom) {
 } // namespace
 
 void PlotRAWGraph() {
-    const RollGraphModel model = rollGraphModel(sensor().live, sensor().parameter, sensor().geometry.ccdvirtpixel);
+    const RollGraphModel model =
+        rollGraphModel(sensor().live, sensor().parameter, sensor().geometry.ccdvirtpixel);
     showToleranceMillimetres(model.tolerances);
     pushRollSample(arrayNORM, model.sample);
     colourValueDisplays(toleranceColour(sensor().live.Mvalue, model.limits));

@@ -2,12 +2,12 @@
 #include "sensorcontrols.h"
 
 #include "core/sensortype.h"
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -81,7 +81,8 @@ void applySensorType(uint16_t reportedPixels) {
     setVideoAxes(reportedPixels);
     // A listed type code with an unknown hardware code keeps the previous
     // sensor's texts and controls; only the type rules apply.
-    if (const SensorTypeRow* row = sensorTypeRow(sensor().geometry.ccdtype, sensor().geometry.hwtype, sensor().geometry.softversion))
+    if (const SensorTypeRow* row = sensorTypeRow(
+            sensor().geometry.ccdtype, sensor().geometry.hwtype, sensor().geometry.softversion))
         applyRow(*row);
     applyTypeRules();
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "videoview.h"
 
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QApplication>
 #include <QColor>
@@ -57,7 +57,8 @@ void showLiveValues(const Tolerances& tolerances) {
     setValue(forms().main.PIXELVALUE, sensor().live.Mvalue);
     setValue(forms().main.MAXVALUE, sensor().live.anaMax);
     setValue(forms().main.MINVALUE, sensor().live.anaMin);
-    setValue(forms().main.OUTVALUE, outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live));
+    setValue(forms().main.OUTVALUE,
+             outputValue(sensor().parameter.para0[AnalogOutMode], sensor().live));
     setValue(forms().main.MMVALUE, sensor().live.umValue / 1000.0);
     showToleranceMillimetres(tolerances);
 }
@@ -161,8 +162,8 @@ void PlotVIDEOCurve(const VideoArray& profile, const VideoArray& threshold,
 void PlotVIDEOBarGraph() {
     const Tolerances tolerances = activeTolerances(sensor().parameter, sensor().live.tol);
     showLiveValues(tolerances);
-    const Limits limits =
-        toleranceLimits(sensor().parameter.para0[TeachValue], tolerances, sensor().geometry.ccdvirtpixel);
+    const Limits limits = toleranceLimits(sensor().parameter.para0[TeachValue], tolerances,
+                                          sensor().geometry.ccdvirtpixel);
     if (valueMeasured)
         colourValueDisplays(toleranceColour(sensor().live.Mvalue, limits));
     else
@@ -178,19 +179,26 @@ void updateVideoView() {
     const bool fixed = fixedThreshold();
     g->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
     const bool raw = forms().main.TOGGButtonRaw->isChecked();
-    if (raw) binarise(sensor().video.adcbuf, fixed ? sensor().video.thdArray : sensor().video.thdArrayEE, sensor().geometry.ADCMAX);
-    const VideoArray& line = fixed ? sensor().video.thdArray : (raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
+    if (raw)
+        binarise(sensor().video.adcbuf, fixed ? sensor().video.thdArray : sensor().video.thdArrayEE,
+                 sensor().geometry.ADCMAX);
+    const VideoArray& line = fixed ? sensor().video.thdArray
+                                   : (raw ? sensor().video.thdArrayDYN : sensor().video.thdArrayEE);
     PlotVIDEOCurve(sensor().video.adcbuf, line, sensor().geometry.xArray);
 }
 
 void redrawStoredThreshold() {
     PlotVIDEOBarGraph();
-    forms().main.GRAPHVideo->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1, sensor().geometry.ADCMAX);
-    PlotVIDEOCurve(sensor().video.adcbuf, fixedThreshold() ? sensor().video.thdArray : sensor().video.thdArrayEE, sensor().geometry.xArray);
+    forms().main.GRAPHVideo->SetAxisScalingMode(VAL_LEFT_YAXIS, VAL_MANUAL, 1,
+                                                sensor().geometry.ADCMAX);
+    PlotVIDEOCurve(sensor().video.adcbuf,
+                   fixedThreshold() ? sensor().video.thdArray : sensor().video.thdArrayEE,
+                   sensor().geometry.xArray);
 }
 
 void recomputeThdArray() {
-    sensor().video.thdArray.fill(thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdFix]));
+    sensor().video.thdArray.fill(
+        thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdFix]));
 }
 
 int CC_NEDITEdgeLeft(QWidget*, int event) {
@@ -223,7 +231,8 @@ int CC_NEDITEdgeRight(QWidget*, int event) {
 int CC_TOGGButtonRaw(QWidget*, int event) {
     if (event != EVENT_COMMIT || !forms().main.TOGGButtonRaw->isChecked()) return 0;
     recomputeThdArray();
-    sensor().video.thdArrayDYN.fill(thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdAuto]));
+    sensor().video.thdArrayDYN.fill(
+        thresholdLevel(sensor().geometry.ADCMAX, sensor().parameter.para1[VideoThdAuto]));
     return 0;
 }
 

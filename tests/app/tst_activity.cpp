@@ -5,12 +5,12 @@
 // against the simulated sensor.
 #include "fileutil.h"
 #include "link/simfixture.h"
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "recorder/recorder.h"
 #include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QTimer>

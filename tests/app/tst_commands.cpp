@@ -2,13 +2,13 @@
 // Main panel commands, the context help and the start banner, driven through
 // the real widgets against the simulated sensor.
 #include "app/commands.h"
-#include "views/commandstates.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
 #include "ui/forms.h"
+#include "views/commandstates.h"
+#include "views/sensor.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,11 +3,11 @@
 // Connect toggle from every source, rings read by label and entry, Tab in
 // reading order, and Escape on the connection panel.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // and on a termination signal or a closed window writes its settings and
 // ends with 0. Also shows the console in-process and saves a screenshot.
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 // with the same text as tooltip, and the tolerance state as text.
 #include "app/shell.h"
 #include "core/viewmodel.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QScrollArea>

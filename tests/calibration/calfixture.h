@@ -6,11 +6,11 @@
 
 #include "calibration/calstate.h"
 #include "calibration/xflash.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QTimer>

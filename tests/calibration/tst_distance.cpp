@@ -6,8 +6,8 @@
 
 #include "calibration/calpanel.h"
 #include "calibration/distance.h"
-#include "views/sensor.h"
 #include "params/panelvalues.h"
+#include "views/sensor.h"
 
 #include <QPlainTextEdit>
 

@@ -4,11 +4,11 @@
 // bounds, a teach inside a measurement run, the time-out in and out of a run,
 // and a late answer after a time-out.
 #include "calibration/teach.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QTimer>

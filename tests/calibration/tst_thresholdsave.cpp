@@ -4,11 +4,11 @@
 // declined, a sensor that does not answer the save, and a late answer after
 // a time-out.
 #include "calibration/thresholdsave.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QTimer>

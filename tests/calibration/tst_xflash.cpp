@@ -9,9 +9,9 @@
 #include "calibration/lintable.h"
 #include "core/lintable.h"
 #include "fileutil.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/graph.h"
+#include "views/sensor.h"
 
 #include <sys/stat.h>
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/shell.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
+#include "views/sensor.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -20,8 +20,9 @@ class TstFrames : public QObject {
         QByteArray expected = QByteArray::fromHex("005500020001");
         for (int i = 0; i < 15; ++i)
             expected.append(char(2 * i + 1)).append(char(2 * i + 2));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize),
-                 expected);
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char*>(sensor().line.writeBuffer.data()), kFrameSize),
+            expected);
         QCOMPARE(sensor().line.writeBuffer[kFrameSize], uint8_t(0)); // word 15 never goes out
     }
 

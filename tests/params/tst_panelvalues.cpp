@@ -3,13 +3,13 @@
 // threshold slider in both modes, the tolerance reductions, the states that
 // follow the values, and the profile read of the slider's click against the
 // simulated sensor.
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/help.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -296,7 +296,8 @@ class TstPanelValues : public QObject {
         field->setValue(typed);
         QCOMPARE(field->value(), kept);
         QCOMPARE(display->value(), kept * 2048 / 1024000.0);
-        QCOMPARE(sensor().parameter.para0[UpperTolerance], uint16_t(100)); // the block waits for a read
+        QCOMPARE(sensor().parameter.para0[UpperTolerance],
+                 uint16_t(100)); // the block waits for a read
     }
 
     // Dimmed and visible states follow the value read from the sensor and
@@ -500,8 +501,8 @@ class TstPanelValues : public QObject {
                           .arg(uint8_t(r[4]) << 8 | uint8_t(r[5]))
                           .arg(uint8_t(r[6]) << 8 | uint8_t(r[7]));
         QCOMPARE(blocks, (QStringList{"9/0/0", "9/64/0", "9/128/0", "9/192/0"}));
-        QVERIFY(
-            std::any_of(sensor().video.adcbuf.begin(), sensor().video.adcbuf.end(), [](uint16_t v) { return v; }));
+        QVERIFY(std::any_of(sensor().video.adcbuf.begin(), sensor().video.adcbuf.end(),
+                            [](uint16_t v) { return v; }));
         for (size_t i = 0; i < 256; ++i)
             QCOMPARE(sensor().video.thdArrayDYN[i], uint16_t(sensor().video.adcbuf[i] / 2));
     }
@@ -519,8 +520,8 @@ class TstPanelValues : public QObject {
         CallCtrlCallback(slider, EVENT_LEFT_CLICK);
         CallCtrlCallback(slider, EVENT_COMMIT);
         QTRY_COMPARE(sensor().line.stop_flag, 1);
-        QVERIFY(
-            std::any_of(sensor().video.adcbuf.begin(), sensor().video.adcbuf.end(), [](uint16_t v) { return v; }));
+        QVERIFY(std::any_of(sensor().video.adcbuf.begin(), sensor().video.adcbuf.end(),
+                            [](uint16_t v) { return v; }));
         for (size_t i = 0; i < 256; ++i)
             QCOMPARE(sensor().video.thdArrayDYN[i], uint16_t(sensor().video.adcbuf[i] / 2));
     }

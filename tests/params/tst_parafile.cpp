@@ -4,7 +4,6 @@
 #include "app/shell.h"
 #include "blockvalues.h"
 #include "fileutil.h"
-#include "views/sensor.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
@@ -12,6 +11,7 @@
 #include "platform/inifile.h"
 #include "platform/panels.h"
 #include "platform/popups.h"
+#include "views/sensor.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -37,8 +37,9 @@ class TstParameters : public QObject {
         QCOMPARE(sensor().pp[11], uint16_t(1536));
         QCOMPARE(sensor().pp[12], uint16_t(0));
         sensor().FillTxBuf(1, 1, sensor().pp);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(sensor().line.writeBuffer.data()) + 6 + 22, 4),
-                 QByteArray::fromHex("06000000"));
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char*>(sensor().line.writeBuffer.data()) + 6 + 22, 4),
+            QByteArray::fromHex("06000000"));
     }
 
     void thirtyTwoBitOffsetRoundTrips() {

@@ -3,12 +3,12 @@
 // and the round trip through the connection panel's controls.
 #include "app/shell.h"
 #include "fileutil.h"
-#include "views/sensor.h"
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QComboBox>
 #include <QFile>

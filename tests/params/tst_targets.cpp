@@ -4,13 +4,13 @@
 // against the simulated sensor.
 #include "blockvalues.h"
 #include "fileutil.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "params/panelvalues.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/popups.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -177,7 +177,8 @@ class TstTargets : public QObject {
         int argumentWhenDue = -1;
         connect(fx.sim.get(), &SensorSim::replySent, this, [&] {
             if (fx.sim->repliesSent() == 1)
-                QTimer::singleShot(20, this, [&] { argumentWhenDue = sensor().parameter.argument; });
+                QTimer::singleShot(20, this,
+                                   [&] { argumentWhenDue = sensor().parameter.argument; });
         });
         forms().main.BTNGet->click();
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "2/0", "2/1"}));

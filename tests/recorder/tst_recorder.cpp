@@ -7,7 +7,6 @@
 #include "app/shell.h"
 #include "core/recordfile.h"
 #include "fileutil.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -17,6 +16,7 @@
 #include "recorder/recpanelhelpers.h"
 #include "ui/forms.h"
 #include "views/ratedisplay.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -430,8 +430,9 @@ class TstRecorder : public QObject {
     // the file error, and the file holds the header and whole rows only.
     void recordFileWriteFailsMidRecording() {
         setUpRecording(RecPolled, 20, 0.02);
-        const QByteArray header = recordHeader({QDateTime::currentDateTime(), 0.02, 20, RecPolled,
-                                                sensor().parameter.umSlope, sensor().parameter.umOffset});
+        const QByteArray header =
+            recordHeader({QDateTime::currentDateTime(), 0.02, 20, RecPolled,
+                          sensor().parameter.umSlope, sensor().parameter.umOffset});
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         rlimit limited = saved;

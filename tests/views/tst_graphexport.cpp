@@ -5,7 +5,6 @@
 #include "app/shell.h"
 #include "core/viewmodel.h"
 #include "fileutil.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
@@ -16,6 +15,7 @@
 #include "views/export.h"
 #include "views/ratedisplay.h"
 #include "views/rollgraph.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QFile>
@@ -142,7 +142,8 @@ class TstGraphExport : public QObject {
         for (int i = 0; i < 256; ++i) {
             QCOMPARE(rows[i], (QList<double>{profile->points[i].x(), profile->points[i].y(),
                                              threshold->points[i].y()}));
-            QCOMPARE(rows[i], (QList<double>{sensor().geometry.xArray[i], double(sensor().video.adcbuf[i]), 409.0}));
+            QCOMPARE(rows[i], (QList<double>{sensor().geometry.xArray[i],
+                                             double(sensor().video.adcbuf[i]), 409.0}));
         }
     }
 

@@ -4,13 +4,13 @@
 #include "app/shell.h"
 #include "core/viewmodel.h"
 #include "helptoggle.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/panels.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
 #include "views/rollgraph.h"
+#include "views/sensor.h"
 
 #include <QPalette>
 #include <QTemporaryDir>

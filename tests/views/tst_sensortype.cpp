@@ -2,12 +2,12 @@
 // The sensor type table, the rules per type code and the position table as
 // plain functions; the hardware identification against the simulated sensor.
 #include "core/sensortype.h"
-#include "views/sensor.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/modeswitch.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -5,12 +5,12 @@
 #include "app/shell.h"
 #include "core/viewmodel.h"
 #include "helptoggle.h"
-#include "views/sensor.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QPalette>
