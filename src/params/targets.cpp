@@ -82,7 +82,7 @@ void saveParameterFile() {
 }
 
 // GET with the FILE target: false when nothing was read. On success the text
-// waits in szStatus until the panel refresh of the following transfer shows it.
+// waits in the session's status until the panel refresh of the following transfer shows it.
 bool loadParameterFile() {
     QString path;
     if (FileSelectPopup(paths.proj_dir, QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"),
