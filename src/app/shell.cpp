@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell.h"
 
+#include "app/connhint.h"
 #include "calibration/calstate.h"
 #include "calibration/xflash.h"
 #include "commands.h"
-#include "views/sensor.h"
-#include "app/connhint.h"
 #include "params/settings.h"
 #include "params/targets.h"
-#include "recorder/recorder.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
+#include "recorder/recorder.h"
 #include "signals.h"
 #include "views/ratedisplay.h"
 #include "views/rollgraph.h"
+#include "views/sensor.h"
 #include "views/videoview.h"
 
 #include <QApplication>
@@ -56,7 +56,8 @@ int WinMain() {
     closeOnTerminationSignals(pPA);
 
     InitVars();
-    const int opened = sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
+    const int opened =
+        sensor().InitRS232(sensor().connection.rs232port, sensor().connection.rs232baudrate);
     if (opened == 0) sensor().InitRS232DataExchange();
     showStartupHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened);
     InitGUI();
