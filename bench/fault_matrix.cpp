@@ -66,7 +66,7 @@ void record() {
 void runFor(void (*loop)(), int ms) {
     QTimer stop;
     stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [] { sensor().line.stop_flag = STOP_STOPPED; });
+    QObject::connect(&stop, &QTimer::timeout, [] { sensor().requestStop(); });
     stop.start(ms);
     loop();
 }
@@ -128,7 +128,7 @@ class Matrix {
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
             hung = true;
-            sensor().line.stop_flag = STOP_STOPPED;
+            sensor().requestStop();
             CloseCom(1);
         });
         watchdog.start(kWatchdogMs);

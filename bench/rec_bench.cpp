@@ -109,8 +109,7 @@ double record(int samples, double increment, double stopAfter, int mode = RecPol
     setValue(forms().recorder.DROPrs232mode, mode);
     setValue(forms().recorder.NUMsample, samples);
     setValue(forms().recorder.NUMinctime, increment);
-    if (stopAfter > 0)
-        QTimer::singleShot(int(stopAfter * 1000), [] { sensor().line.stop_flag = STOP_STOPPED; });
+    if (stopAfter > 0) QTimer::singleShot(int(stopAfter * 1000), [] { sensor().requestStop(); });
     const double t0 = Timer();
     CallCtrlCallback(forms().recorder.CBTNStartRecord, EVENT_COMMIT);
     return Timer() - t0;

@@ -44,7 +44,7 @@ void measure(SensorThread& simulated, const char* mode, void (*loop)(), int baud
     });
     sensor().InitRS232(1, baudIndex);
     measurementRequests(simulated);
-    QTimer::singleShot(int(kRunSeconds * 1000), [] { sensor().line.stop_flag = 1; });
+    QTimer::singleShot(int(kRunSeconds * 1000), [] { sensor().requestStop(); });
     const double cpu0 = threadCpuSeconds();
     const double t0 = Timer();
     loop();

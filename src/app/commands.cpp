@@ -38,7 +38,7 @@ void resetAnalogExtremes() {
     if (kind == RX_ANSWER)
         session.status = QStringLiteral("Reset of analog-output Max/Min OK!");
     else
-        session.line.stop_flag = STOP_STOPPED;
+        session.requestStop();
     session.showStatus(session.status);
     session.handLineBackToRun();
 }
@@ -181,12 +181,12 @@ int CC_BTNVideo(QWidget*, int event) {
 int CC_BTNStop(QWidget*, int event) {
     switch (event) {
     case EVENT_COMMIT:
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         sensor().PushSTOP();
         break;
     case EVENT_LEFT_CLICK:
     case EVENT_KEYPRESS: // any key while Stop holds the focus stops a transfer
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         break;
     case EVENT_RIGHT_CLICK:
         buttonHelp(forms().main.BTNStop, QStringLiteral("STOP-BUTTON:\nStops the serial "

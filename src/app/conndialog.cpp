@@ -97,7 +97,7 @@ void openConnectionPanel() {
 }
 
 void tryToConnect() {
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     ProcessSystemEvents(); // a running transfer sees the stop and ends
     sensor().connection.rs232portOld = sensor().connection.rs232port;
     sensor().connection.rs232baudrateOld = sensor().connection.rs232baudrate;
@@ -238,7 +238,7 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
         break;
     }
     case EVENT_LEFT_CLICK:
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         break;
     case EVENT_RIGHT_CLICK:
         ContextHelp(forms().main.TOGGBTNConnect,
@@ -269,7 +269,7 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
         if (panelCommType() == kTypeRS232) tryToConnect();
         break;
     case EVENT_LEFT_CLICK:
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(panel().CBTNTryToConnect,
@@ -285,7 +285,7 @@ int CC_CBTNTryToConnect(QWidget*, int event) {
 int CC_CBTNChangeBaudRate(QWidget*, int event) {
     if (event == EVENT_COMMIT) changeBaudRate();
     if (event == EVENT_LEFT_CLICK) {
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         sensor().WriteDummyFrame();
     }
     return 0;
@@ -297,7 +297,7 @@ int CC_CBTNAcceptComSetting(QWidget*, int event) {
         acceptSettings();
         break;
     case EVENT_LEFT_CLICK:
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(panel().CBTNAcceptComSetting,
@@ -315,7 +315,7 @@ int CC_CBTNDiscardComSetting(QWidget*, int event) {
         discardSettings();
         break;
     case EVENT_LEFT_CLICK:
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         break;
     case EVENT_RIGHT_CLICK:
         connectionHelp(panel().CBTNDiscardComSetting,

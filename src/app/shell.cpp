@@ -73,7 +73,7 @@ int CC_PANEL(QWidget*, int event) {
     if (event != EVENT_CLOSE || shell.closing) return 0;
     shell.closing = true;
     WriteAppVarToIniFile(sensor().parameter, paths.appini_pathname);
-    sensor().line.stop_flag = STOP_STOPPED; // a running transfer ends at its next check
+    sensor().requestStop(); // a running transfer ends at its next check
     // A plain delay, no pause in the event loop: while the console closes, no
     // other callback may run and start an exchange on the port about to close.
     Delay(0.2);

@@ -33,7 +33,7 @@ bool calibrationRequest(uint16_t command, uint16_t argument, const QString& wait
 }
 
 void stopMeasurementRun() {
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     settle();
 }
 
@@ -60,7 +60,7 @@ void afterCalibrationRun(std::function<void()> action) {
         return;
     }
     // Also when no left click came first (a commit raised by code).
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     cal.afterRun.push_back(std::move(action));
 }
 

@@ -134,7 +134,7 @@ int SaveCalibration() {
 }
 
 int StopCalibration() {
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     const bool ok = calibrationRequest(CmdDiameterCal, kStopArg, QString::fromLatin1(kCalStopping));
     if (ok) {
         sensor().showStatus(QString::fromLatin1(kCalStopped));

@@ -34,7 +34,7 @@ int ActivateDistanceCalibration() {
 
 int AcceptDistanceCalibration(uint16_t point) {
     const int port = sensor().connection.rs232port;
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     FlushInQ(port);
     FlushOutQ(port);
     sensor().line.rx_flag = 0;
@@ -52,7 +52,7 @@ int AcceptDistanceCalibration(uint16_t point) {
 }
 
 int SaveDistanceCalibration() {
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     const bool ok = calibrationRequest(CmdDistanceCal, kSaveArg,
                                        QStringLiteral("Saving calibration data to XFLASH..."));
     if (ok) sensor().showStatus(QStringLiteral("Calibration data saved successfully!"));
@@ -62,7 +62,7 @@ int SaveDistanceCalibration() {
 }
 
 int StopDistanceCalibration() {
-    sensor().line.stop_flag = STOP_STOPPED;
+    sensor().requestStop();
     const bool ok = calibrationRequest(CmdDistanceCal, kStopArg, QString::fromLatin1(kCalStopping));
     if (ok) sensor().showStatus(QString::fromLatin1(kCalStopped));
     endDistanceCalibration();

@@ -45,7 +45,7 @@ void teachSetpoint() {
         sensor().PushGET(RAM, 1);
     } else {
         sensor().showStatus(QStringLiteral("Timeout RS232-Line!"));
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
     }
     placeTeachCursor(sensor().parameter.para0[TeachValue]);
     sensor().handLineBackToRun();

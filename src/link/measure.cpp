@@ -68,7 +68,7 @@ int Session::PushGETRAW() {
         }) == RX_MEASUREMENT)
         return RX_MEASUREMENT;
     showStatus(QStringLiteral("Timeout RS232-Line!"));
-    line.stop_flag = STOP_STOPPED;
+    requestStop();
     return RX_NONE;
 }
 

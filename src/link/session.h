@@ -127,6 +127,10 @@ class Session : public QObject {
     // The front ends show anew which commands are enabled.
     void refreshCommandStates() { emit commandStatesChanged(); }
 
+    // The operator's Stop (and every command that must have the line): the
+    // transfer in progress ends at its next check.
+    void requestStop() { line.stop_flag = STOP_STOPPED; }
+
     // ---- Status --------------------------------------------------------------
     // Shows text (cut to 72 characters) in the status line only; status keeps
     // the outcome of the exchange that is under way.

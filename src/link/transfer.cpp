@@ -88,5 +88,5 @@ void Session::PushSTOP() {
         showStatus(QStringLiteral("Data-Transfer Stopped!"));
     else if (line.stop_flag == STOP_TIMEOUT)
         showStatus(QStringLiteral("Timeout RS232 Line!"));
-    if (line.stop_flag == STOP_RUNNING) line.stop_flag = STOP_STOPPED;
+    if (line.stop_flag == STOP_RUNNING) requestStop();
 }

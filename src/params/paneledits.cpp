@@ -79,7 +79,7 @@ bool commitWaiting = false;
 
 void readFreshProfile() {
     sensor().readVideoBlocks(0);
-    sensor().line.stop_flag = STOP_STOPPED; // a running measurement or video loop ends
+    sensor().requestStop(); // a running measurement or video loop ends
     ProcessSystemEvents();
     profileReading = false;
     if (std::exchange(commitWaiting, false)) commitThreshold();

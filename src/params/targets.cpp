@@ -171,7 +171,7 @@ int CC_BTNSend(QWidget*, int event) {
 int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        sensor().line.stop_flag = STOP_STOPPED; // a running transfer ends first
+        sensor().requestStop(); // a running transfer ends first
         if (transferTarget != DATFILE) {
             sensor().WriteDummyFrame();
             sensor().clock().pause(0.05);

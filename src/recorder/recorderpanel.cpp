@@ -155,10 +155,10 @@ int CC_NUMinctime(QWidget*, int event) {
 
 int CC_PICBTNStopRecord(QWidget*, int event) {
     if (event == EVENT_LEFT_CLICK) {
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         sensor().WriteDummyFrame();
     } else if (event == EVENT_COMMIT) {
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         // A recording still under way enables them once it has ended.
         sensor().refreshCommandStates();
     }

@@ -276,7 +276,7 @@ void runRecording() {
         r.fileFailed = true;
     }
     endRecording(r);
-    if (r.fileFailed) sensor().line.stop_flag = STOP_STOPPED;
+    if (r.fileFailed) sensor().requestStop();
     rec.end = endOf(r);
     showRecordingEnd(rec.end, r.file.errorString());
 }

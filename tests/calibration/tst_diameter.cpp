@@ -247,7 +247,7 @@ class TstDiameter : public QObject {
         forms().calib.ButtonSaveCalValues->click();
         fx.sim->clearRequests();
         fx.onRequest([](const QByteArray& r) {
-            if (isMeasurement(r)) sensor().line.stop_flag = STOP_STOPPED;
+            if (isMeasurement(r)) sensor().requestStop();
         });
         forms().calib.CALIBFURTHER->click();
         const QList<QByteArray> requests = fx.sim->requests();

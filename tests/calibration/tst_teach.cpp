@@ -162,7 +162,7 @@ class TstTeach : public QObject {
                 sim->setSilent(!answered);
                 clickTeach();
             }
-            if (*measurements == 5 || *measurements > 20) sensor().line.stop_flag = STOP_STOPPED;
+            if (*measurements == 5 || *measurements > 20) sensor().requestStop();
         });
         sensor().PushRUN();
         const QStringList seq = sequence(sim->requests());

@@ -46,7 +46,7 @@ class TstMeasure : public QObject {
     void stopAfterMeasurements(int n) {
         auto count = std::make_shared<int>(0);
         onRequest([count, n](const QByteArray& r) {
-            if (requestWord(r, 2) == 8 && ++*count >= n) sensor().line.stop_flag = 1;
+            if (requestWord(r, 2) == 8 && ++*count >= n) sensor().requestStop();
         });
     }
 
@@ -261,7 +261,7 @@ class TstMeasure : public QObject {
             if (requestWord(r, 2) != 8) return;
             ++*count;
             if (*count == 2) forms().main.ButtonReset->click();
-            if (*count == 4) sensor().line.stop_flag = 1;
+            if (*count == 4) sensor().requestStop();
         });
         sensor().PushRUN();
         const QStringList seq = sequence(fx.sim->requests());
@@ -279,7 +279,7 @@ class TstMeasure : public QObject {
             if (requestWord(r, 2) != 8) return;
             ++*count;
             if (*count == 2) forms().main.BTNSend->click();
-            if (*count == 4) sensor().line.stop_flag = 1;
+            if (*count == 4) sensor().requestStop();
         });
         sensor().PushRUN();
         const QStringList seq = sequence(fx.sim->requests());
@@ -379,7 +379,7 @@ class TstMeasure : public QObject {
                 QVERIFY(!button->isEnabled());
                 QTest::mouseClick(button, Qt::LeftButton);
             }
-            sensor().line.stop_flag = 1;
+            sensor().requestStop();
         });
         forms().main.BTNVideo->click();
         QTRY_VERIFY(*clicked);
@@ -428,7 +428,7 @@ class TstMeasure : public QObject {
         onRequest([count, graph](const QByteArray& r) {
             if (requestWord(r, 2) != 8 || ++*count < 2) return;
             QCOMPARE(graph->plotCount(), 0); // the first cycle drew nothing
-            sensor().line.stop_flag = 1;
+            sensor().requestStop();
         });
         sensor().PushVIDEO();
         QCOMPARE(sequence(sim->requests()).mid(0, 5),

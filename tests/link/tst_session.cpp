@@ -89,7 +89,7 @@ class TstSession : public QObject {
         QSignalSpy activity(&session, &Session::activityChanged);
         int frames = 0;
         connect(&session, &Session::measurementReceived, this, [&] {
-            if (++frames == 20) session.line.stop_flag = STOP_STOPPED;
+            if (++frames == 20) session.requestStop();
         });
         session.PushRUN();
         QCOMPARE(frames, 20);

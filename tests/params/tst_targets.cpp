@@ -298,7 +298,7 @@ class TstTargets : public QObject {
 
     void sendToASilentSensorTimesOut() {
         fx.sim->setSilent(true);
-        sensor().line.stop_flag = 1;
+        sensor().requestStop();
         forms().main.BTNSend->click();
         QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout-RS-232..."));
         QCOMPARE(sensor().line.rx_flag, 0);

@@ -402,7 +402,7 @@ class TstRecorder : public QObject {
         });
         if (fault == "garbage")
             connect(sim, &SensorSim::requestReceived, this, [sim] {
-                if (sim->requests().size() == 6) sensor().line.stop_flag = STOP_STOPPED;
+                if (sim->requests().size() == 6) sensor().requestStop();
             });
         record();
         QCOMPARE(rows().size(), 2);

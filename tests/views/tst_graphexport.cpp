@@ -258,7 +258,7 @@ class TstGraphExport : public QObject {
         for (int i = 0; i < 12; ++i)
             noteMeasurementSample();
         QTRY_VERIFY(rateDisplayText().endsWith(" samples/s"));
-        sensor().line.stop_flag = STOP_STOPPED;
+        sensor().requestStop();
         QTRY_VERIFY(rateDisplayText().isEmpty());
     }
 
