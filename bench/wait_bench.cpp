@@ -24,7 +24,7 @@ double cpuSeconds() {
 
 // One request and the wait for its answer, through the session's exchange.
 int askForAnswer(uint16_t command) {
-    return sensor().exchange({command}, {RX_ANSWER, false, 0, false});
+    return sensor().exchange({command}, Expected::quietly(RX_ANSWER));
 }
 
 void silentWait() {

@@ -34,7 +34,7 @@ void teachSetpoint() {
     FlushOutQ(port);
     GetPanelValues();
     sensor().CopyVarsToPP(0);
-    const Expected answer{RX_ANSWER, false, 0, false};
+    const Expected answer = Expected::quietly(RX_ANSWER);
     const int kind = sensor().exchange({CmdTeach}, answer, [](int) {
         ProcessSystemEvents();
         sensor().showStatus(QStringLiteral("New setpoint value teached!"));

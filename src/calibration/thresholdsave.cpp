@@ -38,7 +38,7 @@ int ActivateAutoThdSave(uint16_t percentage, uint16_t target) {
     std::array<uint16_t, 16> words{};
     words[0] = target;
     Session& session = sensor();
-    const Expected answer{RX_ANSWER, false, 0, false};
+    const Expected answer = Expected::quietly(RX_ANSWER);
     const int kind =
         session.exchange({CmdSaveThreshold, percentage, &words}, answer, [&session](int) {
             session.showStatus(QStringLiteral("Reset Max/Min values..."));

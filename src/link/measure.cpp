@@ -62,7 +62,7 @@ void Session::handLineBackToRun() {
 
 int Session::PushGETRAW() {
     line.graph_flag = 0;
-    const Expected measurement{RX_MEASUREMENT, false, 0, false};
+    const Expected measurement = Expected::quietly(RX_MEASUREMENT);
     if (exchange({CmdMeasure}, measurement, [this](int written) {
             if (written == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
         }) == RX_MEASUREMENT)

@@ -8,7 +8,7 @@ bool Session::readSet(uint16_t target, uint16_t set) {
     CopyVarsToPP(set);
     // Queues emptied before the request, as for every exchange.
     const uint16_t command = target == EEPROM ? CmdReadEeprom : CmdReadRam;
-    const Expected ownAnswer{RX_ANSWER, true};
+    const Expected ownAnswer = Expected::answerToOwnCommand();
     if (exchange({command, set}, ownAnswer, [this](int written) {
             if (written == kFrameSize)
                 showStatus(QStringLiteral("Waiting for parameter-frame ..."));

@@ -88,7 +88,7 @@ bool Session::changeBaudRate(int baudIndex) {
     connection.rs232baudrate = uint16_t(baudIndex);
     // The argument carries the new baud-rate index; the data words are all zero.
     static constexpr std::array<uint16_t, 16> kZeros{};
-    const Expected answer{RX_ANSWER, false, 0, false};
+    const Expected answer = Expected::quietly(RX_ANSWER);
     const int kind =
         exchange({CmdBaudRate, connection.rs232baudrate, &kZeros}, answer,
                  [this](int) { showLinkStatus(QStringLiteral("Try to change baudrate...")); });

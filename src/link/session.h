@@ -61,6 +61,13 @@ struct Expected {
     int rawBytes = 0;
     // On time-out the status becomes the link's time-out text.
     bool reportTimeOut = true;
+
+    // A frame of kind (RX_NONE: any); a time-out leaves the status alone.
+    static Expected quietly(int kind) { return {kind, false, 0, false}; }
+    // Only the answer to the request's own command.
+    static Expected answerToOwnCommand() { return {RX_ANSWER, true}; }
+    // n raw bytes.
+    static Expected rawReply(int n) { return {RX_NONE, false, n}; }
 };
 
 // The time-outs of the link, in seconds; tests shorten them.

@@ -119,7 +119,7 @@ int Session::CheckComLine() {
 }
 
 int Session::GetVERSIONInfo() {
-    const Expected textReply{RX_NONE, false, kVersionSize};
+    const Expected textReply = Expected::rawReply(kVersionSize);
     const int n = exchange({CmdIdentity}, textReply, [this](int) {
         showLinkStatus(QStringLiteral("Waiting for firmware info ..."));
     });

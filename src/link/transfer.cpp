@@ -39,7 +39,7 @@ int Session::ReadData64(uint16_t offset, uint16_t source) {
     // frame words of the other commands stay as they are.
     std::array<uint16_t, 16> words{};
     words[0] = source;
-    const Expected block{RX_NONE, false, kBlockBytes};
+    const Expected block = Expected::rawReply(kBlockBytes);
     const int n = exchange({CmdBlock, offset, &words}, block,
                            [this, offset](int) { showStatusLine(blockWaitingText(offset)); });
     const int got = std::max(0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()),

@@ -183,7 +183,7 @@ void pollPass(Recording& r) {
     // write may first let the line settle after a time-out): after a late
     // reply it goes out at once, and the samples after it are one increment
     // apart again. Rows go to disk while the request is on the line.
-    const Expected anyFrame{RX_NONE, false, 0, false};
+    const Expected anyFrame = Expected::quietly(RX_NONE);
     const int kind = sensor().exchange({CmdRecorder}, anyFrame, [&r](int) {
         r.due = sensor().now() + r.increment;
         keepOnDisk(r);

@@ -13,19 +13,16 @@ std::unique_ptr<Session>& current() {
 } // namespace
 
 Session& sensor() {
-    if (!current()) {
-        current() = std::make_unique<Session>();
-        // Gone with the application, before the serial services it uses.
-        static const bool dropped = [] {
-            qAddPostRoutine([] { current().reset(); });
-            return true;
-        }();
-        Q_UNUSED(dropped);
-    }
-    return *current();
+    return current() ? *current() : renewSensor();
 }
 
 Session& renewSensor() {
+    // Gone with the application, before the serial services it uses.
+    static const bool dropped = [] {
+        qAddPostRoutine([] { current().reset(); });
+        return true;
+    }();
+    Q_UNUSED(dropped);
     current().reset();
     current() = std::make_unique<Session>();
     return *current();

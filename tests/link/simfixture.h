@@ -7,6 +7,7 @@
 #include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"
+#include "requests.h"
 #include "sensorsim.h"
 #include "views/sensor.h"
 
@@ -14,27 +15,6 @@
 #include <QTest>
 
 #include <memory>
-
-// The big-endian word at offset of a request.
-inline uint16_t requestWord(const QByteArray& r, int offset) {
-    return uint16_t(uint8_t(r[offset]) << 8 | uint8_t(r[offset + 1]));
-}
-
-// "command/argument" of every request, for comparing streams.
-inline QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2").arg(requestWord(r, 2)).arg(requestWord(r, 4));
-    return out;
-}
-
-// The 15 data words of a request.
-inline std::array<uint16_t, 15> dataWords(const QByteArray& r) {
-    std::array<uint16_t, 15> words{};
-    for (int i = 0; i < 15; ++i)
-        words[i] = requestWord(r, 6 + 2 * i);
-    return words;
-}
 
 struct SimFixture {
     QTemporaryDir dir;

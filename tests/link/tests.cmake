@@ -6,7 +6,7 @@ va_add_test(tst_conndialog link/tst_conndialog.cpp link/simfixture.h)
 va_add_test(tst_measure link/tst_measure.cpp)
 va_add_test(tst_linkreport link/tst_linkreport.cpp link/simfixture.h)
 # A session needs no window: this test links no widget library.
-add_executable(tst_session link/tst_session.cpp)
+add_executable(tst_session link/tst_session.cpp link/requests.h)
 target_link_libraries(tst_session PRIVATE vazaror_link vazaror_platform vazaror_core orvanqmsim Qt6::Test)
 add_test(NAME tst_session COMMAND tst_session)
 set_tests_properties(tst_session PROPERTIES TIMEOUT 300)

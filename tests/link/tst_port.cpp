@@ -131,7 +131,7 @@ class TstPort : public QObject {
 
     // One request and the wait for a reply of kind, through the exchange.
     static int ask(uint16_t command, uint16_t argument, int kind) {
-        return sensor().exchange({command, argument}, {kind, false, 0, false});
+        return sensor().exchange({command, argument}, Expected::quietly(kind));
     }
 
     void measurementFrameSetsFlagsThroughTheReceivePath() {
@@ -159,7 +159,7 @@ class TstPort : public QObject {
         sensor().pp.fill(0);
         sensor().pp[15] = 77;
         // A dummy frame gets no answer: the split frame is the only reply.
-        const Expected answer{RX_ANSWER, false, 0, false};
+        const Expected answer = Expected::quietly(RX_ANSWER);
         QCOMPARE(sensor().exchange({CmdDummy}, answer,
                                    [&](int) {
                                        fx.sim->sendRaw(frame.left(20));

@@ -4,6 +4,7 @@
 #include "link/session.h"
 #include "platform/appdir.h"
 #include "platform/serial.h"
+#include "requests.h"
 #include "sensorsim.h"
 
 #include <QSignalSpy>
@@ -15,15 +16,6 @@
 namespace {
 const QStringList kBlocks{"9/0", "9/64", "9/128", "9/192"};
 const QStringList kFullStartUp = QStringList{"0/0", "5/0", "7/0", "10/0", "2/0", "2/1"} + kBlocks;
-
-QStringList sequence(const QList<QByteArray>& requests) {
-    QStringList out;
-    for (const QByteArray& r : requests)
-        out << QString("%1/%2")
-                   .arg(uint8_t(r[2]) << 8 | uint8_t(r[3]))
-                   .arg(uint8_t(r[4]) << 8 | uint8_t(r[5]));
-    return out;
-}
 
 // Time that runs twenty times faster than the system's, so that a time-out of
 // the link passes in a twentieth of its time.
