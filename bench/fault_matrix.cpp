@@ -68,7 +68,8 @@ void runFor(void (*loop)(), int ms) {
     stop.setSingleShot(true);
     QObject::connect(&stop, &QTimer::timeout, [] { sensor().requestStop(); });
     stop.start(ms);
-    loop();
+    loop(); // returns at once; the mode runs in the event loop until the stop
+    sleepUntil([] { return sensor().activity() == Activity::Idle; }, Timer() + ms / 1000.0 + 10);
 }
 
 // Each set holds what it held before or what the sensor holds; anything

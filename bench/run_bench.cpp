@@ -47,7 +47,8 @@ void measure(SensorThread& simulated, const char* mode, void (*loop)(), int baud
     QTimer::singleShot(int(kRunSeconds * 1000), [] { sensor().requestStop(); });
     const double cpu0 = threadCpuSeconds();
     const double t0 = Timer();
-    loop();
+    loop(); // returns at once; the mode runs in the event loop until the stop
+    sleepUntil([] { return sensor().activity() == Activity::Idle; }, Timer() + kRunSeconds + 10);
     const double wall = Timer() - t0;
     const double cpu = threadCpuSeconds() - cpu0;
     // The answer to the last request is still on its way: let it arrive

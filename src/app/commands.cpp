@@ -31,6 +31,7 @@ void buttonHelp(QPushButton* button, const QString& text) {
 
 void resetAnalogExtremes() {
     Session& session = sensor();
+    const RunHold hold(session); // a measurement run asks again afterwards
     const int kind = session.exchange({CmdResetAnalog}, {}, [&session](int) {
         ProcessSystemEvents();
         session.showStatus(QStringLiteral("Reset Max/Min values..."));
@@ -40,7 +41,6 @@ void resetAnalogExtremes() {
     else
         session.requestStop();
     session.showStatus(session.status);
-    session.handLineBackToRun();
 }
 
 // The panel selector: toggle i shows child panel i.

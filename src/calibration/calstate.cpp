@@ -6,6 +6,10 @@
 #include "ui/forms.h"
 #include "views/sensor.h"
 
+#include <QTimer>
+
+#include <memory>
+
 CalibrationState cal;
 
 namespace {
@@ -37,14 +41,13 @@ void stopMeasurementRun() {
     settle();
 }
 
-void startCalibrationRun() {
-    if (sensor().line.stop_flag != STOP_STOPPED) return;
-    cal.runLive = true;
-    sensor().PushRUN();
+namespace {
+// The calibration's run has ended: the clicks made during it take their turn.
+void calibrationRunEnded() {
     cal.runLive = false;
     if (cal.afterRun.empty()) return;
-    // A run stopped while its first request was out still sends one more;
-    // its answer must not meet the request of the action.
+    // A run stopped while its request was out still gets one more answer;
+    // it must not meet the request of the action.
     settle();
     // An action may start a run of its own, which then keeps the clicks made
     // during it.
@@ -52,6 +55,22 @@ void startCalibrationRun() {
     actions.swap(cal.afterRun);
     for (const auto& action : actions)
         action();
+}
+} // namespace
+
+void startCalibrationRun() {
+    if (sensor().line.stop_flag != STOP_STOPPED) return;
+    cal.runLive = true;
+    Session& session = sensor();
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    *ended =
+        QObject::connect(&session, &Session::activityChanged, &session, [ended](Activity activity) {
+            if (activity != Activity::Idle) return;
+            QObject::disconnect(*ended);
+            // Once the run has finished its ending.
+            QTimer::singleShot(0, calibrationRunEnded);
+        });
+    session.PushRUN();
 }
 
 void afterCalibrationRun(std::function<void()> action) {

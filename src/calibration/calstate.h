@@ -23,8 +23,8 @@ struct CalibrationState {
     uint16_t oldemode = 0;                         // Eval-Mode saved by the activation
     bool oldemodeSaved = false;                    // oldemode holds a value to restore
     int dccal_flag = 0; // service controls shown by the right double-click
-    // The measurement run of an activation is on the call stack, below any
-    // callback that runs now; clicks meanwhile wait in afterRun until it ended.
+    // The measurement run of an activation goes on; clicks meanwhile stop it
+    // and wait in afterRun until it has ended.
     bool runLive = false;
     std::vector<std::function<void()>> afterRun;
 };

@@ -29,6 +29,7 @@ void placeTeachCursor(int teachValue) {
 // replaces their teach value by the position it measures. A time-out also
 // ends a measurement run in progress.
 void teachSetpoint() {
+    const RunHold hold(sensor()); // a measurement run asks again afterwards
     const int port = sensor().connection.rs232port;
     FlushInQ(port);
     FlushOutQ(port);
@@ -48,7 +49,6 @@ void teachSetpoint() {
         sensor().requestStop();
     }
     placeTeachCursor(sensor().parameter.para0[TeachValue]);
-    sensor().handLineBackToRun();
 }
 
 // Past the line becomes its last but one pixel; 0 becomes 1.

@@ -13,7 +13,6 @@ namespace {
 constexpr double kLateReplyWindow = 0.25;
 // The longest a request waits for the line to fall quiet.
 constexpr double kSettleLimit = 0.5;
-constexpr int kNotifyCountReached = 0x8000; // the serial event the receive callback asks for
 } // namespace
 
 void Session::FillTxBuf(uint16_t command, uint16_t argument,
@@ -110,7 +109,11 @@ void Session::noteReceived(int kind) {
 
 void Session::receiveCallback(int, int events, void* session) {
     auto* self = static_cast<Session*>(session);
-    if (events & kNotifyCountReached) self->noteReceived(self->receiveFrame(RxRest::Discard));
+    if (!(events & kNotifyCountReached)) return;
+    const int kind = self->receiveFrame(RxRest::Discard);
+    if (kind == RX_NONE) return;
+    self->noteReceived(kind);
+    self->queueModeStep();
 }
 
 void Session::installReceiveCallback() {
@@ -180,6 +183,15 @@ int Session::waitRawBytes(int n, double start) {
 
 int Session::exchange(const Request& request, const Expected& expected,
                       const std::function<void(int written)>& afterWrite) {
+    // A RUN waits while the exchange has the line.
+    holdRun();
+    const int kind = exchangeHeld(request, expected, afterWrite);
+    releaseRun(false);
+    return kind;
+}
+
+int Session::exchangeHeld(const Request& request, const Expected& expected,
+                          const std::function<void(int written)>& afterWrite) {
     if (expected.rawBytes > 0) removeReceiveCallback();
     const int written = writeFrame(request.command, request.argument,
                                    request.words ? *request.words : pp, request.flush);

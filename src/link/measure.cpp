@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // RUN and VIDEO modes: one measurement frame after the other, shown as it
 // arrives, and in VIDEO mode the whole intensity profile after each frame.
+// Both are driven by the replies: the receive callback moves them on, a
+// reply timer ends them when the sensor falls silent, and the event loop is
+// free between two replies.
 #include "session.h"
 
 #include "platform/serial.h"
@@ -12,6 +15,18 @@ void emptyQueues(int port) {
 }
 } // namespace
 
+RunHold::RunHold(Session& session) : session_(session) {
+    session_.holdRun();
+}
+
+RunHold::~RunHold() {
+    session_.releaseRun(true);
+}
+
+void Session::armReplyTimer() {
+    replyTimer_.start(clock().milliseconds(timeouts.reply));
+}
+
 // Only a measurement frame is shown: the answer to a Reset, Send or Teach
 // sent between two requests also raises graph_flag, but its words are no
 // live values (its word 5 would overwrite the teach value).
@@ -19,57 +34,14 @@ bool Session::frameToShow() const {
     return line.graph_flag == 1 && line.frame_kind == RX_MEASUREMENT;
 }
 
-// Sleeps until a frame waits to be shown, the line is handed back, the run
-// is stopped, the port is gone or the request times out.
-void Session::waitForRunEvent(double t0) {
-    clock().sleepUntil(
-        [this] {
-            return line.graph_flag == 1 || line.rx_flag == RX_MEASUREMENT ||
-                   line.stop_flag != STOP_RUNNING || portClosed();
-        },
-        t0 + timeouts.reply);
-}
-
-void Session::runLoop(double t0) {
-    for (;;) {
-        const bool show = frameToShow();
-        if (line.graph_flag == 1) {
-            if (show) CopyPPtoRAW36();
-            line.graph_flag = 0;
-            emptyQueues(port());
-        }
-        if (line.rx_flag == RX_MEASUREMENT) {
-            CopyVarsToPP(0); // with the teach value the frame just brought
-            writeRequest(CmdMeasure, 0);
-            t0 = now();
-        }
-        // Drawn while the next frame is on the line.
-        if (show) emit measurementReceived();
-        if (now() - t0 > timeouts.reply || portClosed()) {
-            showStatus(QStringLiteral("Timeout RS232-Line!"));
-            noteTimeOut();
-            line.stop_flag = STOP_TIMEOUT;
-            return;
-        }
-        waitForRunEvent(t0);
-        if (line.stop_flag != STOP_RUNNING) return;
-    }
-}
-
-void Session::handLineBackToRun() {
-    if (line.stop_flag == STOP_RUNNING) line.rx_flag = RX_MEASUREMENT;
-}
-
-int Session::PushGETRAW() {
+// A measurement request with the frame words as they are; its reply, or its
+// time-out, moves the mode on.
+void Session::requestMeasurement() {
     line.graph_flag = 0;
-    const Expected measurement = Expected::quietly(RX_MEASUREMENT);
-    if (exchange({CmdMeasure}, measurement, [this](int written) {
-            if (written == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
-        }) == RX_MEASUREMENT)
-        return RX_MEASUREMENT;
-    showStatus(QStringLiteral("Timeout RS232-Line!"));
-    requestStop();
-    return RX_NONE;
+    const int written = writeFrame(CmdMeasure, 0, pp);
+    line.rx_flag = RX_NONE;
+    armReplyTimer();
+    if (written == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
 }
 
 void Session::PushRUN() {
@@ -77,9 +49,30 @@ void Session::PushRUN() {
     line.stop_flag = STOP_RUNNING;
     line.graph_flag = 0;
     line.rx_flag = RX_NONE;
-    const double t0 = now();
-    PushGETRAW(); // the loop below sees its frame, or its time-out
-    runLoop(t0);
+    requestMeasurement();
+}
+
+// A frame arrived (or the line was handed back): the next request goes out
+// before the frame is shown, so the drawing happens while it is on the line.
+void Session::runStep() {
+    if (line.stop_flag != STOP_RUNNING) return endRun();
+    if (portClosed()) return replyTimedOut();
+    const bool show = frameToShow();
+    if (line.graph_flag == 1) {
+        if (show) CopyPPtoRAW36();
+        line.graph_flag = 0;
+        emptyQueues(port());
+    }
+    if (line.rx_flag == RX_MEASUREMENT) {
+        CopyVarsToPP(0); // with the teach value the frame just brought
+        writeRequest(CmdMeasure, 0);
+        armReplyTimer();
+    }
+    if (show) emit measurementReceived();
+}
+
+void Session::endRun() {
+    replyTimer_.stop();
     setActivity(Activity::Idle);
     PushSTOP();
     line.rx_flag = RX_NONE;
@@ -87,22 +80,89 @@ void Session::PushRUN() {
     emptyQueues(port());
 }
 
+void Session::releaseRun(bool handBack) {
+    if (--holds_ > 0 || activity_ != Activity::Run) return;
+    if (line.stop_flag != STOP_RUNNING) return endRun();
+    if (handBack) {
+        // The exchanges took the reply the run waited for: it asks again.
+        line.rx_flag = RX_MEASUREMENT;
+        runStep();
+    } else if (!replyTimer_.isActive()) {
+        replyTimedOut(); // its time ran out while the exchange waited
+    }
+}
+
+void Session::requestStop() {
+    line.stop_flag = STOP_STOPPED;
+    if (activity_ == Activity::Run && holds_ == 0) endRun();
+}
+
+// The step runs once the port's read notification has returned: emptying the
+// input queue inside it would make the port read nothing and report an error.
+void Session::queueModeStep() {
+    if (stepQueued_ || (activity_ != Activity::Run && activity_ != Activity::Video)) return;
+    stepQueued_ = true;
+    QMetaObject::invokeMethod(this, &Session::stepMode, Qt::QueuedConnection);
+}
+
+// The receive callback took a frame: RUN or VIDEO moves on, unless a command
+// holds the run.
+void Session::stepMode() {
+    stepQueued_ = false;
+    if (activity_ == Activity::Run && holds_ == 0) runStep();
+    if (activity_ == Activity::Video && videoBlock_ < 0) videoMeasurementArrived();
+}
+
+void Session::replyTimedOut() {
+    if (activity_ == Activity::Video && videoBlock_ >= 0) return videoBlockEnded();
+    if (activity_ == Activity::Run && holds_ > 0) return; // the hold's end decides
+    if (activity_ != Activity::Run && activity_ != Activity::Video) return;
+    replyTimer_.stop();
+    showStatus(QStringLiteral("Timeout RS232-Line!"));
+    noteTimeOut();
+    line.stop_flag = STOP_TIMEOUT;
+    activity_ == Activity::Run ? endRun() : endVideo();
+}
+
+// The port is gone: a mode waiting for a reply ends as after a time-out.
+void Session::modeLinkFailed() {
+    if (replyTimer_.isActive()) replyTimedOut();
+}
+
 void Session::PushVIDEO() {
     // Send, Reset and Teach stay disabled too: their requests would land in
     // the middle of a block reply.
     setActivity(Activity::Video);
     line.stop_flag = STOP_RUNNING;
-    do {
-        if (PushGETRAW() == RX_MEASUREMENT) {
-            if (line.frame_kind == RX_MEASUREMENT) CopyPPtoRAW36();
-            // A block that fails skips this cycle's drawing; the next cycle
-            // starts with a new measurement request.
-            if (readVideoBlocks(blockSource)) emit profileReceived();
-        } else {
-            line.stop_flag = STOP_TIMEOUT;
-        }
-        ProcessSystemEvents();
-    } while (line.stop_flag == STOP_RUNNING);
+    videoBlock_ = -1;
+    requestMeasurement();
+}
+
+// The cycle's measurement frame: the profile's four blocks follow. Any other
+// frame is no reply to the request, which waits on.
+void Session::videoMeasurementArrived() {
+    if (line.rx_flag != RX_MEASUREMENT) return;
+    if (line.frame_kind == RX_MEASUREMENT) CopyPPtoRAW36();
+    removeReceiveCallback();
+    emptyQueues(port());
+    requestVideoBlock(0);
+}
+
+// A block that fails skips this cycle's drawing; unless stopped, the next
+// cycle starts with a new measurement request. A Stop takes effect here, at
+// the end of a cycle: the sensor is not left in the middle of a block reply.
+void Session::endVideoCycle(bool complete) {
+    videoBlock_ = -1;
+    installReceiveCallback();
+    if (complete) emit profileReceived();
+    if (line.stop_flag != STOP_RUNNING) return endVideo();
+    if (portClosed()) return replyTimedOut();
+    requestMeasurement();
+}
+
+void Session::endVideo() {
+    replyTimer_.stop();
+    videoBlock_ = -1;
     setActivity(Activity::Idle);
     PushSTOP();
     installReceiveCallback();

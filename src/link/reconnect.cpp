@@ -2,8 +2,8 @@
 // Reconnect after unplug: when the sensor's device vanishes (a USB adapter
 // pulled, the line hung up) the link is reported down and the session looks,
 // twice a second, for the same device to come back; then it opens the port
-// again and repeats the link start-up. A run that was going on has ended as
-// a time-out by then and is not resumed.
+// again and repeats the link start-up. A run that was going on ends as a
+// time-out at once and is not resumed.
 #include "session.h"
 
 #include "platform/serial.h"
@@ -16,8 +16,8 @@ void Session::checkForDevice() {
         stopAwaitingDevice();
         return;
     }
-    // A run that saw the port go ends by itself first; the start-up must not
-    // run inside its wait.
+    // A transfer that saw the port go ends first; the start-up must not run
+    // inside its wait.
     if (line.stop_flag == STOP_RUNNING || !QFileInfo::exists(lostEntry_)) return;
     if (openSensorPort(lostPort_, connection.rs232baudrate) < 0) return; // not ready yet
     stopAwaitingDevice();
@@ -36,6 +36,7 @@ void Session::onPortVanished(int vanished) {
     reportNotConnected(
         QStringLiteral("%1 was removed; waiting for it to return").arg(report.device));
     if (!lostEntry_.isEmpty()) deviceCheck_.start();
+    modeLinkFailed();
 }
 
 void Session::stopAwaitingDevice() {

@@ -5,10 +5,12 @@
 // holds the line. Front ends (the window, a command-line program) call its
 // commands and observe it through its signals; it knows no widget.
 //
-// Exchanges still wait for their reply inside the call that sent the
-// request, sleeping in the event loop: the sensor answers one request at a
-// time, and what the operator does meanwhile (Stop, Send or Teach between
-// two requests of a RUN) is handled by the event loop during the wait.
+// RUN and VIDEO are driven by the port and a reply timer: the call that
+// starts them returns at once, each reply sends the next request, and the
+// activity returns to Idle when they end. A single exchange (a Get, a Send,
+// a calibration request) still waits for its reply inside the call that sent
+// it, sleeping in the event loop: the sensor answers one request at a time,
+// and the command's next step needs the reply.
 #pragma once
 
 #include "connection.h"
@@ -32,6 +34,7 @@ constexpr int kStatusMax = 72;    // status texts are cut to this length
 constexpr int kVersionSize = 72;  // identity text bytes that count
 constexpr int kMinFirmware = 310; // older firmware needs an older console
 constexpr int kDeviceCheckMs = 500;
+constexpr int kNotifyCountReached = 0x8000; // the serial event a receive callback asks for
 
 // What holds the line. Send, Reset and Teach are no activities: they go out
 // on their own from idle, or between two requests of a RUN, handing the line
@@ -90,6 +93,23 @@ struct LineState {
     double timedOutAt = -1;
 };
 
+class Session;
+
+// Holds a running RUN while a command makes its own exchanges between two of
+// its requests (Send's two sets, Reset, Teach with its two Gets): a frame that
+// arrives meanwhile sends no request. When the last hold ends the run asks
+// again, or ends when it was stopped meanwhile. Outside a run it does nothing.
+class RunHold {
+  public:
+    explicit RunHold(Session& session);
+    ~RunHold();
+    RunHold(const RunHold&) = delete;
+    RunHold& operator=(const RunHold&) = delete;
+
+  private:
+    Session& session_;
+};
+
 class Session : public QObject {
     Q_OBJECT
   public:
@@ -134,9 +154,10 @@ class Session : public QObject {
     // The front ends show anew which commands are enabled.
     void refreshCommandStates() { emit commandStatesChanged(); }
 
-    // The operator's Stop (and every command that must have the line): the
-    // transfer in progress ends at its next check.
-    void requestStop() { line.stop_flag = STOP_STOPPED; }
+    // The operator's Stop (and every command that must have the line): a
+    // RUN ends at once (after a hold on it), a VIDEO cycle at its end, other
+    // transfers at their next check.
+    void requestStop();
 
     // ---- Status --------------------------------------------------------------
     // Shows text (cut to 72 characters) in the status line only; status keeps
@@ -214,9 +235,6 @@ class Session : public QObject {
     // rows; any other frame (the answer to a Send made meanwhile) is received
     // as usual. installReceiveCallback() ends it.
     void receiveEveryFrame(std::deque<FrameWords>* frames);
-    // An exchange made between two requests of a RUN took the reply the run
-    // waits for: the run sends its next request.
-    void handLineBackToRun();
     // A wait for a reply gave up: the next request first lets the line fall quiet.
     void noteTimeOut();
 
@@ -251,10 +269,8 @@ class Session : public QObject {
     bool readVideoBlocks(uint16_t source);
     // Reads the stored threshold curve from thresholdSource into thdArrayEE.
     void readStoredThreshold();
-    // One measurement request; RX_MEASUREMENT when the frame arrived, RX_NONE
-    // on time-out (then stop_flag is STOP_STOPPED).
-    int PushGETRAW();
-    // RUN and VIDEO until stopped or timed out.
+    // Start RUN or VIDEO; they go on until stopped or timed out, and the
+    // activity returns to Idle when they have ended.
     void PushRUN();
     void PushVIDEO();
     // Ends a transfer and reports how it ended.
@@ -305,6 +321,8 @@ class Session : public QObject {
     void portChosen(int port);
 
   private:
+    int exchangeHeld(const Request& request, const Expected& expected,
+                     const std::function<void(int written)>& afterWrite);
     void settleLine();
     double quietTime() const;
     int waitUntil(const std::function<bool()>& received, double start);
@@ -322,9 +340,26 @@ class Session : public QObject {
     void setSamplePositions();
     void applyTypeGeometry();
     void setReport(LinkCondition condition, const QString& text);
+    friend class RunHold;
+    void holdRun() { ++holds_; }
+    void releaseRun(bool handBack);
+    void armReplyTimer();
+    void requestMeasurement();
     bool frameToShow() const;
-    void waitForRunEvent(double t0);
-    void runLoop(double t0);
+    void queueModeStep();
+    void stepMode();
+    void runStep();
+    void endRun();
+    void replyTimedOut();
+    void modeLinkFailed();
+    void videoMeasurementArrived();
+    void requestVideoBlock(uint16_t offset);
+    static void receiveBlock(int port, int events, void* session);
+    void videoBlockEnded();
+    void endVideoCycle(bool complete);
+    void endVideo();
+    std::array<uint16_t, 16> blockRequestWords(uint16_t source) const;
+    int takeBlock(int waiting, uint16_t offset, uint16_t source);
     bool reopenAtRate(int port, int baudIndex);
     void onPortVanished(int port);
     void checkForDevice();
@@ -332,6 +367,14 @@ class Session : public QObject {
     const Clock* clock_;
     std::deque<FrameWords>* streamed_ = nullptr;
     Activity activity_ = Activity::Idle;
+    // RUN and VIDEO: the reply time-out of the request on the line.
+    QTimer replyTimer_;
+    // Commands holding a RUN, and exchanges waiting inside one.
+    int holds_ = 0;
+    bool stepQueued_ = false;
+    // VIDEO: offset of the block awaited; negative while the cycle's
+    // measurement frame is awaited.
+    int videoBlock_ = -1;
     QTimer deviceCheck_;
     int lostPort_ = 0;
     QString lostEntry_;

@@ -34,16 +34,19 @@ void Session::storeBlock(uint16_t offset, uint16_t source) {
         target[offset + i] = wordAt(line.readBuffer.data(), 2 * i);
 }
 
-int Session::ReadData64(uint16_t offset, uint16_t source) {
-    // The block request carries its own data words (source, then zeros); the
-    // frame words of the other commands stay as they are.
+// The block request carries its own data words (source, then zeros); the
+// frame words of the other commands stay as they are.
+std::array<uint16_t, 16> Session::blockRequestWords(uint16_t source) const {
     std::array<uint16_t, 16> words{};
     words[0] = source;
-    const Expected block = Expected::rawReply(kBlockBytes);
-    const int n = exchange({CmdBlock, offset, &words}, block,
-                           [this, offset](int) { showStatusLine(blockWaitingText(offset)); });
+    return words;
+}
+
+// Reads the waiting bytes of a block reply and stores a whole block; 1 when
+// exactly 128 bytes were there.
+int Session::takeBlock(int waiting, uint16_t offset, uint16_t source) {
     const int got = std::max(0, ComRd(port(), reinterpret_cast<char*>(line.readBuffer.data()),
-                                      std::min(n, kBufferSize)));
+                                      std::min(waiting, kBufferSize)));
     QString text = QStringLiteral("Timeout-RS-232 while reading 64 data-words!");
     int result = 0;
     if (got == kBlockBytes) {
@@ -55,6 +58,51 @@ int Session::ReadData64(uint16_t offset, uint16_t source) {
     }
     showStatusLine(text);
     return result;
+}
+
+int Session::ReadData64(uint16_t offset, uint16_t source) {
+    const std::array<uint16_t, 16> words = blockRequestWords(source);
+    const Expected block = Expected::rawReply(kBlockBytes);
+    const int n = exchange({CmdBlock, offset, &words}, block,
+                           [this, offset](int) { showStatusLine(blockWaitingText(offset)); });
+    return takeBlock(n, offset, source);
+}
+
+// VIDEO's block request: its 128 bytes, or its time-out, move the cycle on.
+void Session::requestVideoBlock(uint16_t offset) {
+    videoBlock_ = offset;
+    const std::array<uint16_t, 16> words = blockRequestWords(blockSource);
+    writeFrame(CmdBlock, offset, words);
+    line.rx_flag = RX_NONE;
+    armReplyTimer();
+    showStatusLine(blockWaitingText(offset));
+    InstallComCallback(port(), kNotifyCountReached, kBlockBytes, 0, receiveBlock, this);
+}
+
+// As the frame callback's step, the block is taken once the port's read
+// notification has returned.
+void Session::receiveBlock(int, int events, void* session) {
+    if (!(events & kNotifyCountReached)) return;
+    auto* self = static_cast<Session*>(session);
+    self->removeReceiveCallback();
+    const int offset = self->videoBlock_;
+    QMetaObject::invokeMethod(
+        self,
+        [self, offset] {
+            if (self->videoBlock_ == offset) self->videoBlockEnded();
+        },
+        Qt::QueuedConnection);
+}
+
+void Session::videoBlockEnded() {
+    replyTimer_.stop();
+    removeReceiveCallback();
+    const int waiting = std::max(0, GetInQLen(port()));
+    if (waiting < kBlockBytes) noteTimeOut();
+    const auto offset = uint16_t(videoBlock_);
+    if (!takeBlock(waiting, offset, blockSource)) return endVideoCycle(false);
+    if (offset == 192) return endVideoCycle(true);
+    requestVideoBlock(offset + kBlockWords);
 }
 
 bool Session::readVideoBlocks(uint16_t source) {

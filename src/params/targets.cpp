@@ -113,13 +113,13 @@ void getBothSets() {
 }
 
 void sendBothSets() {
+    // A measurement run waits, and asks again after these exchanges.
+    const RunHold hold(sensor());
     const auto chosen = static_cast<uint16_t>(transferTarget);
     const int first = sensor().PushSEND(chosen, 0);
     sensor().clock().pause(kSetPause);
     const int second = sensor().PushSEND(chosen, 1);
     showPairOutcome(first && second);
-    // A measurement run lost its answer to these exchanges: let it ask again.
-    sensor().handLineBackToRun();
 }
 
 QString importFailure(int error) {

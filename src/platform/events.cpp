@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 double Timer() {
@@ -55,6 +56,10 @@ bool Clock::sleepUntil(const std::function<bool()>& done, double deadline) const
 
 void Clock::pause(double seconds) const {
     sleepUntil([] { return false; }, now() + seconds);
+}
+
+int Clock::milliseconds(double seconds) const {
+    return int(std::ceil(std::max(0.0, seconds) * 1000.0));
 }
 
 const Clock& systemClock() {

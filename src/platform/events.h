@@ -34,6 +34,9 @@ class Clock {
     virtual bool sleepUntil(const std::function<bool()>& done, double deadline) const;
     // As pause.
     void pause(double seconds) const;
+    // How many real milliseconds a span of this clock's seconds lasts: the
+    // interval of a timer that is to fire after it.
+    virtual int milliseconds(double seconds) const;
 };
 // The clock every session uses unless it is given another.
 const Clock& systemClock();

@@ -70,7 +70,10 @@ void notifyReceiver(int port) {
         const qint64 before = p.serial->bytesAvailable();
         if (before < p.notifyCount) return;
         p.callback(port, p.eventMask, p.data);
-        if (!p.serial || p.serial->bytesAvailable() >= before) return; // callback took nothing
+        // The callback may have closed the port, which drops its entry.
+        it = ports().find(port);
+        if (it == ports().end() || !it->second.serial) return;
+        if (it->second.serial->bytesAvailable() >= before) return; // callback took nothing
     }
 }
 
@@ -81,20 +84,27 @@ bool lineHungUp(QSerialPort* serial) {
     return ::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLNVAL));
 }
 
-// Whether an error means the device is gone. A read of end-of-file on a hung
-// up line comes as a read error or a vanished resource, depending on what
-// the last failed system call of the whole program left behind; left open,
-// the port would wake the event loop for ever and never be reported lost.
-bool deviceGone(QSerialPort* serial, QSerialPort::SerialPortError error) {
-    return error == QSerialPort::ResourceError ||
-           (error == QSerialPort::ReadError && lineHungUp(serial));
+bool readFailed(QSerialPort::SerialPortError error) {
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
 // The port has gone (USB adapter unplugged, simulator hung up): close it so
 // that every later operation reports "port is not open" instead of failing
-// at random, and tell whoever watches for the device's return.
+// at random, and tell whoever watches for the device's return. A read of
+// end-of-file on a hung up line comes as a read error or a vanished resource,
+// depending on what the last failed system call of the whole program left
+// behind; left open, the port would wake the event loop for ever and never
+// be reported lost. A read that found nothing on a live line (the input
+// queue was emptied after the line had signalled bytes) comes as a vanished
+// resource too: the port stays open and reads on.
 void dropVanishedPort(QSerialPort* serial, int port, QSerialPort::SerialPortError error) {
-    if (!serial->isOpen() || !deviceGone(serial, error)) return;
+    if (!serial->isOpen() || !readFailed(error)) return;
+    if (!lineHungUp(serial)) {
+        serial->clearError();
+        char byte;
+        serial->peek(&byte, 1); // arms the read notification the failed read turned off
+        return;
+    }
     serial->close();
     emit portEvents().vanished(port);
 }

@@ -165,6 +165,7 @@ class TstActivity : public QObject {
                 click(forms().main.BTNStop);
             });
             click(activity == "run" ? forms().main.BTNRun : forms().main.BTNVideo);
+            QVERIFY(untilIdle(sensor()));
         } else if (activity == "x-flash") {
             onFirstRequest(CmdWriteXFlash, look);
             writeXFlash();

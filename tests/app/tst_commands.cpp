@@ -265,10 +265,7 @@ class TstCommands : public QObject {
         const QString ok = QStringLiteral("Reset of analog-output Max/Min OK!");
         const QString timeout = QStringLiteral("Timeout-RS-232...");
         QTest::newRow("idle, answered") << false << 1 << ok << 1 << int(RX_ANSWER);
-        // Inside a RUN transfer the loop is handed its next request.
-        QTest::newRow("during RUN, answered") << false << 0 << ok << 0 << int(RX_MEASUREMENT);
-        // A silent sensor also ends the RUN transfer.
-        QTest::newRow("during RUN, silent") << true << 0 << timeout << 1 << int(RX_NONE);
+        QTest::newRow("idle, silent") << true << 1 << timeout << 1 << int(RX_NONE);
     }
     void resetAnalogExtremes() {
         QFETCH(bool, silent);
@@ -299,6 +296,46 @@ class TstCommands : public QObject {
         if (silent) QVERIFY(Timer() - start >= sensor().timeouts.reply);
     }
 
+    // Inside a RUN the reset goes out between two measurement requests and
+    // the run asks again after its answer; a silent sensor ends the run.
+    void resetDuringARun_data() {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("answered: the run resumes") << true;
+        QTest::newRow("silent: the run ends") << false;
+    }
+    void resetDuringARun() {
+        QFETCH(bool, answered);
+        SensorSim* sim = fx.sim.get();
+        auto measurements = std::make_shared<int>(0);
+        auto statusAfterReset = std::make_shared<QString>();
+        QObject watcher;
+        connect(sim, &SensorSim::requestReceived, &watcher, [=](const QByteArray& r) {
+            QTimer::singleShot(0, [=] {
+                if (requestWord(r, 2) != CmdMeasure) return;
+                if (++*measurements == 2) {
+                    sim->setSilent(!answered);
+                    QTest::mouseClick(forms().main.ButtonReset, Qt::LeftButton);
+                    *statusAfterReset = forms().main.STATUSLINE->text();
+                }
+                if (*measurements == 4 || *measurements > 20) sensor().requestStop();
+            });
+        });
+        sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
+        const QStringList seq = sequence(sim->requests());
+        const qsizetype reset = seq.indexOf("11/0");
+        QVERIFY2(reset > 0, qPrintable(seq.join(' ')));
+        if (answered) {
+            QCOMPARE(*statusAfterReset, QString("Reset of analog-output Max/Min OK!"));
+            QVERIFY2(seq.lastIndexOf("8/0") > reset, qPrintable(seq.join(' ')));
+            QCOMPARE(*measurements, 4);
+        } else {
+            QCOMPARE(seq.mid(reset + 1), QStringList());
+        }
+        QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED));
+        QCOMPARE(forms().main.STATUSLINE->text(), QString("Data-Transfer Stopped!"));
+    }
+
     void stopReachesARunningLoop_data() {
         QTest::addColumn<int>("key"); // 0: a mouse click
         QTest::newRow("any key") << int(Qt::Key_A);
@@ -325,6 +362,7 @@ class TstCommands : public QObject {
     void runClickSendsTheDummyFrameThenRuns() {
         QTimer::singleShot(300, [] { QTest::mouseClick(forms().main.BTNStop, Qt::LeftButton); });
         QTest::mouseClick(forms().main.BTNRun, Qt::LeftButton);
+        QVERIFY(untilIdle(sensor()));
         const QList<QByteArray> requests = fx.sim->requests();
         QVERIFY(requests.size() >= 2);
         QCOMPARE(requests.first(), QByteArray::fromHex("0055") + QByteArray(34, '\0'));

@@ -89,6 +89,13 @@ struct CalFixture : SimFixture {
         QObject::connect(sim.get(), &SensorSim::requestReceived, watchers.get(), act);
     }
 
+    // Sleeps in the event loop until the measurement run a step started has
+    // ended and the clicks made during it have taken their turn.
+    static void untilRunEnded() {
+        QVERIFY(sleepUntil([] { return !cal.runLive && sensor().activity() == Activity::Idle; },
+                           Timer() + 30));
+    }
+
     // Ticks step check box k (0 or 1) with the object measured at mvalue in
     // the beam, and clicks accept k once the run has asked for two frames.
     void measureObject(int k, uint16_t mvalue) {
@@ -106,5 +113,6 @@ struct CalFixture : SimFixture {
             },
             &step);
         (k == 0 ? forms().calib.CheckStep1 : forms().calib.CheckStep2)->click();
+        untilRunEnded();
     }
 };

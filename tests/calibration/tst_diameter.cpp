@@ -131,6 +131,7 @@ class TstDiameter : public QObject {
                 forms().calib.DiscardCalibration->click();
             });
             forms().calib.CheckStep1->click();
+            fx.untilRunEnded();
         } else {
             if (state >= 2) fx.measureObject(0, 241);
             if (state >= 3) fx.measureObject(1, 662);
@@ -250,6 +251,7 @@ class TstDiameter : public QObject {
             if (isMeasurement(r)) sensor().requestStop();
         });
         forms().calib.CALIBFURTHER->click();
+        fx.untilRunEnded();
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(commands(requests), QStringList{"12/1"});
         QVERIFY(std::any_of(requests.begin(), requests.end(), isMeasurement));

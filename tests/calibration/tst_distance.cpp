@@ -184,6 +184,7 @@ class TstDistance : public QObject {
             forms().calib.DiscardCalibration->click();
         });
         forms().calib.CheckStep1->click();
+        fx.untilRunEnded();
         QCOMPARE(commands(fx.sim->requests()).last(), QString("14/0"));
         QCOMPARE(statusLine(), QString("Calibration stopped successfully!"));
         QVERIFY(!forms().calib.TOGBTN_DivCorrection->isChecked());

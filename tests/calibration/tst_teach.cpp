@@ -165,6 +165,7 @@ class TstTeach : public QObject {
             if (*measurements == 5 || *measurements > 20) sensor().requestStop();
         });
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         const QStringList seq = sequence(sim->requests());
         const qsizetype teach = seq.indexOf("6/0");
         QVERIFY2(teach > 0, qPrintable(seq.join(' ')));

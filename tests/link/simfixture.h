@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/shell.h"
+#include "modes.h"
 #include "platform/appdir.h"
 #include "platform/panels.h"
 #include "platform/serial.h"

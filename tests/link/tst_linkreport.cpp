@@ -132,6 +132,7 @@ class TstLinkReport : public QObject {
         QCOMPARE(sensor().report.condition, LinkCondition::Connected);
         QTimer::singleShot(300, fx.sim.get(), [this] { fx.sim->hangUp(); });
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(sensor().line.stop_flag, int(STOP_TIMEOUT));
         QTRY_COMPARE(sensor().report.condition, LinkCondition::NotConnected);
         QVERIFY2(sensor().report.text.endsWith("was removed; waiting for it to return"),

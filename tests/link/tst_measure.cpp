@@ -104,6 +104,7 @@ class TstMeasure : public QObject {
         forms().main.RBTEeprom->click();
         stopAfterMeasurements(3);
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         std::array<uint16_t, 15> first{};
         for (int i = 0; i < 15; ++i)
             first[i] = uint16_t(100 + i);
@@ -112,6 +113,7 @@ class TstMeasure : public QObject {
         fx.sim->clearRequests();
         stopAfterMeasurements(3);
         forms().main.BTNRun->click();
+        QVERIFY(untilIdle(sensor()));
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), (QStringList{"0/0", "8/0", "8/0", "8/0"}));
         QCOMPARE(dataWords(requests[1]), (std::array<uint16_t, 15>{}));
@@ -146,6 +148,7 @@ class TstMeasure : public QObject {
                                                 frameWords(310, 720, 530, 70000, 515)};
         stopAfterMeasurements(3);
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(forms().main.STATUSLINE->text(), QString("Data-Transfer Stopped!"));
         QCOMPARE(sensor().live.Ledge, uint16_t(310));
         QCOMPARE(sensor().live.Mvalue, uint16_t(530));
@@ -196,6 +199,7 @@ class TstMeasure : public QObject {
         fx.sim->model().scriptedMeasurements.assign(4, frame);
         stopAfterMeasurements(3);
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
 
         QCOMPARE(forms().main.PIXELVALUE->value(), int(frame[2]));
         QCOMPARE(forms().main.LEFTEDGE->value(), int(frame[0]));
@@ -238,6 +242,7 @@ class TstMeasure : public QObject {
             if (fault == "hang-up") sim->hangUp();
         });
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(sensor().line.stop_flag, -1);
         QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout RS232 Line!"));
         for (QPushButton* button :
@@ -264,6 +269,7 @@ class TstMeasure : public QObject {
             if (*count == 4) sensor().requestStop();
         });
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         const QStringList seq = sequence(fx.sim->requests());
         QVERIFY2(seq.indexOf("11/0") > 0 && seq.lastIndexOf("8/0") > seq.indexOf("11/0"),
                  qPrintable(seq.join(' ')));
@@ -282,6 +288,7 @@ class TstMeasure : public QObject {
             if (*count == 4) sensor().requestStop();
         });
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         const QStringList seq = sequence(fx.sim->requests());
         QVERIFY2(seq.indexOf("1/0") > 0 && seq.indexOf("1/1") > seq.indexOf("1/0") &&
                      seq.lastIndexOf("8/0") > seq.indexOf("1/1"),
@@ -312,6 +319,7 @@ class TstMeasure : public QObject {
             CallCtrlCallback(forms().main.BTNGet, EVENT_COMMIT);
         });
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         setPopupSeam(nullptr);
         const QStringList seq = sequence(fx.sim->requests());
         QCOMPARE(seq.count("8/0"), seq.size());
@@ -339,6 +347,7 @@ class TstMeasure : public QObject {
             sensor().PushVIDEO();
         else
             sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         shell.closing = false;
         QVERIFY(*count <= 3);
         QVERIFY(sensor().portClosed());
@@ -352,6 +361,7 @@ class TstMeasure : public QObject {
         sensor().video.adcbuf.fill(0);
         stopAfterMeasurements(2);
         forms().main.BTNVideo->click();
+        QVERIFY(untilIdle(sensor()));
         const QList<QByteArray> requests = fx.sim->requests();
         QCOMPARE(sequence(requests), (QStringList{"8/0", "9/0", "9/64", "9/128", "9/192", "8/0",
                                                   "9/0", "9/64", "9/128", "9/192"}));
@@ -382,6 +392,7 @@ class TstMeasure : public QObject {
             sensor().requestStop();
         });
         forms().main.BTNVideo->click();
+        QVERIFY(untilIdle(sensor()));
         QTRY_VERIFY(*clicked);
         for (const QString& request : sequence(fx.sim->requests()))
             QVERIFY2(request.startsWith("8/") || request.startsWith("9/"), qPrintable(request));
@@ -408,6 +419,7 @@ class TstMeasure : public QObject {
         setValue(forms().calib.BINSWopmode, calibrationMode);
         stopAfterMeasurements(2);
         sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(!forms().para2.CBTNSaveThreshold->isEnabled(), dimmed);
     }
 
@@ -431,6 +443,7 @@ class TstMeasure : public QObject {
             sensor().requestStop();
         });
         sensor().PushVIDEO();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(sequence(sim->requests()).mid(0, 5),
                  (QStringList{"8/0", "9/0", "9/64", "9/128", "8/0"}));
         disconnect(sim, &SensorSim::requestReceived, this, nullptr);
@@ -457,6 +470,7 @@ class TstMeasure : public QObject {
             if (*count > 30) sensor().line.stop_flag = 2; // it did not end
         });
         sensor().PushVIDEO();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(sensor().line.stop_flag, -1);
         QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout RS232 Line!"));
         QVERIFY(forms().main.BTNVideo->isEnabled());
@@ -471,6 +485,7 @@ class TstMeasure : public QObject {
         graph->DeleteGraphPlot(-1);
         stopAfterMeasurements(2);
         sensor().PushVIDEO();
+        QVERIFY(untilIdle(sensor()));
         QCOMPARE(sequence(fx.sim->requests()).mid(0, 3), (QStringList{"8/0", "9/0", "8/0"}));
         QCOMPARE(sensor().video.adcbuf[0], uint16_t(7));
         QCOMPARE(graph->plotCount(), 0);

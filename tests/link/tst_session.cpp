@@ -2,6 +2,7 @@
 // A session on the simulated sensor with no window at all: this program links
 // the link, the platform's serial services and the core, and no widget.
 #include "link/session.h"
+#include "modes.h"
 #include "platform/appdir.h"
 #include "platform/serial.h"
 #include "requests.h"
@@ -25,6 +26,9 @@ class FastClock : public Clock {
     double now() const override { return Timer() * kFactor; }
     bool sleepUntil(const std::function<bool()>& done, double deadline) const override {
         return ::sleepUntil(done, deadline / kFactor);
+    }
+    int milliseconds(double seconds) const override {
+        return Clock::milliseconds(seconds / kFactor);
     }
 };
 } // namespace
@@ -84,6 +88,8 @@ class TstSession : public QObject {
             if (++frames == 20) session.requestStop();
         });
         session.PushRUN();
+        QCOMPARE(session.activity(), Activity::Run); // the call returned at once
+        QVERIFY(untilIdle(session));
         QCOMPARE(frames, 20);
         QCOMPARE(session.activity(), Activity::Idle);
         QCOMPARE(activity.count(), 2);
@@ -106,6 +112,21 @@ class TstSession : public QObject {
         QCOMPARE(sequence(second.requests()), kFullStartUp);
         QCOMPARE(b.geometry.softversion, uint16_t(311));
         QVERIFY(a.geometry.softversion != b.geometry.softversion);
+
+        // Both measure at the same time, a RUN on one and a VIDEO on the other.
+        int measured = 0, profiles = 0;
+        connect(&a, &Session::measurementReceived, this, [&] { ++measured; });
+        connect(&b, &Session::profileReceived, this, [&] { ++profiles; });
+        a.PushRUN();
+        b.PushVIDEO();
+        QVERIFY(sleepUntil([&] { return measured >= 10 && profiles >= 3; }, Timer() + 30));
+        QCOMPARE(a.activity(), Activity::Run);
+        QCOMPARE(b.activity(), Activity::Video);
+        a.requestStop();
+        b.requestStop();
+        QVERIFY(untilIdle(a) && untilIdle(b));
+        QCOMPARE(a.status, QString("Data-Transfer Stopped!"));
+        QCOMPARE(b.status, QString("Data-Transfer Stopped!"));
     }
 
     // The reply time-out is counted on the session's clock.
@@ -119,6 +140,12 @@ class TstSession : public QObject {
         QCOMPARE(session.CheckComLine(), int(ECHO_TIMEOUT));
         QVERIFY(clock.now() - start >= session.timeouts.reply);
         QCOMPARE(session.status, QString("Timeout-RS-232..."));
+
+        // A RUN on a silent line ends by its reply timer, on the same clock.
+        session.PushRUN();
+        QVERIFY(untilIdle(session, session.timeouts.reply / FastClock::kFactor + 5));
+        QCOMPARE(session.line.stop_flag, int(STOP_TIMEOUT));
+        QCOMPARE(session.status, QString("Timeout RS232 Line!"));
     }
 };
 

@@ -210,17 +210,35 @@ class TstTargets : public QObject {
         QCOMPARE(sensor().status, QString("Parameter-frame received! - Line Ok!"));
     }
 
-    // SEND during a measurement run hands the line back to the run.
+    // SEND during a measurement run goes out between two of its requests,
+    // and the run asks again after both sets.
     void sendWritesBothSetsAndResumesARun() {
-        forms().main.RBTEeprom->click();
+        sensor().accepted = true; // Send is open during a run of an accepted sensor
         sensor().parameter.para0[Power] = 321;
         SetPanelValues(); // SEND takes what the panels show
-        sensor().line.stop_flag = 0;
-        forms().main.BTNSend->click();
-        QCOMPARE(sequence(fx.sim->requests()), (QStringList{"3/0", "3/1"}));
+        auto measurements = std::make_shared<int>(0);
+        auto statusAfterSend = std::make_shared<QString>();
+        QObject watcher;
+        connect(fx.sim.get(), &SensorSim::requestReceived, &watcher, [=](const QByteArray& r) {
+            QTimer::singleShot(0, [=] {
+                if (requestWord(r, 2) != CmdMeasure) return;
+                if (++*measurements == 2) {
+                    forms().main.RBTEeprom->click(); // RUN selected RAM
+                    forms().main.BTNSend->click();
+                    *statusAfterSend = forms().main.STATUSLINE->text();
+                }
+                if (*measurements == 4 || *measurements > 20) sensor().requestStop();
+            });
+        });
+        sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
+        const QStringList seq = sequence(fx.sim->requests());
+        const qsizetype send = seq.indexOf("3/0");
+        QVERIFY2(send > 0 && seq.value(send + 1) == "3/1", qPrintable(seq.join(' ')));
+        QVERIFY2(seq.lastIndexOf("8/0") > send + 1, qPrintable(seq.join(' ')));
+        QCOMPARE(*measurements, 4);
         QCOMPARE(fx.sim->model().eeprom[0][Power], uint16_t(321));
-        QCOMPARE(sensor().line.rx_flag, 8);
-        QCOMPARE(forms().main.STATUSLINE->text(), QString("Transmission successful - Line Ok!"));
+        QCOMPARE(*statusAfterSend, QString("Transmission successful - Line Ok!"));
     }
 
     // A misbehaving line never turns wrong words into parameters: stray bytes
