@@ -10,7 +10,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
@@ -203,7 +202,7 @@ int main(int argc, char* argv[]) {
     NoPopups popups;
     setPopupSeam(&popups);
     if (!LoadPanels()) return 1;
-    pPA->show();
+    forms().mainPanel->show();
     Matrix matrix(dir.path());
     std::printf("| exchange | fault | ended | longest pause | status line | wrong words | "
                 "next command works |\n|---|---|---|---|---|---|---|\n");

@@ -22,7 +22,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "recorder/recorder.h"
@@ -302,8 +301,8 @@ int main(int argc, char* argv[]) {
     Yes yes;
     setPopupSeam(&yes);
     paths.rec_fname = MakePathname(dir.path(), QStringLiteral("RECORD.DAT"));
-    pPA->show();
-    pRec->show();
+    forms().mainPanel->show();
+    forms().recorderPanel->show();
     // The sensor's request log would grow with every sample; the clock keeps
     // only the times.
     RequestClock clock;

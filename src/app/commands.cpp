@@ -8,7 +8,6 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
 #include "views/commandstates.h"
@@ -51,10 +50,10 @@ struct Selection {
 
 std::array<Selection, 4> selector() {
     const Ui::MainPanel& main = forms().main;
-    return {{{main.TOGGBTN_Para1, pPara1},
-             {main.TOGGBTN_Para2, pPara2},
-             {main.TOGGBTN_Recorder, pRec},
-             {main.TOGGBTN_Calib, pCalib}}};
+    return {{{main.TOGGBTN_Para1, forms().para1Panel},
+             {main.TOGGBTN_Para2, forms().para2Panel},
+             {main.TOGGBTN_Recorder, forms().recorderPanel},
+             {main.TOGGBTN_Calib, forms().calibPanel}}};
 }
 
 int selectPanel(QPushButton* toggle, int event) {
@@ -114,7 +113,7 @@ void colourBanner() {
 
 QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
                      int top, int size) {
-    auto* label = new QLabel(text, pPA);
+    auto* label = new QLabel(text, forms().mainPanel);
     QFont font = QApplication::font();
     // Banner sizes are text heights in pixels, as the banner's layout assumes:
     // its lines of 11 stand 15 pixels apart.

@@ -10,10 +10,10 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "recorder/recorder.h"
 #include "signals.h"
+#include "ui/forms.h"
 #include "views/ratedisplay.h"
 #include "views/rollgraph.h"
 #include "views/sensor.h"
@@ -52,8 +52,8 @@ void runEventLoop() {
 int WinMain() {
     if (!LoadPanels()) return -1;
     CloseFilter closeFilter;
-    pPA->installEventFilter(&closeFilter);
-    closeOnTerminationSignals(pPA);
+    forms().mainPanel->installEventFilter(&closeFilter);
+    closeOnTerminationSignals(forms().mainPanel);
 
     InitVars();
     const int opened =
@@ -84,7 +84,7 @@ int CC_PANEL(QWidget*, int event) {
 
 void resetConsoleState() {
     renewSensor();
-    if (pPA) connectSensorViews();
+    if (panelsLoaded()) connectSensorViews();
     transferTarget = RAM;
     resetRollGraph();
     resetRateDisplay();

@@ -6,7 +6,6 @@
 #include "core/protocol.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -66,9 +65,9 @@ void showParameterPanel1() {
     setValue(main.TOGGBTN_Para1, true);
     for (QPushButton* toggle : {main.TOGGBTN_Para2, main.TOGGBTN_Recorder, main.TOGGBTN_Calib})
         setValue(toggle, false);
-    for (QWidget* panel : {pCalib, pPara2, pRec})
+    for (QWidget* panel : {forms().calibPanel, forms().para2Panel, forms().recorderPanel})
         panel->hide();
-    pPara1->show();
+    forms().para1Panel->show();
 }
 } // namespace
 

@@ -13,7 +13,6 @@ target_sources(vazaror_platform PRIVATE
 target_sources(vazaror_widgets PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/accessibility.h ${CMAKE_CURRENT_LIST_DIR}/accessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/controls.h ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/panels.h ${CMAKE_CURRENT_LIST_DIR}/panels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help.h ${CMAKE_CURRENT_LIST_DIR}/help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modeswitch.h ${CMAKE_CURRENT_LIST_DIR}/modeswitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popups.h ${CMAKE_CURRENT_LIST_DIR}/popups.cpp

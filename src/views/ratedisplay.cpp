@@ -5,7 +5,6 @@
 
 #include "core/ratemeter.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -26,7 +25,8 @@ constexpr double kSpacingsSeen = 2.5;
 RateMeter meter;
 
 QLabel* display() {
-    return pPA ? pPA->findChild<QLabel*>(QLatin1String(kRateDisplayName)) : nullptr;
+    return panelsLoaded() ? forms().mainPanel->findChild<QLabel*>(QLatin1String(kRateDisplayName))
+                          : nullptr;
 }
 
 // Shows the rate of the last second; once the run or recording has ended
@@ -57,8 +57,8 @@ QTimer* refreshTimer() {
 } // namespace
 
 void showRateDisplay() {
-    if (!pPA || display()) return;
-    auto* label = new QLabel(pPA);
+    if (!panelsLoaded() || display()) return;
+    auto* label = new QLabel(forms().mainPanel);
     label->setObjectName(QLatin1String(kRateDisplayName));
     label->setAccessibleName(QStringLiteral("Measurement rate"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,7 +4,6 @@
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -215,7 +214,7 @@ int CC_NEDITEdgeLeft(QWidget*, int event) {
 int CC_NEDITEdgeRight(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK) {
         // The box opens to the left of the field, which sits near the panel's right edge.
-        const int width = boundingRect(pPA, forms().main.NEDITEdgeRight).width();
+        const int width = boundingRect(forms().mainPanel, forms().main.NEDITEdgeRight).width();
         ContextHelp(forms().main.NEDITEdgeRight, kEdgeRightHelp, -width - 100, -20, false);
     }
     if (event != EVENT_COMMIT) return 0;

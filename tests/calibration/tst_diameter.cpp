@@ -22,8 +22,8 @@ constexpr uint16_t kUmSlope = 34052, kUmOffset = 32712;
 void showCalibrationPanel() {
     setValue(forms().main.TOGGBTN_Para1, false);
     setValue(forms().main.TOGGBTN_Calib, true);
-    pPara1->hide();
-    pCalib->show();
+    forms().para1Panel->hide();
+    forms().calibPanel->show();
 }
 
 void setEvalMode(int mode) {
@@ -156,8 +156,8 @@ class TstDiameter : public QObject {
         QCOMPARE(forms().calib.FITSLOPE->value(), 0.0);
         QCOMPARE(cal.calib_flag, 0);
         QCOMPARE(cal.flagstep1 + cal.flagstep2, 0);
-        QVERIFY(!pCalib->isVisibleTo(pPA));
-        QVERIFY(pPara1->isVisibleTo(pPA));
+        QVERIFY(!forms().calibPanel->isVisibleTo(forms().mainPanel));
+        QVERIFY(forms().para1Panel->isVisibleTo(forms().mainPanel));
         QVERIFY(forms().main.TOGGBTN_Para1->isChecked());
         QVERIFY(!forms().main.TOGGBTN_Calib->isChecked());
         QVERIFY(forms().calib.WriteXFLASH->isHidden());
@@ -205,7 +205,7 @@ class TstDiameter : public QObject {
         } else {
             QVERIFY(!dimmed(forms().calib.CheckStep1) && !dimmed(forms().calib.CheckStep2));
             QCOMPARE(cal.flagstep1, uint16_t(0));
-            QVERIFY(pPara1->isVisibleTo(pPA));
+            QVERIFY(forms().para1Panel->isVisibleTo(forms().mainPanel));
         }
     }
 

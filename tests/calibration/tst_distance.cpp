@@ -173,7 +173,7 @@ class TstDistance : public QObject {
         QFETCH(bool, switchOn);
         QFETCH(QString, label);
         QFETCH(bool, stepsDimmed);
-        pCalib->show();
+        forms().calibPanel->show();
         distanceToggleOn();
         sensor().geometry.softversion = uint16_t(firmware);
         setValue(forms().calib.BINSWopmode, switchOn ? 1 : 0);
@@ -192,7 +192,8 @@ class TstDistance : public QObject {
         QCOMPARE(stepLabel(), label);
         QCOMPARE(!forms().calib.CheckStep1->isEnabled(), stepsDimmed);
         QCOMPARE(!forms().calib.CheckStep2->isEnabled(), stepsDimmed);
-        QVERIFY(pCalib->isVisibleTo(pPA)); // the distance stop stays on this panel
+        QVERIFY(forms().calibPanel->isVisibleTo(
+            forms().mainPanel)); // the distance stop stays on this panel
     }
 
     // Only points 3 and 4 exist; another is refused before anything is sent.

@@ -273,7 +273,7 @@ class TstXFlash : public QObject {
             if (requestWord(r, 2) != CmdWriteXFlash || requestWord(r, 4) != 8) return;
             *ticksAtClose = *ticks;
             *requestsAtClose = int(sim->requests().size());
-            CC_PANEL(pPA, EVENT_CLOSE);
+            CC_PANEL(forms().mainPanel, EVENT_CLOSE);
         });
         clickWrite();
         shell.closing = false;

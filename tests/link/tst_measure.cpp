@@ -332,7 +332,7 @@ class TstMeasure : public QObject {
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
-            if (++*count == 2) CC_PANEL(pPA, EVENT_CLOSE);
+            if (++*count == 2) CC_PANEL(forms().mainPanel, EVENT_CLOSE);
             if (*count > 5) sensor().line.stop_flag = 2; // the close did not end it
         });
         if (videoMode)

@@ -9,8 +9,8 @@
 #include "platform/appdir.h"
 #include "platform/arrayfile.h"
 #include "platform/inifile.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
+#include "ui/forms.h"
 #include "views/sensor.h"
 
 #include <QTemporaryDir>

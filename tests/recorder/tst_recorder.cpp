@@ -558,7 +558,7 @@ class TstRecorder : public QObject {
         paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         setUpRecording(RecPolled, 50, 0.02);
         afterRows([](int n) {
-            if (n == 2) CC_PANEL(pPA, EVENT_CLOSE);
+            if (n == 2) CC_PANEL(forms().mainPanel, EVENT_CLOSE);
         });
         record();
         shell.closing = false;

@@ -6,7 +6,6 @@
 #include "helptoggle.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
-#include "platform/panels.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
 #include "views/rollgraph.h"
@@ -47,7 +46,7 @@ class TstRollgraph : public QObject {
   private slots:
     void init() {
         setProjectDir(dir.path());
-        if (!pPA) QVERIFY(LoadPanels());
+        if (!panelsLoaded()) QVERIFY(LoadPanels());
         resetConsoleState();
         sensor().parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
         sensor().parameter.para0[AnalogOutMode] = 0;
@@ -229,8 +228,8 @@ class TstRollgraph : public QObject {
         QTest::addColumn<QPlainTextEdit*>("box");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
-        const QRect zoom = boundingRect(pPA, forms().main.TOGGButtonZoom);
-        const QRect roll = boundingRect(pPA, forms().main.GRAPHRaw);
+        const QRect zoom = boundingRect(forms().mainPanel, forms().main.TOGGButtonZoom);
+        const QRect roll = boundingRect(forms().mainPanel, forms().main.GRAPHRaw);
         QTest::newRow("zoom toggle")
             << static_cast<QWidget*>(forms().main.TOGGButtonZoom) << forms().main.HelpText1
             << QPoint(zoom.left() + zoom.width() + 10, zoom.top() - 10)
