@@ -54,7 +54,7 @@ void click(QAbstractButton* button) {
 
 // Twenty polled samples, 0.05 s apart, into a record file of the test folder.
 void record() {
-    paths.rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
+    programPaths().rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
     setValue(forms().recorder.DROPrs232mode, 0);
     setValue(forms().recorder.NUMsample, 20);
     setValue(forms().recorder.NUMinctime, 0.05);

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 
 #include <array>
 
@@ -76,7 +75,8 @@ int hideMainHelp(int event) {
 
 const QColor kBannerColour(0x0080FF);
 const QColor kBannerText(0xFFFFFF);
-QList<QPointer<QLabel>> bannerTexts;
+// The banner's texts carry this name, so that a second drawing finds them.
+constexpr char kBannerTextName[] = "BANNERTEXT";
 } // namespace
 
 // The built-in logo lives in the static library; registering it here makes the
@@ -131,6 +131,14 @@ QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QStri
     return label;
 }
 
+namespace {
+// One text of the banner, named so that a second drawing finds it.
+void showBannerText(const QString& text, int left, int top, int size) {
+    ShowInfoText(kBannerColour, kBannerText, text, left, top, size)
+        ->setObjectName(QLatin1String(kBannerTextName));
+}
+} // namespace
+
 void ShowLogo() {
     colourBanner();
     auto* logo = forms().main.LOGO;
@@ -138,18 +146,13 @@ void ShowLogo() {
     logo->setPixmap(loadLogo());
     // Drawn once at start-up; a second drawing replaces the texts. The company
     // and its addresses are fictitious.
-    for (const QPointer<QLabel>& label : bannerTexts)
-        delete label.data();
-    bannerTexts = {
-        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("Zaror Example Optics Ltd."), 15,
-                     10, 11),
-        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("Tel. +00 555 0100 000"), 15, 25,
-                     11),
-        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("www.zaror-optics.example"), 15, 40,
-                     11),
-        ShowInfoText(kBannerColour, kBannerText, shell.szSoftName, 300, 35, 18),
-        ShowInfoText(kBannerColour, kBannerText, shell.szSoftVersion, 450, 40, 11),
-    };
+    qDeleteAll(forms().mainPanel->findChildren<QLabel*>(QLatin1String(kBannerTextName),
+                                                        Qt::FindDirectChildrenOnly));
+    showBannerText(QStringLiteral("Zaror Example Optics Ltd."), 15, 10, 11);
+    showBannerText(QStringLiteral("Tel. +00 555 0100 000"), 15, 25, 11);
+    showBannerText(QStringLiteral("www.zaror-optics.example"), 15, 40, 11);
+    showBannerText(shell().szSoftName, 300, 35, 18);
+    showBannerText(shell().szSoftVersion, 450, 40, 11);
 }
 
 int CC_BTNRun(QWidget*, int event) {

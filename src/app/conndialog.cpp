@@ -135,7 +135,7 @@ void acceptSettings() {
     sensor().connection.rs232portOld = sensor().connection.rs232port;
     sensor().connection.szIPadressOld = sensor().connection.szIPadress;
     sensor().connection.szIPportnumOld = sensor().connection.szIPportnum;
-    WriteAppVarToIniFile(sensor().parameter, paths.appini_pathname);
+    WriteAppVarToIniFile(sensor().parameter, programPaths().appini_pathname);
     closeConnectionPanel();
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connhint.h"
+#include "shell.h"
 
 #include "views/sensor.h"
 
@@ -48,9 +49,8 @@ void fitHintBox(QLabel* label) {
 
 // Where the program's files come from, said with the first hint only.
 QString withFolderNote(const QString& hint) {
-    static bool said = false;
-    if (said) return hint;
-    said = true;
+    if (shell().folderNoteSaid) return hint;
+    shell().folderNoteSaid = true;
     const QString note = programFolderNote();
     if (note.isEmpty() || hint.isEmpty()) return hint + note;
     return hint + QStringLiteral("\n") + note;

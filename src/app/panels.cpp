@@ -112,6 +112,7 @@ bool LoadPanels() {
     shareGraphPlace();
     f.mainPanel->installEventFilter(new ConnectionPanelKeeper(f.mainPanel));
     capRepaintRate(f.mainPanel, kFramesPerSecond);
+    renewHelpBoxes();
     registerHelpBox(HelpBox::Main, f.main.HelpText1);
     registerHelpBox(HelpBox::Graph, f.main.HelpText2);
     registerHelpBox(HelpBox::Connection, f.connection.HelpText3);

@@ -3,10 +3,9 @@
 
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/renewable.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
-
-CalibrationState cal;
 
 namespace {
 // Long enough for a measurement frame already on its way to arrive.
@@ -19,8 +18,12 @@ void settle() {
 }
 } // namespace
 
-void resetCalibrationState() {
-    cal = CalibrationState{};
+CalibrationState& calibration() {
+    return currentObject<CalibrationState>();
+}
+
+CalibrationState& renewCalibration() {
+    return renewObject<CalibrationState>();
 }
 
 bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
@@ -39,29 +42,29 @@ void stopMeasurementRun() {
 
 void startCalibrationRun() {
     if (sensor().line.stop_flag != STOP_STOPPED) return;
-    cal.runLive = true;
+    calibration().runLive = true;
     sensor().PushRUN();
-    cal.runLive = false;
-    if (cal.afterRun.empty()) return;
+    calibration().runLive = false;
+    if (calibration().afterRun.empty()) return;
     // A run stopped while its first request was out still sends one more;
     // its answer must not meet the request of the action.
     settle();
     // An action may start a run of its own, which then keeps the clicks made
     // during it.
     std::vector<std::function<void()>> actions;
-    actions.swap(cal.afterRun);
+    actions.swap(calibration().afterRun);
     for (const auto& action : actions)
         action();
 }
 
 void afterCalibrationRun(std::function<void()> action) {
-    if (!cal.runLive) {
+    if (!calibration().runLive) {
         action();
         return;
     }
     // Also when no left click came first (a commit raised by code).
     sensor().requestStop();
-    cal.afterRun.push_back(std::move(action));
+    calibration().afterRun.push_back(std::move(action));
 }
 
 void dimAcceptButtons() {
@@ -82,8 +85,8 @@ void resetStepBoxes(bool enabled) {
 }
 
 void clearCalibrationSteps() {
-    cal.flagstep1 = cal.flagstep2 = 0;
-    cal.calib_flag = 0;
+    calibration().flagstep1 = calibration().flagstep2 = 0;
+    calibration().calib_flag = 0;
 }
 
 void showScaleInForce() {

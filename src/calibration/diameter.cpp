@@ -30,16 +30,16 @@ void takeScaleFromAnswer() {
 // The Eval-Mode the operator had before the first activation; a second
 // activation would otherwise save the 2 that the first one set.
 void saveEvalMode() {
-    if (cal.oldemodeSaved) return;
-    cal.oldemode = sensor().parameter.para0[EvalMode];
-    cal.oldemodeSaved = true;
+    if (calibration().oldemodeSaved) return;
+    calibration().oldemode = sensor().parameter.para0[EvalMode];
+    calibration().oldemodeSaved = true;
 }
 
 void restoreEvalMode() {
-    if (!cal.oldemodeSaved) return;
-    sensor().parameter.para0[EvalMode] = cal.oldemode;
-    setValue(forms().para1.DROPevalmode, int(cal.oldemode));
-    cal.oldemodeSaved = false;
+    if (!calibration().oldemodeSaved) return;
+    sensor().parameter.para0[EvalMode] = calibration().oldemode;
+    setValue(forms().para1.DROPevalmode, int(calibration().oldemode));
+    calibration().oldemodeSaved = false;
 }
 
 QString refusalText(CalFitStatus status) {
@@ -85,13 +85,14 @@ int ActivateCalibration() {
 }
 
 void acceptDiameterObject(int k) {
-    cal.umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
-    cal.pixel[k] = sensor().live.Mvalue;
-    if (cal.flagstep1 && cal.flagstep2) forms().calib.ButtonDoFit->setEnabled(true);
+    calibration().umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
+    calibration().pixel[k] = sensor().live.Mvalue;
+    if (calibration().flagstep1 && calibration().flagstep2)
+        forms().calib.ButtonDoFit->setEnabled(true);
 }
 
 void fitCalibrationLine() {
-    const CalFit fit = fitDiameterCalibration(cal.pixel, cal.umeter);
+    const CalFit fit = fitDiameterCalibration(calibration().pixel, calibration().umeter);
     const bool hasLine = fit.status != CalFitStatus::EqualMeasuredValues;
     setValue(forms().calib.FITSLOPE, hasLine ? fit.line.slope : 0.0);
     setValue(forms().calib.FITINTERCEPT, hasLine ? fit.line.intercept : 0.0);
@@ -99,7 +100,7 @@ void fitCalibrationLine() {
     const bool ok = fit.status == CalFitStatus::Ok;
     forms().calib.ButtonSaveCalValues->setEnabled(ok);
     if (ok)
-        cal.fitted = fit.scale;
+        calibration().fitted = fit.scale;
     else
         sensor().showStatus(refusalText(fit.status));
 }
@@ -107,14 +108,14 @@ void fitCalibrationLine() {
 int SaveCalibration() {
     // Reached without a fit only when the sensor changed under a calibration
     // in progress; a line of zeros must never reach the sensor.
-    if (!cal.fitted) {
+    if (!calibration().fitted) {
         sensor().showStatus(QStringLiteral("No fitted line to save!"));
         return 0;
     }
-    sensor().parameter.umSlope = cal.fitted->umSlope;
-    sensor().parameter.umOffset = cal.fitted->umOffset;
+    sensor().parameter.umSlope = calibration().fitted->umSlope;
+    sensor().parameter.umOffset = calibration().fitted->umOffset;
     sensor().pp.fill(0);
-    const std::array<uint16_t, 4> words = calibrationWords(*cal.fitted);
+    const std::array<uint16_t, 4> words = calibrationWords(*calibration().fitted);
     std::copy(words.begin(), words.end(), sensor().pp.begin());
     const bool ok =
         calibrationRequest(CmdDiameterCal, kStoreArg, QStringLiteral("Save calibration values..."));
@@ -125,7 +126,7 @@ int SaveCalibration() {
         dimAcceptButtons();
         dimFitAndSave();
         resetStepBoxes(false);
-        cal.flagstep1 = cal.flagstep2 = 0;
+        calibration().flagstep1 = calibration().flagstep2 = 0;
     }
     forms().calib.ButtonSaveCalValues->setEnabled(false);
     ProcessSystemEvents();

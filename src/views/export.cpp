@@ -66,7 +66,7 @@ bool renderGraph(QWidget* graph, bool svg, QBuffer* out) {
 QString chooseFile(const QString& defaultName, const QString& mask) {
     QString path;
     const int found =
-        FileSelectPopup(paths.proj_dir, defaultName, mask, kTitle, VAL_SAVE_BUTTON, &path);
+        FileSelectPopup(programPaths().proj_dir, defaultName, mask, kTitle, VAL_SAVE_BUTTON, &path);
     if (found == 0) return {};
     if (found == 1 &&
         !ConfirmPopup(kTitle, QStringLiteral("%1 already exists - overwrite ?").arg(path)))

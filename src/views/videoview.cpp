@@ -5,6 +5,7 @@
 #include "platform/graph.h"
 #include "platform/help.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/sensor.h"
 
 #include <QApplication>
@@ -16,10 +17,6 @@
 #include <QWidget>
 
 namespace {
-// The value displays show a tolerance outcome only once a measurement frame
-// has arrived; before that they are neutral.
-bool valueMeasured = false;
-
 constexpr int kSamples = 256;
 constexpr double kCursorY = 0.75, kEditCursorY = 1.0;
 constexpr double kWindowBottom = 0.0, kWindowTop = 0.35;
@@ -138,11 +135,7 @@ void colourValueDisplays(uint32_t rgb) {
 }
 
 void noteMeasurement() {
-    valueMeasured = true;
-}
-
-void resetToleranceState() {
-    valueMeasured = false;
+    displays().valueMeasured = true;
 }
 
 void showToleranceMillimetres(const Tolerances& tolerances) {
@@ -163,7 +156,7 @@ void PlotVIDEOBarGraph() {
     showLiveValues(tolerances);
     const Limits limits = toleranceLimits(sensor().parameter.para0[TeachValue], tolerances,
                                           sensor().geometry.ccdvirtpixel);
-    if (valueMeasured)
+    if (displays().valueMeasured)
         colourValueDisplays(toleranceColour(sensor().live.Mvalue, limits));
     else
         showNeutralValueDisplays();

@@ -344,8 +344,8 @@ class TstCommands : public QObject {
         QTest::newRow("telephone")
             << QStringLiteral("Tel. +00 555 0100 000") << QPoint(15, 25) << 11;
         QTest::newRow("web") << QStringLiteral("www.zaror-optics.example") << QPoint(15, 40) << 11;
-        QTest::newRow("program name") << shell.szSoftName << QPoint(300, 35) << 18;
-        QTest::newRow("program version") << shell.szSoftVersion << QPoint(450, 40) << 11;
+        QTest::newRow("program name") << shell().szSoftName << QPoint(300, 35) << 18;
+        QTest::newRow("program version") << shell().szSoftVersion << QPoint(450, 40) << 11;
     }
     void bannerTexts() {
         QFETCH(QString, text);

@@ -65,8 +65,7 @@ struct CalFixture : SimFixture {
         start();
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         sim->clearRequests();
-        resetCalibrationState();
-        resetXFlashState();
+        renewCalibration();
         sensor().live = LiveValues{};
         watchers = std::make_unique<QObject>();
     }

@@ -55,7 +55,7 @@ class TstConndialog : public QObject {
 
     void init() {
         fx.start();
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         forms().connectionPanel->hide();
         setValue(forms().main.TOGGBTNConnect, false);
         setValue(forms().connection.DROPCommType, 0);
@@ -225,7 +225,7 @@ class TstConndialog : public QObject {
         QVERIFY(!panelOpen());
 
         QByteArray text;
-        QVERIFY(readIniFile(paths.appini_pathname, text) >= 0);
+        QVERIFY(readIniFile(programPaths().appini_pathname, text) >= 0);
         const IniText ini = iniFromText(text);
         int port = 0;
         QCOMPARE(Ini_GetInt(ini, "CONNECTION", "COM Port", port), 1);

@@ -4,6 +4,7 @@
 // ends (Stop, silent line, hang-up, garbage, a block that never comes).
 #include "core/viewmodel.h"
 #include "link/simfixture.h"
+#include "params/panelstate.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -122,7 +123,7 @@ class TstMeasure : public QObject {
         for (QPushButton* button :
              {forms().main.BTNRun, forms().main.BTNVideo, forms().main.BTNGet})
             QVERIFY(button->isEnabled());
-        QCOMPARE(transferTarget, int(RAM));
+        QCOMPARE(parameterPanels().transferTarget, int(RAM));
         QVERIFY(forms().main.RBTRam->isChecked());
         QVERIFY(!forms().main.GRAPHRaw->isHidden());
         QVERIFY(!forms().main.TOGGButtonZoom->isHidden());
@@ -328,7 +329,7 @@ class TstMeasure : public QObject {
     }
     void closingTheWindowEndsTheTransfer() {
         QFETCH(bool, videoMode);
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
@@ -339,10 +340,10 @@ class TstMeasure : public QObject {
             sensor().PushVIDEO();
         else
             sensor().PushRUN();
-        shell.closing = false;
+        shell().closing = false;
         QVERIFY(*count <= 3);
         QVERIFY(sensor().portClosed());
-        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(QFile::exists(programPaths().appini_pathname));
     }
 
     // One VIDEO cycle: a measurement request, then the four blocks of the

@@ -404,14 +404,14 @@ class TstStartup : public QObject {
     // settings are written, the port closes and the start-up sends nothing more.
     void closingDuringTheStartUp() {
         fx.sim->setReplyDelay(1000);
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         QTimer::singleShot(100, [] { CC_PANEL(forms().mainPanel, EVENT_CLOSE); });
         QCOMPARE(startUp(), -1);
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
         QCOMPARE(sensor().line.stop_flag, 1);
-        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(QFile::exists(programPaths().appini_pathname));
         QCOMPARE(GetInQLen(1), -3);
-        shell.closing = false;
+        shell().closing = false;
     }
 
     // The sensor vanishes in the middle of the start-up: no hang, and the

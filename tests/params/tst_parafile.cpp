@@ -57,7 +57,7 @@ class TstParafile : public QObject {
     void initTestCase() {
         QVERIFY(dir.isValid());
         setProjectDir(dir.path());
-        paths.proj_dir = dir.path();
+        programPaths().proj_dir = dir.path();
         QVERIFY(LoadPanels());
         setPopupSeam(&dialog);
     }

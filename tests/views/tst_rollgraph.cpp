@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/rollgraph.h"
 #include "views/sensor.h"
 
@@ -28,7 +29,7 @@ StripChartCtrl* chart() {
 std::vector<double> historyTrace(int t) {
     std::vector<double> values;
     for (int s = 0; s < kRollSamples; ++s)
-        values.push_back(arrayNORM[s * kRollTraces + t - 1]);
+        values.push_back(displays().rollHistory[s * kRollTraces + t - 1]);
     return values;
 }
 
