@@ -30,16 +30,18 @@ void takeScaleFromAnswer() {
 // The Eval-Mode the operator had before the first activation; a second
 // activation would otherwise save the 2 that the first one set.
 void saveEvalMode() {
-    if (calibration().oldemodeSaved) return;
-    calibration().oldemode = sensor().parameter.para0[EvalMode];
-    calibration().oldemodeSaved = true;
+    CalibrationState& state = calibration();
+    if (state.oldemodeSaved) return;
+    state.oldemode = sensor().parameter.para0[EvalMode];
+    state.oldemodeSaved = true;
 }
 
 void restoreEvalMode() {
-    if (!calibration().oldemodeSaved) return;
-    sensor().parameter.para0[EvalMode] = calibration().oldemode;
-    setValue(forms().para1.DROPevalmode, int(calibration().oldemode));
-    calibration().oldemodeSaved = false;
+    CalibrationState& state = calibration();
+    if (!state.oldemodeSaved) return;
+    sensor().parameter.para0[EvalMode] = state.oldemode;
+    setValue(forms().para1.DROPevalmode, int(state.oldemode));
+    state.oldemodeSaved = false;
 }
 
 QString refusalText(CalFitStatus status) {
@@ -85,10 +87,10 @@ int ActivateCalibration() {
 }
 
 void acceptDiameterObject(int k) {
-    calibration().umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
-    calibration().pixel[k] = sensor().live.Mvalue;
-    if (calibration().flagstep1 && calibration().flagstep2)
-        forms().calib.ButtonDoFit->setEnabled(true);
+    CalibrationState& state = calibration();
+    state.umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
+    state.pixel[k] = sensor().live.Mvalue;
+    if (state.flagstep1 && state.flagstep2) forms().calib.ButtonDoFit->setEnabled(true);
 }
 
 void fitCalibrationLine() {
@@ -108,14 +110,15 @@ void fitCalibrationLine() {
 int SaveCalibration() {
     // Reached without a fit only when the sensor changed under a calibration
     // in progress; a line of zeros must never reach the sensor.
-    if (!calibration().fitted) {
+    const std::optional<SensorScale> fitted = calibration().fitted;
+    if (!fitted) {
         sensor().showStatus(QStringLiteral("No fitted line to save!"));
         return 0;
     }
-    sensor().parameter.umSlope = calibration().fitted->umSlope;
-    sensor().parameter.umOffset = calibration().fitted->umOffset;
+    sensor().parameter.umSlope = fitted->umSlope;
+    sensor().parameter.umOffset = fitted->umOffset;
     sensor().pp.fill(0);
-    const std::array<uint16_t, 4> words = calibrationWords(*calibration().fitted);
+    const std::array<uint16_t, 4> words = calibrationWords(*fitted);
     std::copy(words.begin(), words.end(), sensor().pp.begin());
     const bool ok =
         calibrationRequest(CmdDiameterCal, kStoreArg, QStringLiteral("Save calibration values..."));
