@@ -15,8 +15,12 @@
 #include <QTest>
 
 namespace {
-QWidget* const* const kChildPanels[] = {&forms().para1Panel, &forms().para2Panel,
-                                        &forms().recorderPanel, &forms().calibPanel};
+QWidget* childPanelAt(int child) {
+    const PanelForms& f = forms();
+    QWidget* const panels[] = {f.para1Panel, f.para2Panel, f.recorderPanel, f.calibPanel};
+    return panels[child];
+}
+
 QPushButton* selector(int child) {
     const Ui::MainPanel& main = forms().main;
     QPushButton* const toggles[] = {main.TOGGBTN_Para1, main.TOGGBTN_Para2, main.TOGGBTN_Recorder,
@@ -177,7 +181,7 @@ class TstKeyboard : public QObject {
         QFETCH(bool, connection);
         QTest::mouseClick(selector(child), Qt::LeftButton);
         if (connection) openConnectionPanel();
-        QWidget* childPanel = *kChildPanels[child];
+        QWidget* childPanel = childPanelAt(child);
 
         const QList<QWidget*> order = tabOrder();
         QList<QWidget*> all = forms().mainPanel->findChildren<QWidget*>();
