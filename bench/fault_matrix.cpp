@@ -10,7 +10,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
@@ -55,7 +54,7 @@ void click(QAbstractButton* button) {
 
 // Twenty polled samples, 0.05 s apart, into a record file of the test folder.
 void record() {
-    paths.rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
+    programPaths().rec_fname = MakePathname(GetProjectDir(), QStringLiteral("RECORD.DAT"));
     setValue(forms().recorder.DROPrs232mode, 0);
     setValue(forms().recorder.NUMsample, 20);
     setValue(forms().recorder.NUMinctime, 0.05);
@@ -204,7 +203,7 @@ int main(int argc, char* argv[]) {
     NoPopups popups;
     setPopupSeam(&popups);
     if (!LoadPanels()) return 1;
-    pPA->show();
+    forms().mainPanel->show();
     Matrix matrix(dir.path());
     std::printf("| exchange | fault | ended | longest pause | status line | wrong words | "
                 "next command works |\n|---|---|---|---|---|---|---|\n");

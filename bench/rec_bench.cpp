@@ -22,7 +22,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "recorder/recorder.h"
@@ -233,7 +232,7 @@ void streamed(SensorThread& simulated, StreamLog& log, int baudIndex, int sample
         sent = log.sentAt;
         rows = log.rows;
     });
-    QFile file(paths.rec_fname);
+    QFile file(programPaths().rec_fname);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const std::vector<qint64> ends = rowEnds(text);
     const std::vector<double> latencies = rowLatencies(ends, sent);
@@ -253,7 +252,7 @@ void streamed(SensorThread& simulated, StreamLog& log, int baudIndex, int sample
 // The samples field allows 65535 samples per recording: a million samples
 // are 16 recordings back to back into the same record file.
 void longRecording(SensorThread& simulated, const QString& folder) {
-    paths.rec_fname = MakePathname(folder, QStringLiteral("RECORD.DAT"));
+    programPaths().rec_fname = MakePathname(folder, QStringLiteral("RECORD.DAT"));
     std::printf("long recording into %s\n", qPrintable(folder));
     configure(simulated, 4, false);
     const int recordings = 16;
@@ -264,7 +263,7 @@ void longRecording(SensorThread& simulated, const QString& folder) {
         const double cpu0 = threadCpuSeconds();
         wall += record(kMaxSamples, 0.0, 0.0);
         cpu += threadCpuSeconds() - cpu0;
-        bytes += QFileInfo(paths.rec_fname).size();
+        bytes += QFileInfo(programPaths().rec_fname).size();
     }
     const double after = residentKilobytes();
     std::printf("%d samples (%d recordings of %d), sensor answering at once: %.0f samples/s, "
@@ -272,7 +271,7 @@ void longRecording(SensorThread& simulated, const QString& folder) {
                 "the end (%+.0f kB); record file %lld bytes each, %lld bytes in all\n",
                 recordings * kMaxSamples, recordings, kMaxSamples, recordings * kMaxSamples / wall,
                 100.0 * cpu / wall, before, after, after - before,
-                static_cast<long long>(QFileInfo(paths.rec_fname).size()),
+                static_cast<long long>(QFileInfo(programPaths().rec_fname).size()),
                 static_cast<long long>(bytes));
 }
 } // namespace
@@ -301,9 +300,9 @@ int main(int argc, char* argv[]) {
     }
     Yes yes;
     setPopupSeam(&yes);
-    paths.rec_fname = MakePathname(dir.path(), QStringLiteral("RECORD.DAT"));
-    pPA->show();
-    pRec->show();
+    programPaths().rec_fname = MakePathname(dir.path(), QStringLiteral("RECORD.DAT"));
+    forms().mainPanel->show();
+    forms().recorderPanel->show();
     // The sensor's request log would grow with every sample; the clock keeps
     // only the times.
     RequestClock clock;

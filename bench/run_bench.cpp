@@ -7,10 +7,10 @@
 #include "app/shell.h"
 #include "platform/appdir.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
 #include "sensorthread.h"
+#include "ui/forms.h"
 #include "views/sensor.h"
 
 #include <QApplication>
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "cannot reach the simulated sensor\n");
         return 1;
     }
-    pPA->show();
+    forms().mainPanel->show();
     constexpr int kRunBytes = 36 + 36;
     constexpr int kVideoBytes = 36 + 36 + 4 * (36 + 128);
     for (int baudIndex : {1, 3, 4})

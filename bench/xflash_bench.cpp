@@ -9,7 +9,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
 #include "sensorthread.h"
@@ -93,7 +92,7 @@ int main(int argc, char* argv[]) {
     setPopupSeam(&table);
     sensor().geometry.hwtype = 80; // the 2048-word table
     sensor().geometry.ccdvirtpixel = sensor().geometry.ccdsubpixel = 4096;
-    pPA->show();
+    forms().mainPanel->show();
     measure(simulated, 1, 19200, true);
     measure(simulated, 4, 115200, true);
     // What is left without line time is the console's own work per exchange

@@ -13,7 +13,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "recorder/recorder.h"
 #include "ui/forms.h"
@@ -36,7 +35,7 @@ void connectSensorViews() {
     QObject::connect(&session, &Session::sensorIdentified, [](uint16_t reportedPixels) {
         applySensorType(reportedPixels);
         // Some help texts depend on the sensor's firmware: renew the tooltips.
-        gatherHelpTooltips(pPA);
+        gatherHelpTooltips(forms().mainPanel);
     });
     QObject::connect(&session, &Session::parametersReceived, SetPanelValues);
     QObject::connect(&session, &Session::storedThresholdRead, redrawStoredThreshold);

@@ -8,7 +8,6 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
 #include "views/commandstates.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 
 #include <array>
 
@@ -51,10 +49,10 @@ struct Selection {
 
 std::array<Selection, 4> selector() {
     const Ui::MainPanel& main = forms().main;
-    return {{{main.TOGGBTN_Para1, pPara1},
-             {main.TOGGBTN_Para2, pPara2},
-             {main.TOGGBTN_Recorder, pRec},
-             {main.TOGGBTN_Calib, pCalib}}};
+    return {{{main.TOGGBTN_Para1, forms().para1Panel},
+             {main.TOGGBTN_Para2, forms().para2Panel},
+             {main.TOGGBTN_Recorder, forms().recorderPanel},
+             {main.TOGGBTN_Calib, forms().calibPanel}}};
 }
 
 int selectPanel(QPushButton* toggle, int event) {
@@ -77,7 +75,8 @@ int hideMainHelp(int event) {
 
 const QColor kBannerColour(0x0080FF);
 const QColor kBannerText(0xFFFFFF);
-QList<QPointer<QLabel>> bannerTexts;
+// The banner's texts carry this name, so that a second drawing finds them.
+constexpr char kBannerTextName[] = "BANNERTEXT";
 } // namespace
 
 // The built-in logo lives in the static library; registering it here makes the
@@ -114,7 +113,7 @@ void colourBanner() {
 
 QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QString& text, int left,
                      int top, int size) {
-    auto* label = new QLabel(text, pPA);
+    auto* label = new QLabel(text, forms().mainPanel);
     QFont font = QApplication::font();
     // Banner sizes are text heights in pixels, as the banner's layout assumes:
     // its lines of 11 stand 15 pixels apart.
@@ -132,6 +131,14 @@ QLabel* ShowInfoText(const QColor& background, const QColor& colour, const QStri
     return label;
 }
 
+namespace {
+// One text of the banner, named so that a second drawing finds it.
+void showBannerText(const QString& text, int left, int top, int size) {
+    ShowInfoText(kBannerColour, kBannerText, text, left, top, size)
+        ->setObjectName(QLatin1String(kBannerTextName));
+}
+} // namespace
+
 void ShowLogo() {
     colourBanner();
     auto* logo = forms().main.LOGO;
@@ -139,18 +146,13 @@ void ShowLogo() {
     logo->setPixmap(loadLogo());
     // Drawn once at start-up; a second drawing replaces the texts. The company
     // and its addresses are fictitious.
-    for (const QPointer<QLabel>& label : bannerTexts)
-        delete label.data();
-    bannerTexts = {
-        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("Zaror Example Optics Ltd."), 15,
-                     10, 11),
-        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("Tel. +00 555 0100 000"), 15, 25,
-                     11),
-        ShowInfoText(kBannerColour, kBannerText, QStringLiteral("www.zaror-optics.example"), 15, 40,
-                     11),
-        ShowInfoText(kBannerColour, kBannerText, shell.szSoftName, 300, 35, 18),
-        ShowInfoText(kBannerColour, kBannerText, shell.szSoftVersion, 450, 40, 11),
-    };
+    qDeleteAll(forms().mainPanel->findChildren<QLabel*>(QLatin1String(kBannerTextName),
+                                                        Qt::FindDirectChildrenOnly));
+    showBannerText(QStringLiteral("Zaror Example Optics Ltd."), 15, 10, 11);
+    showBannerText(QStringLiteral("Tel. +00 555 0100 000"), 15, 25, 11);
+    showBannerText(QStringLiteral("www.zaror-optics.example"), 15, 40, 11);
+    showBannerText(shell().szSoftName, 300, 35, 18);
+    showBannerText(shell().szSoftVersion, 450, 40, 11);
 }
 
 int CC_BTNRun(QWidget*, int event) {

@@ -10,7 +10,6 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
 #include "views/commandstates.h"
@@ -54,7 +53,7 @@ void rememberAddress(const QString& address) {
 void closeConnectionPanel() {
     panel().HelpText3->setVisible(false);
     setValue(forms().main.TOGGBTNConnect, false);
-    pConn->hide();
+    forms().connectionPanel->hide();
 }
 
 void showPortDevice() {
@@ -92,8 +91,8 @@ void openConnectionPanel() {
     refreshPortDevices();
     panel().CBTNAcceptComSetting->setEnabled(false);
     panel().CBTNDiscardComSetting->setEnabled(true);
-    pConn->show();
-    pConn->raise();
+    forms().connectionPanel->show();
+    forms().connectionPanel->raise();
 }
 
 void tryToConnect() {
@@ -136,7 +135,7 @@ void acceptSettings() {
     sensor().connection.rs232portOld = sensor().connection.rs232port;
     sensor().connection.szIPadressOld = sensor().connection.szIPadress;
     sensor().connection.szIPportnumOld = sensor().connection.szIPportnum;
-    WriteAppVarToIniFile(sensor().parameter, paths.appini_pathname);
+    WriteAppVarToIniFile(sensor().parameter, programPaths().appini_pathname);
     closeConnectionPanel();
 }
 
@@ -179,8 +178,8 @@ void offerConnectionPanel(int port, int baudIndex, int echoResult) {
     panel().CBTNAcceptComSetting->setEnabled(false);
     takePanelFallbacks(false);
     refreshPortDevices();
-    pConn->show();
-    pConn->raise();
+    forms().connectionPanel->show();
+    forms().connectionPanel->raise();
     dimSensorCommands(true);
 }
 
@@ -222,9 +221,11 @@ void installConnectionCallbacks() {
     panel().DROPCommType->setItemData(1, QStringLiteral("not available in this version"),
                                       Qt::ToolTipRole);
     auto* list = panel().PORTLIST;
-    QObject::disconnect(list, nullptr, pConn, nullptr); // installing twice connects once
-    QObject::connect(list, &QListWidget::itemClicked, pConn, choosePortFromList);
-    QObject::connect(list, &QListWidget::itemActivated, pConn, choosePortFromList);
+    QObject::disconnect(list, nullptr, forms().connectionPanel,
+                        nullptr); // installing twice connects once
+    QObject::connect(list, &QListWidget::itemClicked, forms().connectionPanel, choosePortFromList);
+    QObject::connect(list, &QListWidget::itemActivated, forms().connectionPanel,
+                     choosePortFromList);
 }
 
 int CC_TOGGBTNConnect(QWidget*, int event) {
@@ -232,7 +233,7 @@ int CC_TOGGBTNConnect(QWidget*, int event) {
     case EVENT_COMMIT: {
         // Only Accept and Discard switch the toggle off; a click on it while
         // the panel is open changes nothing.
-        const bool open = !pConn->isHidden();
+        const bool open = !forms().connectionPanel->isHidden();
         setValue(forms().main.TOGGBTNConnect, true);
         if (!open) openConnectionPanel();
         break;

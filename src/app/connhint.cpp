@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connhint.h"
+#include "shell.h"
 
 #include "views/sensor.h"
 
 #include "core/protocol.h"
 
 #include "platform/appdir.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
+#include "ui/forms.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -18,19 +19,22 @@ constexpr int kCannotOpen = -7;  // permission, or in use by another program
 constexpr int kHintHeight = 64;
 
 QLabel* hintBox() {
-    return pConn ? pConn->findChild<QLabel*>(QLatin1String(kConnHintName)) : nullptr;
+    return panelsLoaded()
+               ? forms().connectionPanel->findChild<QLabel*>(QLatin1String(kConnHintName))
+               : nullptr;
 }
 
 // Below the panel's buttons; the panel grows by the box's height.
 QLabel* createHintBox() {
-    auto* label = new QLabel(pConn);
+    QWidget* panel = forms().connectionPanel;
+    auto* label = new QLabel(panel);
     label->setObjectName(QLatin1String(kConnHintName));
     label->setTextFormat(Qt::PlainText); // hints name devices and folders
     label->setWordWrap(true);
     label->setAutoFillBackground(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setGeometry(12, pConn->height(), pConn->width() - 24, kHintHeight);
-    pConn->resize(pConn->width(), pConn->height() + kHintHeight + 6);
+    label->setGeometry(12, panel->height(), panel->width() - 24, kHintHeight);
+    panel->resize(panel->width(), panel->height() + kHintHeight + 6);
     return label;
 }
 
@@ -39,14 +43,14 @@ void fitHintBox(QLabel* label) {
     const int grow = label->heightForWidth(label->width()) - label->height();
     if (grow <= 0) return;
     label->resize(label->width(), label->height() + grow);
-    pConn->resize(pConn->width(), pConn->height() + grow);
+    QWidget* panel = forms().connectionPanel;
+    panel->resize(panel->width(), panel->height() + grow);
 }
 
 // Where the program's files come from, said with the first hint only.
 QString withFolderNote(const QString& hint) {
-    static bool said = false;
-    if (said) return hint;
-    said = true;
+    if (shell().folderNoteSaid) return hint;
+    shell().folderNoteSaid = true;
     const QString note = programFolderNote();
     if (note.isEmpty() || hint.isEmpty()) return hint + note;
     return hint + QStringLiteral("\n") + note;

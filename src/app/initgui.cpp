@@ -88,7 +88,7 @@ void InitGUI() {
 }
 
 void showRecorderDefaults() {
-    setValue(forms().recorder.RECFILE, paths.rec_fname);
+    setValue(forms().recorder.RECFILE, programPaths().rec_fname);
     setValue(forms().recorder.RECDATE, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
 }
 

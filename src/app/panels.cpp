@@ -4,7 +4,6 @@
 
 #include "platform/accessibility.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "platform/repaint.h"
 #include "ui/forms.h"
 #include "views/export.h"
@@ -50,7 +49,8 @@ constexpr int kFramesPerSecond = 25;
 // area keeps the size of the largest, so switching panels moves nothing.
 void placeChildPanels() {
     auto* area = static_cast<QGridLayout*>(forms().main.CHILDAREA->layout());
-    for (QWidget* child : {pPara1, pPara2, pRec, pCalib}) {
+    const PanelForms& f = forms();
+    for (QWidget* child : {f.para1Panel, f.para2Panel, f.recorderPanel, f.calibPanel}) {
         QSizePolicy policy = child->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         child->setSizePolicy(policy);
@@ -73,14 +73,16 @@ void shareGraphPlace() {
 }
 
 QSize firstWindowSize() {
-    const QScreen* screen = pPA->screen();
+    const QScreen* screen = forms().mainPanel->screen();
     return screen ? kWindowSize.boundedTo(screen->availableGeometry().size()) : kWindowSize;
 }
 
 void placeConnectionPanel() {
-    const int left = std::max(0, std::min(kConnLeft, pPA->width() - pConn->width()));
-    const int top = std::max(0, std::min(kConnTop, pPA->height() - pConn->height()));
-    pConn->move(left, top);
+    const QWidget* main = forms().mainPanel;
+    QWidget* conn = forms().connectionPanel;
+    const int left = std::max(0, std::min(kConnLeft, main->width() - conn->width()));
+    const int top = std::max(0, std::min(kConnTop, main->height() - conn->height()));
+    conn->move(left, top);
 }
 
 // The connection panel floats above the layout: when the window changes its
@@ -100,47 +102,50 @@ bool LoadPanels() {
     loadedForms = std::make_unique<PanelForms>();
     PanelForms& f = *loadedForms;
     setForms(&f);
-    pPA = LoadPanel(f.main, nullptr);
-    pPara1 = LoadPanel(f.para1, pPA);
-    pPara2 = LoadPanel(f.para2, pPA);
-    pRec = LoadPanel(f.recorder, pPA);
-    pCalib = LoadPanel(f.calib, pPA);
-    pConn = LoadPanel(f.connection, pPA);
+    f.mainPanel = LoadPanel(f.main, nullptr);
+    f.para1Panel = LoadPanel(f.para1, f.mainPanel);
+    f.para2Panel = LoadPanel(f.para2, f.mainPanel);
+    f.recorderPanel = LoadPanel(f.recorder, f.mainPanel);
+    f.calibPanel = LoadPanel(f.calib, f.mainPanel);
+    f.connectionPanel = LoadPanel(f.connection, f.mainPanel);
     placeChildPanels();
     shareGraphPlace();
-    pPA->installEventFilter(new ConnectionPanelKeeper(pPA));
-    capRepaintRate(pPA, kFramesPerSecond);
+    f.mainPanel->installEventFilter(new ConnectionPanelKeeper(f.mainPanel));
+    capRepaintRate(f.mainPanel, kFramesPerSecond);
+    renewHelpBoxes();
     registerHelpBox(HelpBox::Main, f.main.HelpText1);
     registerHelpBox(HelpBox::Graph, f.main.HelpText2);
     registerHelpBox(HelpBox::Connection, f.connection.HelpText3);
     // Reading order: the child panel on the left, then the main panel's column
     // and status line; the connection panel, shown over them, comes last.
-    chainPanelFocus({pPara1, pPara2, pRec, pCalib, pPA, pConn});
-    setEscapeButton(pConn, f.connection.CBTNDiscardComSetting);
+    chainPanelFocus({f.para1Panel, f.para2Panel, f.recorderPanel, f.calibPanel, f.mainPanel,
+                     f.connectionPanel});
+    setEscapeButton(f.connectionPanel, f.connection.CBTNDiscardComSetting);
     installCallbacks();
     showLinkIndicator();
     showRateDisplay();
     installExportMenu();
-    gatherHelpTooltips(pPA);
+    gatherHelpTooltips(f.mainPanel);
     return true;
 }
 
 void showPanels() {
-    pConn->resize(pConn->sizeHint().expandedTo(kConnSize));
-    pPA->resize(firstWindowSize());
+    PanelForms& f = forms();
+    f.connectionPanel->resize(f.connectionPanel->sizeHint().expandedTo(kConnSize));
+    f.mainPanel->resize(firstWindowSize());
     placeConnectionPanel();
-    pConn->raise();
-    pPA->show();
-    pPara1->show();
-    pPA->activateWindow();
-    forms().main.BTNStop->setFocus();
+    f.connectionPanel->raise();
+    f.mainPanel->show();
+    f.para1Panel->show();
+    f.mainPanel->activateWindow();
+    f.main.BTNStop->setFocus();
 }
 
 void DiscardPanels() {
-    for (QWidget** panel : {&pPara1, &pPara2, &pCalib, &pRec, &pConn, &pPA}) {
-        delete *panel;
-        *panel = nullptr;
-    }
+    PanelForms& f = forms();
+    for (QWidget* panel : {f.para1Panel, f.para2Panel, f.calibPanel, f.recorderPanel,
+                           f.connectionPanel, f.mainPanel})
+        delete panel;
     setForms(nullptr);
     loadedForms.reset();
 }

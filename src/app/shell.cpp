@@ -3,27 +3,24 @@
 
 #include "app/connhint.h"
 #include "calibration/calstate.h"
-#include "calibration/xflash.h"
 #include "commands.h"
+#include "params/panelstate.h"
 #include "params/settings.h"
-#include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
+#include "platform/renewable.h"
 #include "platform/serial.h"
 #include "recorder/recorder.h"
 #include "signals.h"
+#include "ui/forms.h"
+#include "views/displays.h"
 #include "views/ratedisplay.h"
-#include "views/rollgraph.h"
 #include "views/sensor.h"
-#include "views/videoview.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QWidget>
-
-ShellState shell;
 
 namespace {
 // Routes the main panel's close event to its callback, which decides.
@@ -39,21 +36,22 @@ class CloseFilter : public QObject {
 
 // The program's directory, the settings file and the default record file.
 void locateProgramFiles() {
+    ProgramPaths& paths = renewProgramPaths();
     paths.dir_name = paths.proj_dir = GetProjectDir();
     paths.appini_pathname = MakePathname(paths.dir_name, QStringLiteral("VA-Zaror.ini"));
     paths.rec_fname = MakePathname(paths.dir_name, QStringLiteral("RECORD.DAT"));
 }
 
 void runEventLoop() {
-    if (!shell.closing) QApplication::exec();
+    if (!shell().closing) QApplication::exec();
 }
 } // namespace
 
 int WinMain() {
     if (!LoadPanels()) return -1;
     CloseFilter closeFilter;
-    pPA->installEventFilter(&closeFilter);
-    closeOnTerminationSignals(pPA);
+    forms().mainPanel->installEventFilter(&closeFilter);
+    closeOnTerminationSignals(forms().mainPanel);
 
     InitVars();
     const int opened =
@@ -61,7 +59,7 @@ int WinMain() {
     if (opened == 0) sensor().InitRS232DataExchange();
     showStartupHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened);
     InitGUI();
-    if (!shell.closing) showPanels();
+    if (!shell().closing) showPanels();
     runEventLoop();
 
     CloseCom(sensor().connection.rs232port);
@@ -70,9 +68,9 @@ int WinMain() {
 }
 
 int CC_PANEL(QWidget*, int event) {
-    if (event != EVENT_CLOSE || shell.closing) return 0;
-    shell.closing = true;
-    WriteAppVarToIniFile(sensor().parameter, paths.appini_pathname);
+    if (event != EVENT_CLOSE || shell().closing) return 0;
+    shell().closing = true;
+    WriteAppVarToIniFile(sensor().parameter, programPaths().appini_pathname);
     sensor().requestStop(); // a running transfer ends at its next check
     // A plain delay, no pause in the event loop: while the console closes, no
     // other callback may run and start an exchange on the port about to close.
@@ -82,25 +80,30 @@ int CC_PANEL(QWidget*, int event) {
     return 0;
 }
 
+ShellState& shell() {
+    return currentObject<ShellState>();
+}
+
+ShellState& renewShell() {
+    return renewObject<ShellState>();
+}
+
 void resetConsoleState() {
     renewSensor();
-    if (pPA) connectSensorViews();
-    transferTarget = RAM;
-    resetRollGraph();
-    resetRateDisplay();
-    resetToleranceState();
-    resetParameterFileName();
+    if (panelsLoaded()) connectSensorViews();
+    renewDisplays();
+    resetRateDisplay(); // its display goes with the rate it showed
+    renewParameterPanels();
     resetRecorderState();
-    resetCalibrationState();
-    resetXFlashState();
-    shell = ShellState{};
+    renewCalibration();
+    renewShell();
 }
 
 void InitVars() {
     resetConsoleState();
     locateProgramFiles();
     ShowLogo();
-    ReadAppVarFromIniFile(sensor().parameter, paths.appini_pathname);
+    ReadAppVarFromIniFile(sensor().parameter, programPaths().appini_pathname);
     // The threshold lines follow the Video-Thd-Fix the settings hold.
     sensor().resetVideoArrays(sensor().parameter.para1[VideoThdFix]);
     showRecorderDefaults();

@@ -11,8 +11,13 @@ struct ShellState {
     QString szSoftName = QStringLiteral("ORVAN-VA-Zaror");
     QString szSoftVersion = QStringLiteral("Version 3.13");
     bool closing = false; // the close of the main panel has begun
+    // The connection hint has said where the program's files come from.
+    bool folderNoteSaid = false;
 };
-extern ShellState shell;
+// The window's shell state; one is made on first use.
+ShellState& shell();
+// Replaces it with a fresh one and returns it.
+ShellState& renewShell();
 
 // Program entry; 0 after a normal shutdown, -1 when a panel cannot be loaded.
 int WinMain();

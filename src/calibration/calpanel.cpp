@@ -52,20 +52,21 @@ void stepChanged(int k) {
         setValue(other.box, false);
         changed.accept->setEnabled(true);
         other.accept->setEnabled(false);
-        cal.calib_flag = 0;
+        calibration().calib_flag = 0;
     } else {
         dimAcceptButtons();
     }
-    if (cal.calib_flag != 0) return;
-    cal.calib_flag = 1;
+    if (calibration().calib_flag != 0) return;
+    calibration().calib_flag = 1;
     if (k == 0) forms().calib.CALIBFURTHER->setEnabled(true);
     activate();
 }
 
 void acceptObject(int k) {
-    (k == 0 ? cal.flagstep1 : cal.flagstep2) = 1;
+    (k == 0 ? calibration().flagstep1 : calibration().flagstep2) = 1;
     if (distanceToggleOn()) {
-        if (cal.flagstep1 && cal.flagstep2) forms().calib.ButtonSaveCalValues->setEnabled(true);
+        if (calibration().flagstep1 && calibration().flagstep2)
+            forms().calib.ButtonSaveCalValues->setEnabled(true);
         AcceptDistanceCalibration(kAcceptPoints[k]);
     } else {
         acceptDiameterObject(k);
@@ -101,14 +102,14 @@ void discardCalibration() {
 }
 
 void toggleServiceControls() {
-    const bool show = cal.dccal_flag == 0;
+    const bool show = calibration().dccal_flag == 0;
     forms().calib.WriteXFLASH->setVisible(show);
     sensor().refreshCommandStates(); // the write is enabled while shown, from idle
     // Only the distance-correcting sensors have a distance calibration.
     const bool toggle = show && distanceSensor();
     forms().calib.TOGBTN_DivCorrection->setVisible(toggle);
     forms().calib.TOGBTN_DivCorrection->setEnabled(toggle);
-    cal.dccal_flag = show ? 1 : 0;
+    calibration().dccal_flag = show ? 1 : 0;
 }
 
 // A control whose commit exchanges frames with the sensor: its left click
@@ -153,7 +154,7 @@ int CC_DiscardCalibration(QWidget*, int event) {
 
 int CC_CALIBFURTHER(QWidget*, int event) {
     return exchange(event, [] {
-        cal.calib_flag = 1;
+        calibration().calib_flag = 1;
         activate();
     });
 }

@@ -3,14 +3,13 @@
 
 #include "platform/controls.h"
 #include "platform/events.h"
+#include "platform/renewable.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
 #include <QTimer>
 
 #include <memory>
-
-CalibrationState cal;
 
 namespace {
 // Long enough for a measurement frame already on its way to arrive.
@@ -23,8 +22,12 @@ void settle() {
 }
 } // namespace
 
-void resetCalibrationState() {
-    cal = CalibrationState{};
+CalibrationState& calibration() {
+    return currentObject<CalibrationState>();
+}
+
+CalibrationState& renewCalibration() {
+    return renewObject<CalibrationState>();
 }
 
 bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
@@ -44,15 +47,15 @@ void stopMeasurementRun() {
 namespace {
 // The calibration's run has ended: the clicks made during it take their turn.
 void calibrationRunEnded() {
-    cal.runLive = false;
-    if (cal.afterRun.empty()) return;
+    calibration().runLive = false;
+    if (calibration().afterRun.empty()) return;
     // A run stopped while its request was out still gets one more answer;
     // it must not meet the request of the action.
     settle();
     // An action may start a run of its own, which then keeps the clicks made
     // during it.
     std::vector<std::function<void()>> actions;
-    actions.swap(cal.afterRun);
+    actions.swap(calibration().afterRun);
     for (const auto& action : actions)
         action();
 }
@@ -60,7 +63,7 @@ void calibrationRunEnded() {
 
 void startCalibrationRun() {
     if (sensor().line.stop_flag != STOP_STOPPED) return;
-    cal.runLive = true;
+    calibration().runLive = true;
     Session& session = sensor();
     auto ended = std::make_shared<QMetaObject::Connection>();
     *ended =
@@ -74,13 +77,13 @@ void startCalibrationRun() {
 }
 
 void afterCalibrationRun(std::function<void()> action) {
-    if (!cal.runLive) {
+    if (!calibration().runLive) {
         action();
         return;
     }
     // Also when no left click came first (a commit raised by code).
     sensor().requestStop();
-    cal.afterRun.push_back(std::move(action));
+    calibration().afterRun.push_back(std::move(action));
 }
 
 void dimAcceptButtons() {
@@ -101,8 +104,8 @@ void resetStepBoxes(bool enabled) {
 }
 
 void clearCalibrationSteps() {
-    cal.flagstep1 = cal.flagstep2 = 0;
-    cal.calib_flag = 0;
+    calibration().flagstep1 = calibration().flagstep2 = 0;
+    calibration().calib_flag = 0;
 }
 
 void showScaleInForce() {

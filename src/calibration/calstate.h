@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/linefit.h"
+#include "lintable.h"
 
 #include <QString>
 
@@ -27,9 +28,12 @@ struct CalibrationState {
     // and wait in afterRun until it has ended.
     bool runLive = false;
     std::vector<std::function<void()>> afterRun;
+    LinearisationTable linearisation;
 };
-extern CalibrationState cal;
-void resetCalibrationState();
+// The window's calibration state; one is made on first use.
+CalibrationState& calibration();
+// Replaces the calibration state with a fresh one and returns it.
+CalibrationState& renewCalibration();
 
 // Texts of both calibrations.
 inline constexpr char kCalStarting[] = "Starting calibration...";

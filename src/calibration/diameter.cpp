@@ -6,7 +6,6 @@
 #include "core/protocol.h"
 #include "platform/controls.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -31,16 +30,18 @@ void takeScaleFromAnswer() {
 // The Eval-Mode the operator had before the first activation; a second
 // activation would otherwise save the 2 that the first one set.
 void saveEvalMode() {
-    if (cal.oldemodeSaved) return;
-    cal.oldemode = sensor().parameter.para0[EvalMode];
-    cal.oldemodeSaved = true;
+    CalibrationState& state = calibration();
+    if (state.oldemodeSaved) return;
+    state.oldemode = sensor().parameter.para0[EvalMode];
+    state.oldemodeSaved = true;
 }
 
 void restoreEvalMode() {
-    if (!cal.oldemodeSaved) return;
-    sensor().parameter.para0[EvalMode] = cal.oldemode;
-    setValue(forms().para1.DROPevalmode, int(cal.oldemode));
-    cal.oldemodeSaved = false;
+    CalibrationState& state = calibration();
+    if (!state.oldemodeSaved) return;
+    sensor().parameter.para0[EvalMode] = state.oldemode;
+    setValue(forms().para1.DROPevalmode, int(state.oldemode));
+    state.oldemodeSaved = false;
 }
 
 QString refusalText(CalFitStatus status) {
@@ -66,9 +67,9 @@ void showParameterPanel1() {
     setValue(main.TOGGBTN_Para1, true);
     for (QPushButton* toggle : {main.TOGGBTN_Para2, main.TOGGBTN_Recorder, main.TOGGBTN_Calib})
         setValue(toggle, false);
-    for (QWidget* panel : {pCalib, pPara2, pRec})
+    for (QWidget* panel : {forms().calibPanel, forms().para2Panel, forms().recorderPanel})
         panel->hide();
-    pPara1->show();
+    forms().para1Panel->show();
 }
 } // namespace
 
@@ -86,13 +87,14 @@ int ActivateCalibration() {
 }
 
 void acceptDiameterObject(int k) {
-    cal.umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
-    cal.pixel[k] = sensor().live.Mvalue;
-    if (cal.flagstep1 && cal.flagstep2) forms().calib.ButtonDoFit->setEnabled(true);
+    CalibrationState& state = calibration();
+    state.umeter[k] = (k == 0 ? forms().calib.REFVALUE1 : forms().calib.REFVALUE2)->value();
+    state.pixel[k] = sensor().live.Mvalue;
+    if (state.flagstep1 && state.flagstep2) forms().calib.ButtonDoFit->setEnabled(true);
 }
 
 void fitCalibrationLine() {
-    const CalFit fit = fitDiameterCalibration(cal.pixel, cal.umeter);
+    const CalFit fit = fitDiameterCalibration(calibration().pixel, calibration().umeter);
     const bool hasLine = fit.status != CalFitStatus::EqualMeasuredValues;
     setValue(forms().calib.FITSLOPE, hasLine ? fit.line.slope : 0.0);
     setValue(forms().calib.FITINTERCEPT, hasLine ? fit.line.intercept : 0.0);
@@ -100,7 +102,7 @@ void fitCalibrationLine() {
     const bool ok = fit.status == CalFitStatus::Ok;
     forms().calib.ButtonSaveCalValues->setEnabled(ok);
     if (ok)
-        cal.fitted = fit.scale;
+        calibration().fitted = fit.scale;
     else
         sensor().showStatus(refusalText(fit.status));
 }
@@ -108,14 +110,15 @@ void fitCalibrationLine() {
 int SaveCalibration() {
     // Reached without a fit only when the sensor changed under a calibration
     // in progress; a line of zeros must never reach the sensor.
-    if (!cal.fitted) {
+    const std::optional<SensorScale> fitted = calibration().fitted;
+    if (!fitted) {
         sensor().showStatus(QStringLiteral("No fitted line to save!"));
         return 0;
     }
-    sensor().parameter.umSlope = cal.fitted->umSlope;
-    sensor().parameter.umOffset = cal.fitted->umOffset;
+    sensor().parameter.umSlope = fitted->umSlope;
+    sensor().parameter.umOffset = fitted->umOffset;
     sensor().pp.fill(0);
-    const std::array<uint16_t, 4> words = calibrationWords(*cal.fitted);
+    const std::array<uint16_t, 4> words = calibrationWords(*fitted);
     std::copy(words.begin(), words.end(), sensor().pp.begin());
     const bool ok =
         calibrationRequest(CmdDiameterCal, kStoreArg, QStringLiteral("Save calibration values..."));
@@ -126,7 +129,7 @@ int SaveCalibration() {
         dimAcceptButtons();
         dimFitAndSave();
         resetStepBoxes(false);
-        cal.flagstep1 = cal.flagstep2 = 0;
+        calibration().flagstep1 = calibration().flagstep2 = 0;
     }
     forms().calib.ButtonSaveCalValues->setEnabled(false);
     ProcessSystemEvents();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "xflash.h"
 
+#include "calstate.h"
 #include "core/lintable.h"
 #include "core/protocol.h"
-#include "lintable.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -15,12 +15,9 @@
 
 #include <algorithm>
 
-QString file_name;
-
 namespace {
 constexpr int kPageWords = 256;
 constexpr uint16_t kFirstPage = 2;
-constexpr uint16_t kTopPage = 9;
 constexpr uint16_t kLastOffset = 248;
 constexpr int kBlockWords = 8;
 constexpr int kPageBlocks = kPageWords / kBlockWords;
@@ -30,15 +27,13 @@ constexpr int kMaxMissedInRow = 3;
 const QColor kDoneGrey(0xA0A0A0);
 const QColor kProgressGreen(0x00FF00);
 
-// One transfer: what has been asked and answered so far, and the page whose
-// last block completes the table.
-struct Transfer {
-    int requests = 0;
-    int acknowledged = 0;
-    uint16_t lastPage = kTopPage;
-    int bar = -1; // the progress bar's plot
-};
-Transfer xfer;
+LinearisationTable& linearisation() {
+    return calibration().linearisation;
+}
+
+XFlashTransfer& transfer() {
+    return linearisation().transfer;
+}
 
 GraphCtrl* barGraph() {
     return forms().main.BARGRAPH;
@@ -65,21 +60,21 @@ QString refusalText(const LinFileRead& read, int tableSize) {
 
 // Counts one request of the transfer and its answer.
 bool counted(bool acknowledged) {
-    ++xfer.requests;
-    if (acknowledged) ++xfer.acknowledged;
+    ++transfer().requests;
+    if (acknowledged) ++transfer().acknowledged;
     return acknowledged;
 }
 
 void drawBar(double right, const QColor& colour) {
     GraphCtrl* bar = barGraph();
-    bar->DeleteGraphPlot(xfer.bar);
-    xfer.bar = bar->PlotRectangle(1.0, 0.0, right, 1.0, colour, colour);
+    bar->DeleteGraphPlot(transfer().bar);
+    transfer().bar = bar->PlotRectangle(1.0, 0.0, right, 1.0, colour, colour);
 }
 
 // The last block of the table completes the transfer when the sensor has
 // acknowledged every request of it.
 void showProgress(bool lastBlockStored, int index) {
-    if (lastBlockStored && xfer.acknowledged == xfer.requests) {
+    if (lastBlockStored && transfer().acknowledged == transfer().requests) {
         drawBar(sensor().geometry.ccdsubpixel, kDoneGrey);
         sensor().showStatus(QStringLiteral("X-FLASH Data successfully written!"));
     } else {
@@ -89,8 +84,8 @@ void showProgress(bool lastBlockStored, int index) {
 }
 
 void writeTable(int tableSize) {
-    xfer = Transfer{};
-    xfer.lastPage = uint16_t(kFirstPage + tableSize / kPageWords - 1);
+    transfer() = XFlashTransfer{};
+    transfer().lastPage = uint16_t(kFirstPage + tableSize / kPageWords - 1);
     ClearXFLASH();
     GraphCtrl* bar = barGraph();
     bar->SetAxisScalingMode(VAL_XAXIS, VAL_MANUAL, 1, sensor().geometry.ccdvirtpixel);
@@ -105,26 +100,21 @@ void writeTable(int tableSize) {
         missedInRow = WriteXFLASH(offset, page) ? 0 : missedInRow + 1;
     }
     const int total = 1 + blocks;
-    if (xfer.acknowledged < total)
+    if (transfer().acknowledged < total)
         sensor().showStatus(
             QStringLiteral("X-FLASH write incomplete: %1 of %2 requests not acknowledged!")
-                .arg(total - xfer.acknowledged)
+                .arg(total - transfer().acknowledged)
                 .arg(total));
 }
 } // namespace
 
-void resetXFlashState() {
-    file_name.clear();
-    linArray.fill(0);
-}
-
 int ReadLinDataFromFile() {
     QString path;
-    if (FileSelectPopup(paths.proj_dir, QStringLiteral("XF-LINEAR.DAT"), QStringLiteral("*.dat"),
-                        QStringLiteral("ORVAN-PX-Series-Linearisation-File"), VAL_LOAD_BUTTON,
-                        &path) == 0)
+    if (FileSelectPopup(
+            programPaths().proj_dir, QStringLiteral("XF-LINEAR.DAT"), QStringLiteral("*.dat"),
+            QStringLiteral("ORVAN-PX-Series-Linearisation-File"), VAL_LOAD_BUTTON, &path) == 0)
         return LIN_CANCELLED;
-    file_name = path;
+    linearisation().fileName = path;
     const int tableSize = linTableSize(sensor().geometry.hwtype);
     QByteArray text;
     const int loaded = readRegularFile(path, kLinFileMaxBytes, text);
@@ -139,7 +129,7 @@ int ReadLinDataFromFile() {
         return LIN_REFUSED;
     }
     const std::vector<uint16_t> words = linFlashWords(read.table);
-    std::copy(words.begin(), words.end(), linArray.begin());
+    std::copy(words.begin(), words.end(), linearisation().table.begin());
     return LIN_LOADED;
 }
 
@@ -157,7 +147,7 @@ int ClearXFLASH() {
 
 bool WriteXFLASH(uint16_t offset, uint16_t page) {
     const int index = (page - kFirstPage) * kPageWords + offset;
-    const XFlashBlock block = xflashBlock(linArray, index / kBlockWords);
+    const XFlashBlock block = xflashBlock(linearisation().table, index / kBlockWords);
     // Page, the 8 table words, and the clear request's filler.
     FrameWords words;
     words.fill(kEchoMark);
@@ -176,7 +166,7 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     } else if (answered) {
         sensor().status = QStringLiteral("Timeout-RS-232...");
     }
-    showProgress(stored && page == xfer.lastPage && offset == kLastOffset, index);
+    showProgress(stored && page == transfer().lastPage && offset == kLastOffset, index);
     return stored;
 }
 

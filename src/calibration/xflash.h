@@ -12,24 +12,19 @@ class QWidget;
 
 // Results of ReadLinDataFromFile.
 enum LinRead {
-    LIN_LOADED = 0,      // linArray holds the table
+    LIN_LOADED = 0,      // the calibration state holds the table
     LIN_CANCELLED = 1,   // no file chosen
     LIN_UNREADABLE = -1, // the file cannot be opened
     LIN_REFUSED = -2,    // not a table of this sensor's size; the status line says why
 };
 
-// Path of the linearisation file chosen last.
-extern QString file_name;
-// No file chosen, and the table all 0.
-void resetXFlashState();
-
 // Asks for the file and loads the table for the sensor's hardware type into
-// linArray. A file that is not exactly such a table is refused as a whole
-// and linArray is left alone.
+// the calibration state's linearisation table. A file that is not exactly
+// such a table is refused as a whole and the table is left alone.
 int ReadLinDataFromFile();
 // The clear request; 1 when acknowledged, 0 on time-out.
 int ClearXFLASH();
-// Writes the block of linArray at offset (0, 8 ... 248) of page (2 ... 9)
+// Writes the block of the table at offset (0, 8 ... 248) of page (2 ... 9)
 // and shows the progress; true when the sensor acknowledged it.
 bool WriteXFLASH(uint16_t offset, uint16_t page);
 

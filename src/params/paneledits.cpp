@@ -2,6 +2,7 @@
 // The callbacks of the parameter panels' controls and their help texts.
 #include "panelvalues.h"
 
+#include "params/panelstate.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/graph.h"
@@ -72,17 +73,13 @@ void commitThreshold() {
                                     int(sensor().video.thdArrayDYN.size()), kThresholdGreen);
 }
 
-// The profile read of a left click runs event processing; a slider release
-// delivered meanwhile must not build the curve from a half-read profile.
-bool profileReading = false;
-bool commitWaiting = false;
-
 void readFreshProfile() {
     sensor().readVideoBlocks(0);
     sensor().requestStop(); // a running measurement or video loop ends
     ProcessSystemEvents();
-    profileReading = false;
-    if (std::exchange(commitWaiting, false)) commitThreshold();
+    ParameterPanelState& state = parameterPanels();
+    state.profileReading = false;
+    if (std::exchange(state.commitWaiting, false)) commitThreshold();
 }
 
 } // namespace
@@ -210,14 +207,14 @@ int CC_SLIDEVideoThreshold(QWidget* control, int event) {
         // The read waits on the line: let the slider take its press first, so
         // that a release during the read finds it pressed.
         // A commit that comes before the read has started waits for it too.
-        if (thresholdAuto() && !profileReading) {
-            profileReading = true;
+        if (thresholdAuto() && !parameterPanels().profileReading) {
+            parameterPanels().profileReading = true;
             QTimer::singleShot(0, control, readFreshProfile);
         }
         break;
     case EVENT_COMMIT:
-        if (profileReading)
-            commitWaiting = true;
+        if (parameterPanels().profileReading)
+            parameterPanels().commitWaiting = true;
         else
             commitThreshold();
         break;

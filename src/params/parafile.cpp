@@ -66,8 +66,9 @@ int SendParaToFile(const QString& path) {
 
 int ReadParaFromFile() {
     QString path;
-    if (FileSelectPopup(paths.proj_dir, QStringLiteral("ORVANpara.cfg"), QStringLiteral("*.cfg"),
-                        QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) == 0)
+    if (FileSelectPopup(programPaths().proj_dir, QStringLiteral("ORVANpara.cfg"),
+                        QStringLiteral("*.cfg"), QString::fromLatin1(kParaFileLoadTitle),
+                        VAL_LOAD_BUTTON, &path) == 0)
         return 0;
     // Values above 16 bits are taken as their low 16 bits; only numbers beyond
     // 32 bits are refused.

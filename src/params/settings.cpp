@@ -4,7 +4,6 @@
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -54,7 +53,7 @@ AppSettings settingsFromPanels() {
     settings.comPort = forms().connection.NUMrs232comport->value();
     settings.baudIndex = forms().connection.DROPBaudRate->currentIndex();
     settings.ipHistory = storedAddresses();
-    const QWidget* window = pPA->window();
+    const QWidget* window = forms().mainPanel->window();
     settings.panelMax = window->isMaximized() ? 1 : 0;
     settings.panelX = window->pos().x();
     settings.panelY = window->pos().y();

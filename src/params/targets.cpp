@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "targets.h"
 
+#include "params/panelstate.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
@@ -11,13 +12,6 @@
 #include "platform/popups.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
-
-QString para_pathname;
-int transferTarget = RAM;
-
-void resetParameterFileName() {
-    para_pathname.clear();
-}
 
 namespace {
 constexpr double kSetPause = 0.1; // between the two sets of a pair
@@ -33,7 +27,7 @@ int targetToggle(int event, const QAbstractButton* toggle, int target) {
 } // namespace
 
 void selectTarget(int chosen) {
-    transferTarget = chosen;
+    parameterPanels().transferTarget = chosen;
     const Ui::MainPanel& main = forms().main;
     QAbstractButton* const toggles[] = {main.RBTRam, main.RBTEeprom, main.RBTFile};
     for (int t = RAM; t <= DATFILE; ++t)
@@ -51,7 +45,7 @@ enum class SaveChoice { Cancelled, Refused, Chosen };
 // existing file is replaced.
 SaveChoice chooseSavePath(const QString& defaultName, const QString& mask, QString* path) {
     const int found =
-        FileSelectPopup(paths.proj_dir, defaultName, mask,
+        FileSelectPopup(programPaths().proj_dir, defaultName, mask,
                         QStringLiteral("ORVAN-QM-Series Parameter File"), VAL_SAVE_BUTTON, path);
     if (found == 0) return SaveChoice::Cancelled;
     if (found == 1 && !ConfirmPopup(QStringLiteral("ATTENTION!"),
@@ -74,7 +68,7 @@ void saveParameterFile() {
     case SaveChoice::Chosen:
         break;
     }
-    para_pathname = path;
+    parameterPanels().parameterFile = path;
     // A failed write leaves the old file intact, and must not pass for a save.
     sensor().showStatus(SendParaToFileI(sensor().parameter, path) < 0
                             ? failed
@@ -85,9 +79,10 @@ void saveParameterFile() {
 // waits in the session's status until the panel refresh of the following transfer shows it.
 bool loadParameterFile() {
     QString path;
-    if (FileSelectPopup(paths.proj_dir, QStringLiteral("ORVAN-PARA.ini"), QStringLiteral("*.ini"),
-                        QString::fromLatin1(kParaFileLoadTitle), VAL_LOAD_BUTTON, &path) != 0) {
-        para_pathname = path;
+    if (FileSelectPopup(programPaths().proj_dir, QStringLiteral("ORVAN-PARA.ini"),
+                        QStringLiteral("*.ini"), QString::fromLatin1(kParaFileLoadTitle),
+                        VAL_LOAD_BUTTON, &path) != 0) {
+        parameterPanels().parameterFile = path;
         // An unreadable file, or one without a single parameter, is no read.
         if (ReadParaFromFileI(sensor().parameter, path) > 0) {
             sensor().status = QStringLiteral("Parameter read from file!");
@@ -104,7 +99,7 @@ void showPairOutcome(bool bothAnswered) {
 }
 
 void getBothSets() {
-    const auto chosen = static_cast<uint16_t>(transferTarget);
+    const auto chosen = static_cast<uint16_t>(parameterPanels().transferTarget);
     const int first = sensor().PushGET(chosen, 0);
     sensor().clock().pause(kSetPause);
     const int second = sensor().PushGET(chosen, 1);
@@ -115,7 +110,7 @@ void getBothSets() {
 void sendBothSets() {
     // A measurement run waits, and asks again after these exchanges.
     const RunHold hold(sensor());
-    const auto chosen = static_cast<uint16_t>(transferTarget);
+    const auto chosen = static_cast<uint16_t>(parameterPanels().transferTarget);
     const int first = sensor().PushSEND(chosen, 0);
     sensor().clock().pause(kSetPause);
     const int second = sensor().PushSEND(chosen, 1);
@@ -161,7 +156,7 @@ int CC_BTNSend(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
     sensor().showStatus(QStringLiteral("Transmit..."));
     GetPanelValues();
-    if (transferTarget == DATFILE)
+    if (parameterPanels().transferTarget == DATFILE)
         saveParameterFile();
     else
         sendBothSets();
@@ -172,13 +167,13 @@ int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
         sensor().requestStop(); // a running transfer ends first
-        if (transferTarget != DATFILE) {
+        if (parameterPanels().transferTarget != DATFILE) {
             sensor().WriteDummyFrame();
             sensor().clock().pause(0.05);
         }
         break;
     case EVENT_COMMIT:
-        if (transferTarget == DATFILE && !loadParameterFile()) break;
+        if (parameterPanels().transferTarget == DATFILE && !loadParameterFile()) break;
         // From the file, each transfer only refreshes the panels.
         getBothSets();
         break;

@@ -8,11 +8,6 @@
 
 class QWidget;
 
-// The parameter file last chosen in the SEND or GET dialog of the FILE target.
-extern QString para_pathname;
-void resetParameterFileName();
-// The transfer target of Send and Get: RAM, EEPROM or DATFILE.
-extern int transferTarget;
 // Makes target the transfer target: exactly its toggle on the main panel is on.
 void selectTarget(int target);
 // Switches the RAM toggle on, the others off, and makes RAM the target.

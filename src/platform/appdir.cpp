@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appdir.h"
 
+#include "renewable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-ProgramPaths paths;
 
 namespace {
 QString& overrideDir() {
@@ -90,4 +90,12 @@ QString programFolderNote() {
 
 QString MakePathname(const QString& dir, const QString& fileName) {
     return QDir(dir).filePath(fileName);
+}
+
+ProgramPaths& programPaths() {
+    return currentObject<ProgramPaths>();
+}
+
+ProgramPaths& renewProgramPaths() {
+    return renewObject<ProgramPaths>();
 }

@@ -34,4 +34,7 @@ struct ProgramPaths {
     QString appini_pathname;
     QString rec_fname;
 };
-extern ProgramPaths paths;
+// The window's program files; one is made on first use.
+ProgramPaths& programPaths();
+// Replaces them with fresh, empty ones and returns them.
+ProgramPaths& renewProgramPaths();

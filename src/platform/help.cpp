@@ -2,20 +2,28 @@
 #include "platform/help.h"
 
 #include "controls.h"
+#include "renewable.h"
 
 #include <QPlainTextEdit>
 
 #include <array>
 
 namespace {
-QPlainTextEdit* boxes[3] = {};
-// While tooltips are gathered, a help request only sets the tooltip.
-bool gathering = false;
+struct HelpBoxes {
+    std::array<QPlainTextEdit*, 3> boxes{};
+    // While tooltips are gathered, a help request only sets the tooltip.
+    bool gathering = false;
+};
+
+HelpBoxes& helpBoxes() {
+    return currentObject<HelpBoxes>();
+}
+
 // Space between a moved help box and the control it explains.
 constexpr int kGap = 4;
 
 QPlainTextEdit* helpBox(HelpBox box) {
-    return boxes[int(box)];
+    return helpBoxes().boxes[size_t(box)];
 }
 
 QRect movedInside(QRect r, const QRect& area) {
@@ -27,8 +35,12 @@ QRect movedInside(QRect r, const QRect& area) {
 }
 } // namespace
 
+void renewHelpBoxes() {
+    renewObject<HelpBoxes>();
+}
+
 void registerHelpBox(HelpBox box, QPlainTextEdit* text) {
-    boxes[int(box)] = text;
+    helpBoxes().boxes[size_t(box)] = text;
 }
 
 QPoint keepHelpBoxInside(QRect box, const QRect& control, const QRect& area) {
@@ -55,7 +67,7 @@ QPoint keepHelpBoxInside(QRect box, const QRect& control, const QRect& area) {
 
 void ContextHelp(QWidget* ctrl, const QString& text, int dx, int dy, bool addWidth, HelpBox box) {
     ctrl->setToolTip(text);
-    if (gathering) return;
+    if (helpBoxes().gathering) return;
     QPlainTextEdit* helpText = helpBox(box);
     QWidget* area = helpText->parentWidget();
     const QRect rect(ctrl->mapTo(area, QPoint(0, 0)), ctrl->size());
@@ -70,7 +82,7 @@ void ContextHelp(QWidget* ctrl, const QString& text, int dx, int dy, bool addWid
 }
 
 void hideHelpBoxes(HelpBox box) {
-    if (gathering) return;
+    if (helpBoxes().gathering) return;
     if (box == HelpBox::Connection) {
         helpBox(box)->setVisible(false);
         return;
@@ -80,8 +92,8 @@ void hideHelpBoxes(HelpBox box) {
 }
 
 void gatherHelpTooltips(QWidget* root) {
-    gathering = true;
+    helpBoxes().gathering = true;
     for (QWidget* w : root->findChildren<QWidget*>())
         CallCtrlCallback(w, EVENT_RIGHT_CLICK);
-    gathering = false;
+    helpBoxes().gathering = false;
 }

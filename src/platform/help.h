@@ -13,7 +13,9 @@ class QWidget;
 enum class HelpBox { Main, Graph, Connection };
 
 // The text control that serves as a help box; the shell registers the three
-// boxes once the panels are loaded.
+// boxes once the panels are loaded, after renewHelpBoxes() has dropped those
+// of panels loaded before.
+void renewHelpBoxes();
 void registerHelpBox(HelpBox box, QPlainTextEdit* text);
 
 // Moves the help box next to the control and toggles its visibility, then

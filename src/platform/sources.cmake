@@ -6,6 +6,7 @@ target_sources(vazaror_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/events.h ${CMAKE_CURRENT_LIST_DIR}/events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inifile.h ${CMAKE_CURRENT_LIST_DIR}/inifile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/readfile.h ${CMAKE_CURRENT_LIST_DIR}/readfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/renewable.h
   ${CMAKE_CURRENT_LIST_DIR}/serial.h ${CMAKE_CURRENT_LIST_DIR}/serial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serialaccess.h ${CMAKE_CURRENT_LIST_DIR}/serialaccess.cpp
 )
@@ -13,7 +14,6 @@ target_sources(vazaror_platform PRIVATE
 target_sources(vazaror_widgets PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/accessibility.h ${CMAKE_CURRENT_LIST_DIR}/accessibility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/controls.h ${CMAKE_CURRENT_LIST_DIR}/controls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/panels.h ${CMAKE_CURRENT_LIST_DIR}/panels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help.h ${CMAKE_CURRENT_LIST_DIR}/help.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modeswitch.h ${CMAKE_CURRENT_LIST_DIR}/modeswitch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popups.h ${CMAKE_CURRENT_LIST_DIR}/popups.cpp

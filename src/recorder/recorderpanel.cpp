@@ -109,9 +109,9 @@ void showRecordingEnd(RecEnd end, const QString& fileError) {
 int CC_PICBTNrecfile(QWidget*, int event) {
     if (event != EVENT_COMMIT) return 0;
     QString chosen;
-    if (FileSelectPopup(paths.proj_dir, QStringLiteral("RECORD.DAT"), QStringLiteral("*.dat"),
-                        QStringLiteral("ORVAN-Series Recorder-File:"), VAL_SAVE_BUTTON,
-                        &chosen) == 0)
+    if (FileSelectPopup(programPaths().proj_dir, QStringLiteral("RECORD.DAT"),
+                        QStringLiteral("*.dat"), QStringLiteral("ORVAN-Series Recorder-File:"),
+                        VAL_SAVE_BUTTON, &chosen) == 0)
         return 0;
     chosen = withRecordExtension(chosen);
     // Declining to overwrite keeps the record file that was chosen before.
@@ -121,7 +121,7 @@ int CC_PICBTNrecfile(QWidget*, int event) {
             return 0;
         QFile::remove(chosen);
     }
-    paths.rec_fname = chosen;
+    programPaths().rec_fname = chosen;
     setValue(forms().recorder.RECFILE, chosen);
     return 0;
 }

@@ -58,11 +58,11 @@ struct Recording {
 // The file is then created anew, never opened as it is: anything that takes
 // its name meanwhile, a link included, ends the recording with the file error.
 bool recordFileMayBeWritten() {
-    if (!QFileInfo::exists(paths.rec_fname)) return true;
+    if (!QFileInfo::exists(programPaths().rec_fname)) return true;
     if (!ConfirmPopup(QStringLiteral("ATTENTION !"),
                       QStringLiteral("File already exist - overwrite ?")))
         return false;
-    QFile::remove(paths.rec_fname);
+    QFile::remove(programPaths().rec_fname);
     return true;
 }
 
@@ -104,7 +104,7 @@ bool writeFileHeader(RecordWriter& file, int mode, const QDateTime& start) {
     const RecordHeader header{
         start, forms().recorder.NUMinctime->value(), uint16_t(forms().recorder.NUMsample->value()),
         mode,  sensor().parameter.umSlope,           sensor().parameter.umOffset};
-    return file.open(paths.rec_fname) && file.append(recordHeader(header)) && file.sync();
+    return file.open(programPaths().rec_fname) && file.append(recordHeader(header)) && file.sync();
 }
 
 void showProgress(Recording& r) {

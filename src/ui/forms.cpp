@@ -14,3 +14,7 @@ PanelForms& forms() {
 void setForms(PanelForms* loaded) {
     current = loaded;
 }
+
+bool panelsLoaded() {
+    return current != nullptr;
+}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The six panels' generated forms. Each member of a form is one control with
+// The six panels and their generated forms. Each member of a form is one control with
 // its own widget type, so code reaches a control as
 // forms().main.STATUSLINE and a misspelt or removed control fails to build.
 //
@@ -16,7 +16,19 @@
 #include "ui_para2panel.h"
 #include "ui_recorderpanel.h"
 
+class QWidget;
+
+// The loaded panels: each panel and its generated form.
 struct PanelForms {
+    // The panels themselves, for showing, raising and placing a help box on
+    // them; the main panel is the parent of the other five.
+    QWidget* mainPanel = nullptr;
+    QWidget* para1Panel = nullptr;
+    QWidget* para2Panel = nullptr;
+    QWidget* recorderPanel = nullptr;
+    QWidget* calibPanel = nullptr;
+    QWidget* connectionPanel = nullptr;
+
     Ui::MainPanel main;
     Ui::Para1Panel para1;
     Ui::Para2Panel para2;
@@ -29,3 +41,6 @@ struct PanelForms {
 // DiscardPanels(), which own them through setForms().
 PanelForms& forms();
 void setForms(PanelForms* loaded);
+// Whether the panels are loaded: views that a session also updates without
+// them (tests of the link) do nothing then.
+bool panelsLoaded();

@@ -4,7 +4,6 @@
 #include "sensor.h"
 
 #include "core/sensortype.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 
 void dimSensorCommands(bool dimmed) {
@@ -25,7 +24,7 @@ void dimSaveThreshold() {
 }
 
 void showCommandStates() {
-    if (!pPA) return;
+    if (!panelsLoaded()) return;
     const Activity running = sensor().activity();
     const bool idle = running == Activity::Idle;
     const bool accepted = sensor().accepted;

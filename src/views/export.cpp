@@ -3,7 +3,6 @@
 
 #include "platform/appdir.h"
 #include "platform/graph.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
@@ -67,7 +66,7 @@ bool renderGraph(QWidget* graph, bool svg, QBuffer* out) {
 QString chooseFile(const QString& defaultName, const QString& mask) {
     QString path;
     const int found =
-        FileSelectPopup(paths.proj_dir, defaultName, mask, kTitle, VAL_SAVE_BUTTON, &path);
+        FileSelectPopup(programPaths().proj_dir, defaultName, mask, kTitle, VAL_SAVE_BUTTON, &path);
     if (found == 0) return {};
     if (found == 1 &&
         !ConfirmPopup(kTitle, QStringLiteral("%1 already exists - overwrite ?").arg(path)))
@@ -160,12 +159,12 @@ QString aboutText() {
 }
 
 void installExportMenu() {
-    if (pPA->findChild<QPushButton*>(QLatin1String(kExportButtonName))) return;
-    auto* button = new QPushButton(QStringLiteral("Export / About"), pPA);
+    if (forms().mainPanel->findChild<QPushButton*>(QLatin1String(kExportButtonName))) return;
+    auto* button = new QPushButton(QStringLiteral("Export / About"), forms().mainPanel);
     button->setObjectName(QLatin1String(kExportButtonName));
     // Beside Export-Cfg and Import-Cfg, in their row.
     QWidget* importCfg = forms().main.BTNImportCfg;
-    for (QBoxLayout* row : pPA->findChildren<QBoxLayout*>())
+    for (QBoxLayout* row : forms().mainPanel->findChildren<QBoxLayout*>())
         if (const int at = row->indexOf(importCfg); at >= 0) row->insertWidget(at + 1, button);
     auto* menu = new QMenu(button);
     QObject::connect(menu->addAction(QStringLiteral("Roll history as CSV")), &QAction::triggered,

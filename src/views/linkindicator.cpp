@@ -2,7 +2,6 @@
 #include "linkindicator.h"
 
 #include "platform/controls.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 
 #include <QHBoxLayout>
@@ -13,7 +12,8 @@
 namespace {
 
 QLabel* indicator() {
-    return pPA ? pPA->findChild<QLabel*>(QLatin1String(kLinkIndicatorName)) : nullptr;
+    return panelsLoaded() ? forms().mainPanel->findChild<QLabel*>(QLatin1String(kLinkIndicatorName))
+                          : nullptr;
 }
 } // namespace
 
@@ -31,8 +31,8 @@ QColor linkConditionColour(LinkCondition condition) {
 
 // The panel grows by one row under the status line, which keeps its place.
 void showLinkIndicator() {
-    if (!pPA || indicator()) return;
-    auto* label = new QLabel(pPA);
+    if (!panelsLoaded() || indicator()) return;
+    auto* label = new QLabel(forms().mainPanel);
     label->setObjectName(QLatin1String(kLinkIndicatorName));
     label->setAccessibleName(QStringLiteral("Link state"));
     label->setAutoFillBackground(true);
@@ -53,11 +53,12 @@ void updateLinkIndicator() {
     palette.setColor(QPalette::Window, linkConditionColour(sensor().report.condition));
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
-    pPA->setWindowTitle(QStringLiteral("%1 — %2").arg(kWindowTitle, sensor().report.text));
+    forms().mainPanel->setWindowTitle(
+        QStringLiteral("%1 — %2").arg(kWindowTitle, sensor().report.text));
 }
 
 void showStatusText(const QString& text, bool forLink) {
-    if (!pPA) return;
+    if (!panelsLoaded()) return;
     setValue(forms().main.STATUSLINE, text);
     if (forLink) setValue(forms().connection.CONNSTATUS, text);
 }

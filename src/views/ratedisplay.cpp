@@ -3,10 +3,9 @@
 
 #include "linkindicator.h"
 
-#include "core/ratemeter.h"
 #include "platform/events.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/sensor.h"
 
 #include <QHBoxLayout>
@@ -23,10 +22,9 @@ constexpr int kRefreshMs = 500; // twice a second is as fast as a reader follows
 // over this many of their spacings, so that it sees two of them.
 constexpr double kSpacingsSeen = 2.5;
 
-RateMeter meter;
-
 QLabel* display() {
-    return pPA ? pPA->findChild<QLabel*>(QLatin1String(kRateDisplayName)) : nullptr;
+    return panelsLoaded() ? forms().mainPanel->findChild<QLabel*>(QLatin1String(kRateDisplayName))
+                          : nullptr;
 }
 
 // Shows the rate of the last second; once the run or recording has ended
@@ -39,26 +37,26 @@ void refresh() {
         return;
     }
     // Below one a second, two significant digits: 0.017 rather than 0.0.
-    const double rate = meter.rate(sensor().now());
+    const double rate = displays().rateMeter.rate(sensor().now());
     label->setText(rate >= 1.0 ? QStringLiteral("%1 samples/s").arg(rate, 0, 'f', 1)
                                : QStringLiteral("%1 samples/s").arg(rate, 0, 'g', 2));
     label->show();
 }
 
 QTimer* refreshTimer() {
-    static QTimer* timer = nullptr;
+    std::unique_ptr<QTimer>& timer = displays().rateRefresh;
     if (!timer) {
-        timer = new QTimer;
+        timer = std::make_unique<QTimer>();
         timer->setInterval(kRefreshMs);
-        QObject::connect(timer, &QTimer::timeout, timer, refresh);
+        QObject::connect(timer.get(), &QTimer::timeout, timer.get(), refresh);
     }
-    return timer;
+    return timer.get();
 }
 } // namespace
 
 void showRateDisplay() {
-    if (!pPA || display()) return;
-    auto* label = new QLabel(pPA);
+    if (!panelsLoaded() || display()) return;
+    auto* label = new QLabel(forms().mainPanel);
     label->setObjectName(QLatin1String(kRateDisplayName));
     label->setAccessibleName(QStringLiteral("Measurement rate"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -69,13 +67,13 @@ void showRateDisplay() {
 
 void startRateDisplay(double sampleSpacing) {
     resetRateDisplay();
-    meter = RateMeter(std::max(RateMeter().window(), kSpacingsSeen * sampleSpacing));
+    displays().rateMeter = RateMeter(std::max(RateMeter().window(), kSpacingsSeen * sampleSpacing));
     refreshTimer()->start();
     refresh();
 }
 
 void noteMeasurementSample() {
-    meter.add(sensor().now());
+    displays().rateMeter.add(sensor().now());
     if (!refreshTimer()->isActive()) refreshTimer()->start();
 }
 
@@ -85,7 +83,7 @@ QString rateDisplayText() {
 }
 
 void resetRateDisplay() {
-    meter = RateMeter();
+    displays().rateMeter = RateMeter();
     refreshTimer()->stop();
     if (QLabel* label = display()) {
         label->clear();

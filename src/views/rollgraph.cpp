@@ -7,15 +7,10 @@
 #include "platform/help.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/videoview.h"
 
 #include <QColor>
-
-RollHistory arrayNORM{};
-
-void resetRollGraph() {
-    arrayNORM.fill(0);
-}
 
 namespace {
 
@@ -75,7 +70,8 @@ void PlotRAWGraph() {
     const RollGraphModel model =
         rollGraphModel(sensor().live, sensor().parameter, sensor().geometry.ccdvirtpixel);
     showToleranceMillimetres(model.tolerances);
-    pushRollSample(arrayNORM, model.sample);
+    RollHistory& history = displays().rollHistory;
+    pushRollSample(history, model.sample);
     colourValueDisplays(toleranceColour(sensor().live.Mvalue, model.limits));
     StripChartCtrl* c = chart();
     configureChart(c);
@@ -83,7 +79,7 @@ void PlotRAWGraph() {
     // The chart keeps its own points: replace them with the history rather
     // than append, so that it never shows a sample twice.
     c->ClearStripChart();
-    c->PlotStripChart(arrayNORM.data(), static_cast<int>(arrayNORM.size()));
+    c->PlotStripChart(history.data(), static_cast<int>(history.size()));
 }
 
 int CC_TOGGButtonZoom(QWidget*, int event) {

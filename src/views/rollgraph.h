@@ -3,14 +3,7 @@
 // tolerance limits, teach value and analogue envelopes, newest at the left.
 #pragma once
 
-#include "core/viewmodel.h"
-
 class QWidget;
-
-// The samples the chart shows, oldest first. Zero at start and never
-// cleared: a new RUN continues the history of the previous one.
-extern RollHistory arrayNORM;
-void resetRollGraph();
 
 // Adds the latest measurement frame to the history and redraws the chart.
 void PlotRAWGraph();

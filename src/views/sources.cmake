@@ -7,5 +7,6 @@ target_sources(vazaror_panels PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ratedisplay.h ${CMAKE_CURRENT_LIST_DIR}/ratedisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export.h ${CMAKE_CURRENT_LIST_DIR}/export.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sensor.h ${CMAKE_CURRENT_LIST_DIR}/sensor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/displays.h ${CMAKE_CURRENT_LIST_DIR}/displays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commandstates.h ${CMAKE_CURRENT_LIST_DIR}/commandstates.cpp
 )

@@ -4,8 +4,8 @@
 #include "platform/controls.h"
 #include "platform/graph.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/sensor.h"
 
 #include <QApplication>
@@ -17,10 +17,6 @@
 #include <QWidget>
 
 namespace {
-// The value displays show a tolerance outcome only once a measurement frame
-// has arrived; before that they are neutral.
-bool valueMeasured = false;
-
 constexpr int kSamples = 256;
 constexpr double kCursorY = 0.75, kEditCursorY = 1.0;
 constexpr double kWindowBottom = 0.0, kWindowTop = 0.35;
@@ -139,11 +135,7 @@ void colourValueDisplays(uint32_t rgb) {
 }
 
 void noteMeasurement() {
-    valueMeasured = true;
-}
-
-void resetToleranceState() {
-    valueMeasured = false;
+    displays().valueMeasured = true;
 }
 
 void showToleranceMillimetres(const Tolerances& tolerances) {
@@ -164,7 +156,7 @@ void PlotVIDEOBarGraph() {
     showLiveValues(tolerances);
     const Limits limits = toleranceLimits(sensor().parameter.para0[TeachValue], tolerances,
                                           sensor().geometry.ccdvirtpixel);
-    if (valueMeasured)
+    if (displays().valueMeasured)
         colourValueDisplays(toleranceColour(sensor().live.Mvalue, limits));
     else
         showNeutralValueDisplays();
@@ -215,7 +207,7 @@ int CC_NEDITEdgeLeft(QWidget*, int event) {
 int CC_NEDITEdgeRight(QWidget*, int event) {
     if (event == EVENT_RIGHT_CLICK) {
         // The box opens to the left of the field, which sits near the panel's right edge.
-        const int width = boundingRect(pPA, forms().main.NEDITEdgeRight).width();
+        const int width = boundingRect(forms().mainPanel, forms().main.NEDITEdgeRight).width();
         ContextHelp(forms().main.NEDITEdgeRight, kEdgeRightHelp, -width - 100, -20, false);
     }
     if (event != EVENT_COMMIT) return 0;

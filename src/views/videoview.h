@@ -31,11 +31,9 @@ void recomputeThdArray();
 // The tolerance state display beside them reads "IN" or "OUT".
 void colourValueDisplays(uint32_t rgb);
 // A measurement frame arrived: from now on the value displays show the
-// outcome of the tolerance test.
-void noteMeasurement();
-// Before the first measurement frame the value displays are neutral: the
+// outcome of the tolerance test. Before the first one they are neutral: the
 // standard text colour and a dash for the tolerance state.
-void resetToleranceState();
+void noteMeasurement();
 // The tolerance band in millimetres in the upper and lower tolerance displays.
 void showToleranceMillimetres(const Tolerances& tolerances);
 

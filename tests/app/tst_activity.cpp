@@ -103,8 +103,8 @@ class TstActivity : public QObject {
         fx.start();
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         resetRecorderState();
-        paths.rec_fname = fx.dir.filePath("RECORD.DAT");
-        paths.proj_dir = fx.dir.path();
+        programPaths().rec_fname = fx.dir.filePath("RECORD.DAT");
+        programPaths().proj_dir = fx.dir.path();
         answers = Answers{};
         setPopupSeam(&answers);
         watcher = std::make_unique<QObject>();

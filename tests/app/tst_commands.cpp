@@ -37,9 +37,9 @@ QWidget* mainHelp() {
 }
 // Beside the button, moved only as far as the window and the button ask.
 QPoint besideButton(QWidget* button) {
-    const QRect r = boundingRect(pPA, button);
+    const QRect r = boundingRect(forms().mainPanel, button);
     const QRect box(QPoint(r.left() + r.width() + 10, r.top() - 10), mainHelp()->size());
-    return keepHelpBoxInside(box, r, pPA->rect());
+    return keepHelpBoxInside(box, r, forms().mainPanel->rect());
 }
 // A mouse click as the window system delivers it: a right press also brings
 // the context-menu event, which QTest's direct mouse events leave out.
@@ -74,14 +74,14 @@ class TstCommands : public QObject {
   private slots:
     // The rows below name controls, so the panels are there before them.
     void initTestCase() {
-        if (!pPA) QVERIFY(LoadPanels());
+        if (!panelsLoaded()) QVERIFY(LoadPanels());
     }
     void init() {
         fx.start();
         SimFixture::openIdentified();
         fx.sim->clearRequests();
         showPanels();
-        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        QVERIFY(QTest::qWaitForWindowExposed(forms().mainPanel));
         forms().main.ButtonReset->setVisible(true); // analog-output group shown
         forms().main.HelpText1->setVisible(false);
         forms().main.HelpText2->setVisible(false);
@@ -147,7 +147,7 @@ class TstCommands : public QObject {
         QFETCH(int, mouseButton);
         QFETCH(bool, mainBoxesShown);
         QFETCH(bool, connectionBoxShown);
-        pConn->show();
+        forms().connectionPanel->show();
         forms().main.HelpText1->setVisible(true);
         forms().main.HelpText2->setVisible(true);
         forms().connection.HelpText3->setVisible(true);
@@ -158,11 +158,12 @@ class TstCommands : public QObject {
         QCOMPARE(!forms().main.HelpText1->isHidden(), mainBoxesShown);
         QCOMPARE(!forms().main.HelpText2->isHidden(), mainBoxesShown);
         QCOMPARE(!forms().connection.HelpText3->isHidden(), connectionBoxShown);
-        pConn->hide();
+        forms().connectionPanel->hide();
     }
 
     void helpPlacedInMainPanelCoordinates_data() {
-        QTest::addColumn<int>("panelIndex"); // 0 pPara2, 1 pCalib, 2 pConn
+        QTest::addColumn<int>(
+            "panelIndex"); // 0 forms().para2Panel, 1 forms().calibPanel, 2 forms().connectionPanel
         QTest::addColumn<QWidget*>("control");
         QTest::addColumn<bool>("addWidth");
         QTest::addColumn<int>("box");
@@ -180,12 +181,13 @@ class TstCommands : public QObject {
         QFETCH(QWidget*, control);
         QFETCH(bool, addWidth);
         QFETCH(int, box);
-        QWidget* const panels[] = {pPara2, pCalib, pConn};
+        QWidget* const panels[] = {forms().para2Panel, forms().calibPanel, forms().connectionPanel};
         QWidget* panel = panels[panelIndex];
         panel->move(panel->pos() + QPoint(13, 7)); // any place of the panel counts
         panel->show();
         const QRect r = boundingRect(panel, control);
-        const QPoint offset = panel == pConn ? QPoint() : panel->mapTo(pPA, QPoint());
+        const QPoint offset =
+            panel == forms().connectionPanel ? QPoint() : panel->mapTo(forms().mainPanel, QPoint());
         const QPoint meant = r.topLeft() + offset + QPoint(addWidth ? r.width() + 20 : 20, -5);
 
         ContextHelp(control, QStringLiteral("HELP"), 20, -5, addWidth, HelpBox(box));
@@ -241,7 +243,8 @@ class TstCommands : public QObject {
         const Ui::MainPanel& main = forms().main;
         QPushButton* const toggles[] = {main.TOGGBTN_Para1, main.TOGGBTN_Para2,
                                         main.TOGGBTN_Recorder, main.TOGGBTN_Calib};
-        QWidget* const panels[] = {pPara1, pPara2, pRec, pCalib};
+        QWidget* const panels[] = {forms().para1Panel, forms().para2Panel, forms().recorderPanel,
+                                   forms().calibPanel};
         for (int clicked : clicks) {
             QWidget* w = toggles[clicked];
             if (accessible)
@@ -379,8 +382,8 @@ class TstCommands : public QObject {
         QTest::newRow("telephone")
             << QStringLiteral("Tel. +00 555 0100 000") << QPoint(15, 25) << 11;
         QTest::newRow("web") << QStringLiteral("www.zaror-optics.example") << QPoint(15, 40) << 11;
-        QTest::newRow("program name") << shell.szSoftName << QPoint(300, 35) << 18;
-        QTest::newRow("program version") << shell.szSoftVersion << QPoint(450, 40) << 11;
+        QTest::newRow("program name") << shell().szSoftName << QPoint(300, 35) << 18;
+        QTest::newRow("program version") << shell().szSoftVersion << QPoint(450, 40) << 11;
     }
     void bannerTexts() {
         QFETCH(QString, text);
@@ -389,7 +392,7 @@ class TstCommands : public QObject {
         ShowLogo();
         ShowLogo(); // drawn again, the texts are replaced, not doubled
         QList<QLabel*> labels;
-        for (QLabel* l : pPA->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        for (QLabel* l : forms().mainPanel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             if (l->text() == text) labels.append(l);
         QCOMPARE(labels.size(), 1);
         QLabel* label = labels.first();

@@ -5,7 +5,6 @@
 #include "app/shell.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -16,7 +15,12 @@
 #include <QTest>
 
 namespace {
-QWidget* const* const kChildPanels[] = {&pPara1, &pPara2, &pRec, &pCalib};
+QWidget* childPanelAt(int child) {
+    const PanelForms& f = forms();
+    QWidget* const panels[] = {f.para1Panel, f.para2Panel, f.recorderPanel, f.calibPanel};
+    return panels[child];
+}
+
 QPushButton* selector(int child) {
     const Ui::MainPanel& main = forms().main;
     QPushButton* const toggles[] = {main.TOGGBTN_Para1, main.TOGGBTN_Para2, main.TOGGBTN_Recorder,
@@ -27,20 +31,22 @@ QPushButton* selector(int child) {
 // The panel a control lies on: a child panel, the connection panel or the main panel.
 QWidget* panelOf(QWidget* w) {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (p == pPara1 || p == pPara2 || p == pRec || p == pCalib || p == pConn) return p;
-    return pPA;
+        if (p == forms().para1Panel || p == forms().para2Panel || p == forms().recorderPanel ||
+            p == forms().calibPanel || p == forms().connectionPanel)
+            return p;
+    return forms().mainPanel;
 }
 
 // What Tab may stop at as the panels are shown now.
 bool reachable(QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(pPA) &&
-           w->isEnabled();
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           w->isVisibleTo(forms().mainPanel) && w->isEnabled();
 }
 
 // Reading order: b lies below a, or in the same row further right.
 bool readsAfter(QWidget* a, QWidget* b) {
-    const QRect ra(a->mapTo(pPA, QPoint()), a->size());
-    const QRect rb(b->mapTo(pPA, QPoint()), b->size());
+    const QRect ra(a->mapTo(forms().mainPanel, QPoint()), a->size());
+    const QRect rb(b->mapTo(forms().mainPanel, QPoint()), b->size());
     if (rb.top() > ra.bottom()) return true;
     const bool sameRow = rb.top() <= ra.bottom() && ra.top() <= rb.bottom();
     return sameRow && rb.left() > ra.left();
@@ -48,14 +54,14 @@ bool readsAfter(QWidget* a, QWidget* b) {
 
 // The controls Tab visits from the start of the window until it wraps.
 QList<QWidget*> tabOrder() {
-    if (QWidget* focused = pPA->focusWidget()) focused->clearFocus();
-    QTest::keyClick(pPA, Qt::Key_Tab);
-    QWidget* first = pPA->focusWidget();
+    if (QWidget* focused = forms().mainPanel->focusWidget()) focused->clearFocus();
+    QTest::keyClick(forms().mainPanel, Qt::Key_Tab);
+    QWidget* first = forms().mainPanel->focusWidget();
     QList<QWidget*> order{first};
     for (int i = 0; first && i < 500; ++i) {
-        QTest::keyClick(pPA->focusWidget(), Qt::Key_Tab);
-        if (pPA->focusWidget() == first) break;
-        order << pPA->focusWidget();
+        QTest::keyClick(forms().mainPanel->focusWidget(), Qt::Key_Tab);
+        if (forms().mainPanel->focusWidget() == first) break;
+        order << forms().mainPanel->focusWidget();
     }
     return order;
 }
@@ -78,7 +84,7 @@ void toggleAccessibly(QWidget* toggle) {
 
 void openConnectionPanel() {
     QTest::mouseClick(forms().main.TOGGBTNConnect, Qt::LeftButton);
-    QVERIFY(!pConn->isHidden());
+    QVERIFY(!forms().connectionPanel->isHidden());
 }
 } // namespace
 
@@ -95,10 +101,10 @@ class TstKeyboard : public QObject {
     void init() {
         resetConsoleState();
         showPanels();
-        QVERIFY(QTest::qWaitForWindowActive(pPA));
+        QVERIFY(QTest::qWaitForWindowActive(forms().mainPanel));
     }
     void cleanup() {
-        pConn->hide();
+        forms().connectionPanel->hide();
         setValue(forms().main.TOGGBTNConnect, false);
         QTest::mouseClick(forms().main.TOGGBTN_Para1, Qt::LeftButton);
     }
@@ -123,7 +129,7 @@ class TstKeyboard : public QObject {
         } else {
             toggleAccessibly(connect);
         }
-        QVERIFY(!pConn->isHidden());
+        QVERIFY(!forms().connectionPanel->isHidden());
         QVERIFY(forms().main.TOGGBTNConnect->isChecked());
         QCOMPARE(sensor().line.stop_flag, int(STOP_STOPPED)); // the left click stops a transfer
     }
@@ -131,9 +137,9 @@ class TstKeyboard : public QObject {
     // Screen readers read a ring's label from the labelled-by relation and
     // its entry from its name; a changed entry is a changed name.
     void ringsOfferLabelAndEntry() {
-        const QList<QComboBox*> rings = pPA->findChildren<QComboBox*>();
+        const QList<QComboBox*> rings = forms().mainPanel->findChildren<QComboBox*>();
         QVERIFY(rings.size() >= 14);
-        const QList<QLabel*> labels = pPA->findChildren<QLabel*>();
+        const QList<QLabel*> labels = forms().mainPanel->findChildren<QLabel*>();
         for (QComboBox* ring : rings) {
             const auto label = std::find_if(labels.begin(), labels.end(),
                                             [ring](QLabel* l) { return l->buddy() == ring; });
@@ -175,10 +181,10 @@ class TstKeyboard : public QObject {
         QFETCH(bool, connection);
         QTest::mouseClick(selector(child), Qt::LeftButton);
         if (connection) openConnectionPanel();
-        QWidget* childPanel = *kChildPanels[child];
+        QWidget* childPanel = childPanelAt(child);
 
         const QList<QWidget*> order = tabOrder();
-        QList<QWidget*> all = pPA->findChildren<QWidget*>();
+        QList<QWidget*> all = forms().mainPanel->findChildren<QWidget*>();
         all.removeIf([](QWidget* w) { return !reachable(w); });
         QCOMPARE(QSet<QWidget*>(order.begin(), order.end()),
                  QSet<QWidget*>(all.begin(), all.end()));
@@ -188,8 +194,9 @@ class TstKeyboard : public QObject {
         QList<QWidget*> panels;
         for (const QList<QWidget*>& run : runs)
             panels << panelOf(run.first());
-        QCOMPARE(panels, connection ? (QList<QWidget*>{childPanel, pPA, pConn})
-                                    : (QList<QWidget*>{childPanel, pPA}));
+        QCOMPARE(panels, connection ? (QList<QWidget*>{childPanel, forms().mainPanel,
+                                                       forms().connectionPanel})
+                                    : (QList<QWidget*>{childPanel, forms().mainPanel}));
         for (const QList<QWidget*>& run : runs)
             for (qsizetype i = 1; i < run.size(); ++i)
                 QVERIFY2(readsAfter(run[i - 1], run[i]),
@@ -213,7 +220,7 @@ class TstKeyboard : public QObject {
         focus->setFocus();
         sensor().line.stop_flag = STOP_RUNNING;
         QTest::keyClick(focus, Qt::Key_Escape);
-        QVERIFY(pConn->isHidden());
+        QVERIFY(forms().connectionPanel->isHidden());
         QVERIFY(!forms().main.TOGGBTNConnect->isChecked());
         QCOMPARE(forms().connection.NUMrs232comport->value(), port);
         QCOMPARE(int(sensor().connection.rs232port), port);

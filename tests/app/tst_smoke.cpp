@@ -4,7 +4,6 @@
 // ends with 0. Also shows the console in-process and saves a screenshot.
 #include "app/shell.h"
 #include "platform/appdir.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
 #include "ui/forms.h"
@@ -128,10 +127,11 @@ class TstSmoke : public QObject {
         QCOMPARE(sensor().InitRS232DataExchange(), 1);
         InitGUI();
         showPanels();
-        QVERIFY(pPA->isVisible() && pPara1->isVisible() && !pConn->isVisible());
-        QCOMPARE(pPA->focusWidget(), forms().main.BTNStop);
+        QVERIFY(forms().mainPanel->isVisible() && forms().para1Panel->isVisible() &&
+                !forms().connectionPanel->isVisible());
+        QCOMPARE(forms().mainPanel->focusWidget(), forms().main.BTNStop);
         QCOMPARE(forms().main.STATUSLINE->text(), sensor().identity);
-        QVERIFY(pPA->grab().save("console-screenshot.png"));
+        QVERIFY(forms().mainPanel->grab().save("console-screenshot.png"));
         CloseCom(1);
         DiscardPanels();
     }

@@ -7,7 +7,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/help.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 #include "views/videoview.h"
@@ -25,10 +24,12 @@ QRect rectOn(QWidget* w, QWidget* on) {
 // Named controls the operator sees; help boxes float and are checked apart.
 QList<QWidget*> visibleControls() {
     QList<QWidget*> controls;
-    for (QWidget* w : pPA->findChildren<QWidget*>()) {
+    for (QWidget* w : forms().mainPanel->findChildren<QWidget*>()) {
         const QString name = w->objectName();
         if (name.isEmpty() || name.startsWith(u"qt_") || name.startsWith(u"HelpText")) continue;
-        if (w->isVisibleTo(pPA) && w != pConn && !pConn->isAncestorOf(w)) controls << w;
+        if (w->isVisibleTo(forms().mainPanel) && w != forms().connectionPanel &&
+            !forms().connectionPanel->isAncestorOf(w))
+            controls << w;
     }
     return controls;
 }
@@ -56,7 +57,7 @@ class TstWindow : public QObject {
         forms().calib.WriteXFLASH->setVisible(true);
         forms().calib.TOGBTN_DivCorrection->setVisible(true);
         showPanels();
-        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        QVERIFY(QTest::qWaitForWindowExposed(forms().mainPanel));
     }
 
     // At 1024x700 and larger every control of every child panel lies inside
@@ -71,8 +72,8 @@ class TstWindow : public QObject {
     void controlsInsideTheWindow() {
         QFETCH(QSize, size);
         QFETCH(bool, scrolls);
-        pPA->resize(size);
-        QTRY_COMPARE(pPA->size(), size);
+        forms().mainPanel->resize(size);
+        QTRY_COMPARE(forms().mainPanel->size(), size);
         auto* scroll = forms().main.PANELSCROLL;
         for (int child = 0; child < 4; ++child) {
             selectPanel(child);
@@ -80,8 +81,8 @@ class TstWindow : public QObject {
             // Scrolled, a control is in reach when it lies inside the scrolled
             // area; the banner above that area stays in the window.
             for (QWidget* w : visibleControls()) {
-                QWidget* reach =
-                    scrolls && scroll->widget()->isAncestorOf(w) ? scroll->widget() : pPA;
+                QWidget* reach = scrolls && scroll->widget()->isAncestorOf(w) ? scroll->widget()
+                                                                              : forms().mainPanel;
                 QVERIFY2(reach->rect().contains(rectOn(w, reach)),
                          qPrintable(QString::number(child) + ' ' + w->objectName()));
             }
@@ -95,22 +96,22 @@ class TstWindow : public QObject {
     // The connection panel floats above the layout and follows a shrinking
     // window back inside.
     void connectionPanelStaysInside() {
-        pPA->resize(1366, 700);
-        QTRY_COMPARE(pPA->width(), 1366);
-        pConn->show();
-        pPA->resize(700, 500);
-        QTRY_COMPARE(pPA->width(), 700);
-        QVERIFY(pPA->rect().contains(pConn->geometry()));
-        pConn->hide();
+        forms().mainPanel->resize(1366, 700);
+        QTRY_COMPARE(forms().mainPanel->width(), 1366);
+        forms().connectionPanel->show();
+        forms().mainPanel->resize(700, 500);
+        QTRY_COMPARE(forms().mainPanel->width(), 700);
+        QVERIFY(forms().mainPanel->rect().contains(forms().connectionPanel->geometry()));
+        forms().connectionPanel->hide();
     }
 
     // The graphs take the room the window gets.
     void graphsGrowWithTheWindow() {
-        pPA->resize(1024, 700);
-        QTRY_COMPARE(pPA->width(), 1024);
+        forms().mainPanel->resize(1024, 700);
+        QTRY_COMPARE(forms().mainPanel->width(), 1024);
         const QSize small = forms().main.GRAPHVideo->size();
-        pPA->resize(1366, 700);
-        QTRY_COMPARE(pPA->width(), 1366);
+        forms().mainPanel->resize(1366, 700);
+        QTRY_COMPARE(forms().mainPanel->width(), 1366);
         const QSize large = forms().main.GRAPHVideo->size();
         QVERIFY(large.width() >= small.width() + 300);
     }
@@ -155,11 +156,11 @@ class TstWindow : public QObject {
     void helpInsideAndBeside() {
         QFETCH(bool, onConn);
         QFETCH(QWidget*, control);
-        pPA->resize(1024, 700);
-        QTRY_COMPARE(pPA->width(), 1024);
-        QWidget* panel = onConn ? pConn : pPA;
+        forms().mainPanel->resize(1024, 700);
+        QTRY_COMPARE(forms().mainPanel->width(), 1024);
+        QWidget* panel = onConn ? forms().connectionPanel : forms().mainPanel;
         QPlainTextEdit* box = onConn ? forms().connection.HelpText3 : forms().main.HelpText1;
-        if (onConn) pConn->show();
+        if (onConn) forms().connectionPanel->show();
         box->hide();
         QWidget* ctrl = control;
         CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
@@ -168,7 +169,7 @@ class TstWindow : public QObject {
         QVERIFY(!box->geometry().intersects(rectOn(ctrl, panel)));
         QCOMPARE(ctrl->toolTip(), box->toPlainText());
         box->hide();
-        pConn->hide();
+        forms().connectionPanel->hide();
     }
 
     // Tooltips are there before any right click.

@@ -65,8 +65,7 @@ struct CalFixture : SimFixture {
         start();
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         sim->clearRequests();
-        resetCalibrationState();
-        resetXFlashState();
+        renewCalibration();
         sensor().live = LiveValues{};
         watchers = std::make_unique<QObject>();
     }
@@ -92,8 +91,9 @@ struct CalFixture : SimFixture {
     // Sleeps in the event loop until the measurement run a step started has
     // ended and the clicks made during it have taken their turn.
     static void untilRunEnded() {
-        QVERIFY(sleepUntil([] { return !cal.runLive && sensor().activity() == Activity::Idle; },
-                           Timer() + 30));
+        QVERIFY(sleepUntil(
+            [] { return !calibration().runLive && sensor().activity() == Activity::Idle; },
+            Timer() + 30));
     }
 
     // Ticks step check box k (0 or 1) with the object measured at mvalue in

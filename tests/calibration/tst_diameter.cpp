@@ -22,8 +22,8 @@ constexpr uint16_t kUmSlope = 34052, kUmOffset = 32712;
 void showCalibrationPanel() {
     setValue(forms().main.TOGGBTN_Para1, false);
     setValue(forms().main.TOGGBTN_Calib, true);
-    pPara1->hide();
-    pCalib->show();
+    forms().para1Panel->hide();
+    forms().calibPanel->show();
 }
 
 void setEvalMode(int mode) {
@@ -80,8 +80,8 @@ class TstDiameter : public QObject {
         QVERIFY(!firstBox->isChecked());
         QVERIFY(dimmed(forms().calib.ButtonDoFit));
         fx.measureObject(1 - first, first == 0 ? 662 : 241);
-        QCOMPARE(cal.pixel, (std::array<double, 2>{241, 662}));
-        QCOMPARE(cal.umeter, (std::array<double, 2>{7960, 21960}));
+        QCOMPARE(calibration().pixel, (std::array<double, 2>{241, 662}));
+        QCOMPARE(calibration().umeter, (std::array<double, 2>{7960, 21960}));
 
         forms().calib.ButtonDoFit->click();
         QVERIFY(qAbs(forms().calib.FITSLOPE->value() - kSlope) < 1e-4);
@@ -104,7 +104,7 @@ class TstDiameter : public QObject {
                  calib.CheckStep1, calib.CheckStep2, calib.ButtonAcceptObject1,
                  calib.ButtonAcceptObject2, calib.ButtonDoFit, calib.ButtonSaveCalValues})
             QVERIFY2(dimmed(w), qPrintable(w->objectName()));
-        QCOMPARE(cal.calib_flag, 1);
+        QCOMPARE(calibration().calib_flag, 1);
     }
 
     // Discard stops the calibration from wherever the operator is, also in
@@ -155,10 +155,10 @@ class TstDiameter : public QObject {
             QVERIFY(!box->isChecked());
         }
         QCOMPARE(forms().calib.FITSLOPE->value(), 0.0);
-        QCOMPARE(cal.calib_flag, 0);
-        QCOMPARE(cal.flagstep1 + cal.flagstep2, 0);
-        QVERIFY(!pCalib->isVisibleTo(pPA));
-        QVERIFY(pPara1->isVisibleTo(pPA));
+        QCOMPARE(calibration().calib_flag, 0);
+        QCOMPARE(calibration().flagstep1 + calibration().flagstep2, 0);
+        QVERIFY(!forms().calibPanel->isVisibleTo(forms().mainPanel));
+        QVERIFY(forms().para1Panel->isVisibleTo(forms().mainPanel));
         QVERIFY(forms().main.TOGGBTN_Para1->isChecked());
         QVERIFY(!forms().main.TOGGBTN_Calib->isChecked());
         QVERIFY(forms().calib.WriteXFLASH->isHidden());
@@ -202,11 +202,11 @@ class TstDiameter : public QObject {
             QVERIFY(dimmed(forms().calib.ButtonSaveCalValues));
             for (int i = 0; i < 5; ++i)
                 QCOMPARE(dimmed(steps[i]), stepsDimmed[i]);
-            QCOMPARE(cal.flagstep1 + cal.flagstep2, 2);
+            QCOMPARE(calibration().flagstep1 + calibration().flagstep2, 2);
         } else {
             QVERIFY(!dimmed(forms().calib.CheckStep1) && !dimmed(forms().calib.CheckStep2));
-            QCOMPARE(cal.flagstep1, uint16_t(0));
-            QVERIFY(pPara1->isVisibleTo(pPA));
+            QCOMPARE(calibration().flagstep1, uint16_t(0));
+            QVERIFY(forms().para1Panel->isVisibleTo(forms().mainPanel));
         }
     }
 
@@ -226,9 +226,9 @@ class TstDiameter : public QObject {
         QFETCH(double, pixel2);
         QFETCH(double, umeter2);
         QFETCH(QString, text);
-        cal.pixel = {241.0, pixel2};
-        cal.umeter = {7960.0, umeter2};
-        cal.flagstep1 = cal.flagstep2 = 1;
+        calibration().pixel = {241.0, pixel2};
+        calibration().umeter = {7960.0, umeter2};
+        calibration().flagstep1 = calibration().flagstep2 = 1;
         forms().calib.ButtonDoFit->setEnabled(true);
         forms().calib.ButtonDoFit->click();
         QCOMPARE(statusLine(), text);

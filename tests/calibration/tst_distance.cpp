@@ -75,8 +75,8 @@ class TstDistance : public QObject {
                  (QStringList{"14/1", "14/3", "14/1", "14/4", "14/5"}));
         QCOMPARE(statusLine(), QString("Calibration data saved successfully!"));
         QCOMPARE(steps(), QString("off+ off+ -----"));
-        QCOMPARE(cal.calib_flag, 0);
-        QCOMPARE(cal.flagstep1 + cal.flagstep2, 0);
+        QCOMPARE(calibration().calib_flag, 0);
+        QCOMPARE(calibration().flagstep1 + calibration().flagstep2, 0);
         // The distance activation leaves Eval-Mode alone.
         QCOMPARE(forms().para1.DROPevalmode->currentIndex(), 1);
     }
@@ -87,7 +87,7 @@ class TstDistance : public QObject {
     void toggleOffOnDistanceSensor() {
         fx.measureObject(0, 241);
         fx.measureObject(1, 662);
-        QCOMPARE(cal.pixel, (std::array<double, 2>{241, 662}));
+        QCOMPARE(calibration().pixel, (std::array<double, 2>{241, 662}));
         forms().calib.ButtonDoFit->click();
         forms().calib.ButtonSaveCalValues->click();
         QCOMPARE(commands(fx.sim->requests()), (QStringList{"14/1", "14/1", "14/5"}));
@@ -128,7 +128,7 @@ class TstDistance : public QObject {
         if (silentArgument == 0) forms().calib.DiscardCalibration->click();
         QCOMPARE(statusLine(), QString("Timeout-RS-232..."));
         QCOMPARE(steps(), after);
-        QCOMPARE(cal.calib_flag, silentArgument == 0 || silentArgument == 5 ? 0 : 1);
+        QCOMPARE(calibration().calib_flag, silentArgument == 0 || silentArgument == 5 ? 0 : 1);
     }
 
     // The right double-click on the action text shows the X-FLASH button and,
@@ -173,7 +173,7 @@ class TstDistance : public QObject {
         QFETCH(bool, switchOn);
         QFETCH(QString, label);
         QFETCH(bool, stepsDimmed);
-        pCalib->show();
+        forms().calibPanel->show();
         distanceToggleOn();
         sensor().geometry.softversion = uint16_t(firmware);
         setValue(forms().calib.BINSWopmode, switchOn ? 1 : 0);
@@ -193,7 +193,8 @@ class TstDistance : public QObject {
         QCOMPARE(stepLabel(), label);
         QCOMPARE(!forms().calib.CheckStep1->isEnabled(), stepsDimmed);
         QCOMPARE(!forms().calib.CheckStep2->isEnabled(), stepsDimmed);
-        QVERIFY(pCalib->isVisibleTo(pPA)); // the distance stop stays on this panel
+        QVERIFY(forms().calibPanel->isVisibleTo(
+            forms().mainPanel)); // the distance stop stays on this panel
     }
 
     // Only points 3 and 4 exist; another is refused before anything is sent.

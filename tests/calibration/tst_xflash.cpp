@@ -6,7 +6,7 @@
 #include "calfixture.h"
 
 #include "app/shell.h"
-#include "calibration/lintable.h"
+#include "calibration/calstate.h"
 #include "core/lintable.h"
 #include "fileutil.h"
 #include "platform/appdir.h"
@@ -18,7 +18,7 @@
 using namespace calfx;
 
 namespace {
-constexpr uint16_t kUntouched = 0x1234; // linArray beyond the table
+constexpr uint16_t kUntouched = 0x1234; // the table beyond the sensor's size
 constexpr int kBadBlock = 10;           // the write request the faults hit
 
 // A table with every kind of correction: negative, zero, positive, extremes.
@@ -73,10 +73,10 @@ class TstXFlash : public QObject {
   private slots:
     void init() {
         fx.startCalibration();
-        paths.proj_dir = fx.dir.path();
+        programPaths().proj_dir = fx.dir.path();
         sensor().geometry.hwtype = 80;
         sensor().geometry.ccdvirtpixel = sensor().geometry.ccdsubpixel = 4096;
-        linArray.fill(kUntouched);
+        calibration().linearisation.table.fill(kUntouched);
         dialog = FileAnswer{};
         setPopupSeam(&dialog);
         forms().calib.SLOPE->setEnabled(true); // as the service value leaves it
@@ -108,7 +108,7 @@ class TstXFlash : public QObject {
 
         QCOMPARE(dialog.asked, (QStringList{fx.dir.path(), "XF-LINEAR.DAT", "*.dat",
                                             "ORVAN-PX-Series-Linearisation-File"}));
-        QCOMPARE(file_name, dialog.path);
+        QCOMPARE(calibration().linearisation.fileName, dialog.path);
         const QList<QByteArray> requests = sim->requests();
         QCOMPARE(requests.size(), 1 + size / 8);
         QCOMPARE(requests[0],
@@ -127,7 +127,7 @@ class TstXFlash : public QObject {
         for (size_t page = size_t(2 + size / 256); page < flash.size(); ++page)
             QCOMPARE(flash[page][0], uint16_t(0xFFFF)); // cleared, never written
         for (int i = size; i < 2048; ++i)
-            QCOMPARE(linArray[size_t(i)], kUntouched);
+            QCOMPARE(calibration().linearisation.table[size_t(i)], kUntouched);
 
         QCOMPARE(statusLine(), QString("X-FLASH Data successfully written!"));
         QCOMPARE(forms().main.MAXVALUE->value(), size - 8);
@@ -251,7 +251,7 @@ class TstXFlash : public QObject {
         clickWrite();
         QVERIFY(fx.sim->requests().isEmpty());
         QCOMPARE(statusLine(), status);
-        QCOMPARE(linArray[0], kUntouched);
+        QCOMPARE(calibration().linearisation.table[0], kUntouched);
         QVERIFY(forms().calib.WriteXFLASH->isHidden());
         QVERIFY(!forms().calib.SLOPE->isEnabled());
     }
@@ -260,7 +260,7 @@ class TstXFlash : public QObject {
     // time-outs, and closing it ends the transfer at once, settings written.
     void closingDuringASilentTransfer() {
         dialog.path = writeTableFile(fileText(tableValues(2048)));
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         fx.sim->setSilent(true);
         auto ticks = std::make_shared<int>(0);
         QTimer ticker;
@@ -273,17 +273,17 @@ class TstXFlash : public QObject {
             if (requestWord(r, 2) != CmdWriteXFlash || requestWord(r, 4) != 8) return;
             *ticksAtClose = *ticks;
             *requestsAtClose = int(sim->requests().size());
-            CC_PANEL(pPA, EVENT_CLOSE);
+            CC_PANEL(forms().mainPanel, EVENT_CLOSE);
         });
         clickWrite();
-        shell.closing = false;
+        shell().closing = false;
         QVERIFY(*ticksAtClose > 5); // the clear's and the first block's time-outs
         QCOMPARE(int(sim->requests().size()), *requestsAtClose);
         // The progress bar stops at the block that was waiting.
         const GraphPlot* bar = barGraph()->plot(barGraph()->plotHandles().back());
         QCOMPARE(bar->rect.right(), 8.0);
         QVERIFY(sensor().portClosed());
-        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(QFile::exists(programPaths().appini_pathname));
     }
 };
 

@@ -6,10 +6,10 @@
 #include "app/shell.h"
 #include "modes.h"
 #include "platform/appdir.h"
-#include "platform/panels.h"
 #include "platform/serial.h"
 #include "requests.h"
 #include "sensorsim.h"
+#include "ui/forms.h"
 #include "views/sensor.h"
 
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ struct SimFixture {
     void start(int port = 1) {
         QVERIFY(dir.isValid());
         setProjectDir(dir.path());
-        if (!pPA) QVERIFY(LoadPanels());
+        if (!panelsLoaded()) QVERIFY(LoadPanels());
         resetConsoleState();
         sim = std::make_unique<SensorSim>();
         QString error;

@@ -26,7 +26,7 @@ class TstConndialog : public QObject {
 
     static QString statusLine() { return forms().main.STATUSLINE->text(); }
     static QString connStatus() { return forms().connection.CONNSTATUS->text(); }
-    static bool panelOpen() { return !pConn->isHidden(); }
+    static bool panelOpen() { return !forms().connectionPanel->isHidden(); }
     static bool toggleOn() { return forms().main.TOGGBTNConnect->isChecked(); }
     static bool acceptDimmed() { return !forms().connection.CBTNAcceptComSetting->isEnabled(); }
 
@@ -49,14 +49,14 @@ class TstConndialog : public QObject {
     void initTestCase() {
         fx.start();
         installConnectionCallbacks();
-        pPA->show();
+        forms().mainPanel->show();
         fx.stop();
     }
 
     void init() {
         fx.start();
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
-        pConn->hide();
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        forms().connectionPanel->hide();
         setValue(forms().main.TOGGBTNConnect, false);
         setValue(forms().connection.DROPCommType, 0);
         setValue(forms().connection.NUMrs232comport, 1);
@@ -109,7 +109,7 @@ class TstConndialog : public QObject {
         QFETCH(QWidget*, control);
         QFETCH(QPoint, offset);
         QFETCH(QString, heading);
-        QWidget* panel = onConnPanel ? pConn : pPA;
+        QWidget* panel = onConnPanel ? forms().connectionPanel : forms().mainPanel;
         QPlainTextEdit* box = onConnPanel ? forms().connection.HelpText3 : forms().main.HelpText1;
         openPanel();
         CallCtrlCallback(control, EVENT_RIGHT_CLICK);
@@ -225,7 +225,7 @@ class TstConndialog : public QObject {
         QVERIFY(!panelOpen());
 
         QByteArray text;
-        QVERIFY(readIniFile(paths.appini_pathname, text) >= 0);
+        QVERIFY(readIniFile(programPaths().appini_pathname, text) >= 0);
         const IniText ini = iniFromText(text);
         int port = 0;
         QCOMPARE(Ini_GetInt(ini, "CONNECTION", "COM Port", port), 1);
@@ -369,12 +369,13 @@ class TstConndialog : public QObject {
         typePort(2);
         if (hint)
             showConnectionHint(connectionHint(-7, ECHO_OK, name, 19200, {name, "", true}, "alice"));
-        auto* label = qobject_cast<QLabel*>(hint ? pConn->findChild<QLabel*>(kConnHintName)
-                                                 : forms().connection.PORTDEVICE);
+        auto* label =
+            qobject_cast<QLabel*>(hint ? forms().connectionPanel->findChild<QLabel*>(kConnHintName)
+                                       : forms().connection.PORTDEVICE);
         QVERIFY(label && label->text().contains(name));
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(label->sizeHint().height() < 200);
-        QVERIFY(pConn->sizeHint().width() < 1800);
+        QVERIFY(forms().connectionPanel->sizeHint().width() < 1800);
         showConnectionHint({});
     }
 

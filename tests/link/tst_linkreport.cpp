@@ -25,7 +25,7 @@ struct SilentPopups : PopupSeam {
 };
 
 QLabel* indicator() {
-    return pPA->findChild<QLabel*>(QLatin1String(kLinkIndicatorName));
+    return forms().mainPanel->findChild<QLabel*>(QLatin1String(kLinkIndicatorName));
 }
 
 uint16_t commandOf(const QByteArray& request) {
@@ -90,8 +90,8 @@ class TstLinkReport : public QObject {
         QCOMPARE(indicator()->text(), sensor().report.text);
         QCOMPARE(indicator()->palette().color(QPalette::Window),
                  linkConditionColour(LinkCondition(condition)));
-        QVERIFY(pPA->windowTitle().endsWith(sensor().report.text));
-        QVERIFY(pPA->windowTitle().startsWith(kWindowTitle));
+        QVERIFY(forms().mainPanel->windowTitle().endsWith(sensor().report.text));
+        QVERIFY(forms().mainPanel->windowTitle().startsWith(kWindowTitle));
     }
 
     // An identity with markup is the sensor's text, shown as written: no
@@ -113,7 +113,7 @@ class TstLinkReport : public QObject {
         tip.setHtml(label->toolTip());
         QCOMPARE(tip.toPlainText(), label->text());
         QVERIFY(label->sizeHint().height() < 3 * label->fontMetrics().height());
-        QVERIFY(pPA->sizeHint().width() < 1800);
+        QVERIFY(forms().mainPanel->sizeHint().width() < 1800);
     }
 
     // The status line is overwritten by the next message; the indicator stays.

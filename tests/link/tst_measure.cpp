@@ -4,6 +4,7 @@
 // ends (Stop, silent line, hang-up, garbage, a block that never comes).
 #include "core/viewmodel.h"
 #include "link/simfixture.h"
+#include "params/panelstate.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -124,7 +125,7 @@ class TstMeasure : public QObject {
         for (QPushButton* button :
              {forms().main.BTNRun, forms().main.BTNVideo, forms().main.BTNGet})
             QVERIFY(button->isEnabled());
-        QCOMPARE(transferTarget, int(RAM));
+        QCOMPARE(parameterPanels().transferTarget, int(RAM));
         QVERIFY(forms().main.RBTRam->isChecked());
         QVERIFY(!forms().main.GRAPHRaw->isHidden());
         QVERIFY(!forms().main.TOGGButtonZoom->isHidden());
@@ -336,11 +337,11 @@ class TstMeasure : public QObject {
     }
     void closingTheWindowEndsTheTransfer() {
         QFETCH(bool, videoMode);
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         auto count = std::make_shared<int>(0);
         onRequest([count](const QByteArray& r) {
             if (requestWord(r, 2) != 8) return;
-            if (++*count == 2) CC_PANEL(pPA, EVENT_CLOSE);
+            if (++*count == 2) CC_PANEL(forms().mainPanel, EVENT_CLOSE);
             if (*count > 5) sensor().line.stop_flag = 2; // the close did not end it
         });
         if (videoMode)
@@ -348,10 +349,10 @@ class TstMeasure : public QObject {
         else
             sensor().PushRUN();
         QVERIFY(untilIdle(sensor()));
-        shell.closing = false;
+        shell().closing = false;
         QVERIFY(*count <= 3);
         QVERIFY(sensor().portClosed());
-        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(QFile::exists(programPaths().appini_pathname));
     }
 
     // One VIDEO cycle: a measurement request, then the four blocks of the

@@ -87,7 +87,7 @@ class TstStartup : public QObject {
         fx.start();
         popups.shown.clear();
         dimSensorCommands(false);
-        pConn->hide();
+        forms().connectionPanel->hide();
         setValue(forms().main.TOGGBTNConnect, false);
         forms().connection.CBTNAcceptComSetting->setEnabled(true);
     }
@@ -125,7 +125,7 @@ class TstStartup : public QObject {
         QCOMPARE(forms().main.STATUSLINE->text(), sensor().identity.left(72));
         QCOMPARE(forms().connection.CONNSTATUS->text(), sensor().identity.left(72));
         QVERIFY(!commandsDimmed());
-        QVERIFY(!pConn->isVisibleTo(pPA));
+        QVERIFY(!forms().connectionPanel->isVisibleTo(forms().mainPanel));
         QVERIFY(popups.shown.isEmpty());
         QCOMPARE(sensor().geometry.softversion, uint16_t(313));
         QCOMPARE(forms().calib.SENSORINFO->toPlainText().section('\n', 0, 0),
@@ -189,7 +189,7 @@ class TstStartup : public QObject {
         QCOMPARE(forms().main.STATUSLINE->text(), status);
         QCOMPARE(commandsDimmed(), dimmed);
         QCOMPARE(popups.shown, popup.isEmpty() ? QStringList() : QStringList{popup});
-        QVERIFY(!pConn->isVisibleTo(pPA));
+        QVERIFY(!forms().connectionPanel->isVisibleTo(forms().mainPanel));
         QVERIFY(sensor().identity.size() <= kVersionSize);
     }
 
@@ -216,7 +216,7 @@ class TstStartup : public QObject {
         QCOMPARE(forms().main.STATUSLINE->text(), status);
         QCOMPARE(forms().connection.CONNSTATUS->text(), status);
         QVERIFY(commandsDimmed());
-        QVERIFY(pConn->isVisibleTo(pPA));
+        QVERIFY(forms().connectionPanel->isVisibleTo(forms().mainPanel));
         QVERIFY(forms().main.TOGGBTNConnect->isChecked());
         QVERIFY(!forms().connection.CBTNAcceptComSetting->isEnabled());
         QCOMPARE(sensor().connection.rs232portOld, uint16_t(1));
@@ -389,9 +389,9 @@ class TstStartup : public QObject {
         fx.sim->setFirmwareVersion(uint16_t(firmware));
         fx.sim->setSilent(silent);
         startUp();
-        pConn->hide();
+        forms().connectionPanel->hide();
         showPanels();
-        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        QVERIFY(QTest::qWaitForWindowExposed(forms().mainPanel));
         auto* stop = forms().main.BTNStop;
         if (byKey)
             QTest::keyClick(stop, Qt::Key_Space);
@@ -404,14 +404,14 @@ class TstStartup : public QObject {
     // settings are written, the port closes and the start-up sends nothing more.
     void closingDuringTheStartUp() {
         fx.sim->setReplyDelay(1000);
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
-        QTimer::singleShot(100, [] { CC_PANEL(pPA, EVENT_CLOSE); });
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        QTimer::singleShot(100, [] { CC_PANEL(forms().mainPanel, EVENT_CLOSE); });
         QCOMPARE(startUp(), -1);
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
         QCOMPARE(sensor().line.stop_flag, 1);
-        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(QFile::exists(programPaths().appini_pathname));
         QCOMPARE(GetInQLen(1), -3);
-        shell.closing = false;
+        shell().closing = false;
     }
 
     // The sensor vanishes in the middle of the start-up: no hang, and the

@@ -128,9 +128,9 @@ class TstPanelValues : public QObject {
         CallCtrlCallback(rowControl(control), EVENT_RIGHT_CLICK);
         QVERIFY(!box->isHidden());
         QVERIFY(box->toPlainText().startsWith(title + '\n'));
-        const QRect field = boundingRect(pPA, rowControl(control));
+        const QRect field = boundingRect(forms().mainPanel, rowControl(control));
         const QRect meant(QPoint(field.right() + 1 + gap, field.top() - 10), box->size());
-        QCOMPARE(box->pos(), keepHelpBoxInside(meant, field, pPA->rect()));
+        QCOMPARE(box->pos(), keepHelpBoxInside(meant, field, forms().mainPanel->rect()));
         QCOMPARE(shownValue(control), before);
     }
 

@@ -9,8 +9,8 @@
 #include "platform/appdir.h"
 #include "platform/arrayfile.h"
 #include "platform/inifile.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
+#include "ui/forms.h"
 #include "views/sensor.h"
 
 #include <QTemporaryDir>
@@ -57,7 +57,7 @@ class TstParafile : public QObject {
     void initTestCase() {
         QVERIFY(dir.isValid());
         setProjectDir(dir.path());
-        paths.proj_dir = dir.path();
+        programPaths().proj_dir = dir.path();
         QVERIFY(LoadPanels());
         setPopupSeam(&dialog);
     }

@@ -6,7 +6,6 @@
 #include "params/settings.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -105,14 +104,11 @@ struct Panels {
         port = forms.connection.NUMrs232comport;
         baud = forms.connection.DROPBaudRate;
         ip = forms.connection.EDITIpAdress;
-        pPA = &main;
-        pConn = &connection;
+        forms.mainPanel = &main;
+        forms.connectionPanel = &connection;
         setForms(&forms);
     }
-    ~Panels() {
-        setForms(nullptr);
-        pPA = pConn = nullptr;
-    }
+    ~Panels() { setForms(nullptr); }
     QStringList ipItems() const {
         QStringList items;
         for (int i = 0; i < ip->count(); ++i)

@@ -5,6 +5,7 @@
 #include "blockvalues.h"
 #include "fileutil.h"
 #include "link/simfixture.h"
+#include "params/panelstate.h"
 #include "params/panelvalues.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
@@ -76,12 +77,14 @@ class TstTargets : public QObject {
 
     QString file(const QString& name) const { return fx.dir.filePath(name); }
     QString saveDialog(const QString& name, const QString& mask) const {
-        return QStringList{paths.proj_dir, name, mask, "ORVAN-QM-Series Parameter File", "1"}.join(
-            '|');
+        return QStringList{programPaths().proj_dir, name, mask, "ORVAN-QM-Series Parameter File",
+                           "1"}
+            .join('|');
     }
     QString loadDialog(const QString& name, const QString& mask) const {
-        return QStringList{paths.proj_dir, name, mask, "ORVAN-QM-Series-Parameter-File", "0"}.join(
-            '|');
+        return QStringList{programPaths().proj_dir, name, mask, "ORVAN-QM-Series-Parameter-File",
+                           "0"}
+            .join('|');
     }
 
   private slots:
@@ -89,7 +92,7 @@ class TstTargets : public QObject {
     void cleanupTestCase() { setPopupSeam(nullptr); }
     void init() {
         fx.start();
-        paths.proj_dir = fx.dir.path();
+        programPaths().proj_dir = fx.dir.path();
         dialogs = ScriptedDialogs{};
         SetPanelValues(); // the panels show the defaults, as after start-up
         selectRamTarget();
@@ -134,7 +137,7 @@ class TstTargets : public QObject {
             else
                 toggle->click();
         }
-        QCOMPARE(transferTarget, target);
+        QCOMPARE(parameterPanels().transferTarget, target);
         QCOMPARE(::toggles(), shown);
     }
 
@@ -405,7 +408,7 @@ class TstTargets : public QObject {
         QCOMPARE(dialogs.asked, QStringList{loadDialog("ORVAN-PARA.ini", "*.ini")});
         QCOMPARE(values(sensor().parameter), values(saved));
         QCOMPARE(status(), QString("Parameter read from file!"));
-        QCOMPARE(para_pathname, file("ORVAN-PARA.ini"));
+        QCOMPARE(parameterPanels().parameterFile, file("ORVAN-PARA.ini"));
     }
 
     // GET with FILE: without an identified sensor, without a file, or from a

@@ -96,8 +96,8 @@ class TstRecorder : public QObject {
         popups = Popups{};
         setPopupSeam(&popups);
         recordPath = fx.dir.filePath("RECORD.DAT");
-        paths.rec_fname = recordPath;
-        paths.proj_dir = fx.dir.path();
+        programPaths().rec_fname = recordPath;
+        programPaths().proj_dir = fx.dir.path();
         recorderFrames.clear();
         requestTimes.clear();
         replyTimes.clear();
@@ -413,7 +413,7 @@ class TstRecorder : public QObject {
     // A record file that cannot be created ends the recording before its first
     // request, with an error state of its own.
     void recordFileCannotBeCreated() {
-        paths.rec_fname = fx.dir.filePath("no-such-folder/RECORD.DAT");
+        programPaths().rec_fname = fx.dir.filePath("no-such-folder/RECORD.DAT");
         setUpRecording(RecPolled, 5, 0.02);
         record();
         QVERIFY(fx.sim->requests().isEmpty());
@@ -555,18 +555,18 @@ class TstRecorder : public QObject {
     // Closing the main window during a recording ends it: the rows so far
     // stay, the settings are written and the port is closed.
     void closingTheWindowEndsTheRecording() {
-        paths.appini_pathname = fx.dir.filePath("VA-Zaror.ini");
+        programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
         setUpRecording(RecPolled, 50, 0.02);
         afterRows([](int n) {
-            if (n == 2) CC_PANEL(pPA, EVENT_CLOSE);
+            if (n == 2) CC_PANEL(forms().mainPanel, EVENT_CLOSE);
         });
         record();
-        shell.closing = false;
+        shell().closing = false;
         const QList<QByteArray> written = rows();
         QVERIFY(written.size() >= 2 && written.size() <= 3);
         for (int i = 0; i < written.size(); ++i)
             QCOMPARE(written[i], rowOf(recorderFrames[i]));
-        QVERIFY(QFile::exists(paths.appini_pathname));
+        QVERIFY(QFile::exists(programPaths().appini_pathname));
         QVERIFY(sensor().portClosed());
         QCOMPARE(rec.end, RecEnd::Stopped);
     }

@@ -23,8 +23,8 @@ class TstRecorderPanel : public QObject {
         popups = Popups{};
         setPopupSeam(&popups);
         recordPath = fx.dir.filePath("RECORD.DAT");
-        paths.rec_fname = recordPath;
-        paths.proj_dir = fx.dir.path();
+        programPaths().rec_fname = recordPath;
+        programPaths().proj_dir = fx.dir.path();
     }
     void cleanup() {
         setPopupSeam(nullptr);
@@ -129,7 +129,7 @@ class TstRecorderPanel : public QObject {
         if (exists)
             QCOMPARE(popups.asked.value(1),
                      QString("ATTENTION!|Output-File already exist! - Overwrite ?"));
-        QCOMPARE(paths.rec_fname, fx.dir.filePath(recordFile));
+        QCOMPARE(programPaths().rec_fname, fx.dir.filePath(recordFile));
         QCOMPARE(forms().recorder.RECFILE->toPlainText(), fx.dir.filePath(recordFile));
         if (exists) QCOMPARE(QFile::exists(popups.chosen), !overwrite);
     }

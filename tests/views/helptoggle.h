@@ -7,7 +7,7 @@
 
 #include "platform/controls.h"
 #include "platform/help.h"
-#include "platform/panels.h"
+#include "ui/forms.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,8 +17,9 @@ inline void checkHelpToggle(QWidget* ctrl, QPlainTextEdit* helpBox, QPoint at,
     helpBox->setVisible(false);
     CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
     QVERIFY(!helpBox->isHidden());
-    const QRect ctrlRect(ctrl->mapTo(pPA, QPoint()), ctrl->size());
-    QCOMPARE(helpBox->pos(), keepHelpBoxInside(QRect(at, helpBox->size()), ctrlRect, pPA->rect()));
+    const QRect ctrlRect(ctrl->mapTo(forms().mainPanel, QPoint()), ctrl->size());
+    QCOMPARE(helpBox->pos(),
+             keepHelpBoxInside(QRect(at, helpBox->size()), ctrlRect, forms().mainPanel->rect()));
     QCOMPARE(helpBox->toPlainText(), text);
     CallCtrlCallback(ctrl, EVENT_RIGHT_CLICK);
     QVERIFY(helpBox->isHidden());

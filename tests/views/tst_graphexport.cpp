@@ -8,7 +8,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
-#include "platform/panels.h"
 #include "platform/popups.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
@@ -80,7 +79,7 @@ class FullDisk {
 
 // The export menu's entry; submenu empty for the entries of the menu itself.
 QAction* menuAction(const QString& submenu, const QString& entry) {
-    QMenu* menu = pPA->findChild<QPushButton*>(kExportButtonName)->menu();
+    QMenu* menu = forms().mainPanel->findChild<QPushButton*>(kExportButtonName)->menu();
     for (QAction* a : menu->actions())
         if (a->text() == submenu && a->menu()) menu = a->menu();
     for (QAction* a : menu->actions())
@@ -96,10 +95,10 @@ class TstGraphExport : public QObject {
   private slots:
     void init() {
         setProjectDir(dir.path());
-        if (!pPA) QVERIFY(LoadPanels());
+        if (!panelsLoaded()) QVERIFY(LoadPanels());
         resetConsoleState();
         showPanels(); // the graphs have their laid-out size
-        QVERIFY(QTest::qWaitForWindowExposed(pPA));
+        QVERIFY(QTest::qWaitForWindowExposed(forms().mainPanel));
         sensor().geometry.ccdvirtpixel = 4096;
         sensor().geometry.ADCMAX = 1024;
         for (int i = 0; i < 256; ++i)
@@ -235,7 +234,7 @@ class TstGraphExport : public QObject {
     }
 
     void menuOffersExportsAndAbout() {
-        auto* button = pPA->findChild<QPushButton*>(kExportButtonName);
+        auto* button = forms().mainPanel->findChild<QPushButton*>(kExportButtonName);
         QVERIFY(button && button->menu());
         QStringList entries;
         for (QAction* a : button->menu()->actions())

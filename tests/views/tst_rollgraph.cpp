@@ -6,9 +6,9 @@
 #include "helptoggle.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
-#include "platform/panels.h"
 #include "platform/stripchart.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/rollgraph.h"
 #include "views/sensor.h"
 
@@ -29,7 +29,7 @@ StripChartCtrl* chart() {
 std::vector<double> historyTrace(int t) {
     std::vector<double> values;
     for (int s = 0; s < kRollSamples; ++s)
-        values.push_back(arrayNORM[s * kRollTraces + t - 1]);
+        values.push_back(displays().rollHistory[s * kRollTraces + t - 1]);
     return values;
 }
 
@@ -47,7 +47,7 @@ class TstRollgraph : public QObject {
   private slots:
     void init() {
         setProjectDir(dir.path());
-        if (!pPA) QVERIFY(LoadPanels());
+        if (!panelsLoaded()) QVERIFY(LoadPanels());
         resetConsoleState();
         sensor().parameter.para0[HardwareMode] = 0; // tolerances from the parameter block
         sensor().parameter.para0[AnalogOutMode] = 0;
@@ -229,8 +229,8 @@ class TstRollgraph : public QObject {
         QTest::addColumn<QPlainTextEdit*>("box");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
-        const QRect zoom = boundingRect(pPA, forms().main.TOGGButtonZoom);
-        const QRect roll = boundingRect(pPA, forms().main.GRAPHRaw);
+        const QRect zoom = boundingRect(forms().mainPanel, forms().main.TOGGButtonZoom);
+        const QRect roll = boundingRect(forms().mainPanel, forms().main.GRAPHRaw);
         QTest::newRow("zoom toggle")
             << static_cast<QWidget*>(forms().main.TOGGButtonZoom) << forms().main.HelpText1
             << QPoint(zoom.left() + zoom.width() + 10, zoom.top() - 10)

@@ -8,7 +8,6 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/graph.h"
-#include "platform/panels.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 #include "views/videoview.h"
@@ -56,10 +55,10 @@ class TstVideoview : public QObject {
   private slots:
     void init() {
         setProjectDir(dir.path());
-        if (!pPA) {
+        if (!panelsLoaded()) {
             QVERIFY(LoadPanels());
             showPanels(); // help boxes are placed from the laid-out window
-            QVERIFY(QTest::qWaitForWindowExposed(pPA));
+            QVERIFY(QTest::qWaitForWindowExposed(forms().mainPanel));
         }
         resetConsoleState();
         sensor().geometry.pixE = sensor().geometry.ccdvirtpixel;
@@ -452,9 +451,9 @@ class TstVideoview : public QObject {
         QTest::addColumn<QPlainTextEdit*>("box");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QString>("text");
-        const QRect left = boundingRect(pPA, forms().main.NEDITEdgeLeft);
-        const QRect right = boundingRect(pPA, forms().main.NEDITEdgeRight);
-        const QRect roll = boundingRect(pPA, forms().main.GRAPHRaw);
+        const QRect left = boundingRect(forms().mainPanel, forms().main.NEDITEdgeLeft);
+        const QRect right = boundingRect(forms().mainPanel, forms().main.NEDITEdgeRight);
+        const QRect roll = boundingRect(forms().mainPanel, forms().main.GRAPHRaw);
         const QString video = QStringLiteral(
             "VIDEO-GRAPH-WINDOW:\nVisualizes the actual video signal\nof the CCD-sensor. The "
             "video signal\nrepresents the analog-value of each pixel.\nBecause of the limited "
