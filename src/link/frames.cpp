@@ -113,7 +113,7 @@ void Session::receiveCallback(int, int events, void* session) {
     const int kind = self->receiveFrame(RxRest::Discard);
     if (kind == RX_NONE) return;
     self->noteReceived(kind);
-    self->queueModeStep();
+    self->stepMode();
 }
 
 void Session::installReceiveCallback() {

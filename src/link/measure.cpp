@@ -97,18 +97,9 @@ void Session::requestStop() {
     if (activity_ == Activity::Run && holds_ == 0) endRun();
 }
 
-// The step runs once the port's read notification has returned: emptying the
-// input queue inside it would make the port read nothing and report an error.
-void Session::queueModeStep() {
-    if (stepQueued_ || (activity_ != Activity::Run && activity_ != Activity::Video)) return;
-    stepQueued_ = true;
-    QMetaObject::invokeMethod(this, &Session::stepMode, Qt::QueuedConnection);
-}
-
 // The receive callback took a frame: RUN or VIDEO moves on, unless a command
 // holds the run.
 void Session::stepMode() {
-    stepQueued_ = false;
     if (activity_ == Activity::Run && holds_ == 0) runStep();
     if (activity_ == Activity::Video && videoBlock_ < 0) videoMeasurementArrived();
 }

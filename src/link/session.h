@@ -346,7 +346,6 @@ class Session : public QObject {
     void armReplyTimer();
     void requestMeasurement();
     bool frameToShow() const;
-    void queueModeStep();
     void stepMode();
     void runStep();
     void endRun();
@@ -371,7 +370,6 @@ class Session : public QObject {
     QTimer replyTimer_;
     // Commands holding a RUN, and exchanges waiting inside one.
     int holds_ = 0;
-    bool stepQueued_ = false;
     // VIDEO: offset of the block awaited; negative while the cycle's
     // measurement frame is awaited.
     int videoBlock_ = -1;

@@ -79,19 +79,8 @@ void Session::requestVideoBlock(uint16_t offset) {
     InstallComCallback(port(), kNotifyCountReached, kBlockBytes, 0, receiveBlock, this);
 }
 
-// As the frame callback's step, the block is taken once the port's read
-// notification has returned.
 void Session::receiveBlock(int, int events, void* session) {
-    if (!(events & kNotifyCountReached)) return;
-    auto* self = static_cast<Session*>(session);
-    self->removeReceiveCallback();
-    const int offset = self->videoBlock_;
-    QMetaObject::invokeMethod(
-        self,
-        [self, offset] {
-            if (self->videoBlock_ == offset) self->videoBlockEnded();
-        },
-        Qt::QueuedConnection);
+    if (events & kNotifyCountReached) static_cast<Session*>(session)->videoBlockEnded();
 }
 
 void Session::videoBlockEnded() {
