@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "platform/popups.h"
 #include "platform/serial.h"
+#include "recorder/recorder.h"
 #include "sensorsim.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
@@ -59,6 +60,7 @@ void record() {
     setValue(forms().recorder.NUMsample, 20);
     setValue(forms().recorder.NUMinctime, 0.05);
     forms().recorder.CBTNStartRecord->click();
+    sleepUntil([] { return !rec.recording; }, Timer() + 60); // it runs in the event loop
 }
 
 // Runs a measurement loop until Stop after ms; the stop never outlives it.

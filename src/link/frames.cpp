@@ -123,12 +123,16 @@ void Session::installReceiveCallback() {
 void Session::receiveStreamed(int, int events, void* session) {
     auto* self = static_cast<Session*>(session);
     if (!(events & kNotifyCountReached)) return;
+    bool queued = false;
     for (int kind; (kind = self->receiveFrame(RxRest::Keep)) != RX_NONE;) {
-        if (kind == RX_RECORDER)
+        if (kind == RX_RECORDER) {
             self->streamed_->push_back(self->pp);
-        else
+            queued = true;
+        } else {
             self->noteReceived(kind);
+        }
     }
+    if (queued) emit self->framesStreamed();
 }
 
 void Session::receiveEveryFrame(std::deque<FrameWords>* frames) {
@@ -153,18 +157,17 @@ int Session::waitUntil(const std::function<bool()>& received, double start) {
     return RX_NONE;
 }
 
-// RX_NONE: any frame ends the wait; kind k: only rx_flag == k; an answer
+// RX_NONE: any frame is the reply; kind k: only rx_flag == k; an answer
 // to another command is no answer to a request that wants its own.
+bool Session::replyArrived(const Expected& expected, uint16_t command) {
+    if (expected.ownAnswer && line.rx_flag == RX_ANSWER &&
+        wordAt(line.readBuffer.data(), 2) != command)
+        line.rx_flag = RX_NONE;
+    return expected.kind == RX_NONE ? line.rx_flag != RX_NONE : line.rx_flag == expected.kind;
+}
+
 int Session::waitFrame(const Expected& expected, uint16_t command, double start) {
-    return waitUntil(
-        [this, &expected, command] {
-            if (expected.ownAnswer && line.rx_flag == RX_ANSWER &&
-                wordAt(line.readBuffer.data(), 2) != command)
-                line.rx_flag = RX_NONE;
-            return expected.kind == RX_NONE ? line.rx_flag != RX_NONE
-                                            : line.rx_flag == expected.kind;
-        },
-        start);
+    return waitUntil([this, &expected, command] { return replyArrived(expected, command); }, start);
 }
 
 // Sleeps until n bytes are queued, the time-out passes or the port is gone;
@@ -202,4 +205,26 @@ int Session::exchangeHeld(const Request& request, const Expected& expected,
     const int kind = waitFrame(expected, request.command, sent);
     if (kind == RX_NONE && expected.reportTimeOut) status = QStringLiteral("Timeout-RS-232...");
     return kind;
+}
+
+void Session::post(const Request& request, const Expected& expected,
+                   std::function<void(int kind)> replied,
+                   const std::function<void(int written)>& afterWrite) {
+    const int written = writeFrame(request.command, request.argument,
+                                   request.words ? *request.words : pp, request.flush);
+    line.rx_flag = RX_NONE;
+    posted_ = PostedRequest{expected, request.command, std::move(replied)};
+    armReplyTimer();
+    if (afterWrite) afterWrite(written);
+}
+
+void Session::endPost(int kind) {
+    replyTimer_.stop();
+    if (kind == RX_NONE) {
+        noteTimeOut();
+        if (posted_->expected.reportTimeOut) status = QStringLiteral("Timeout-RS-232...");
+    }
+    const auto replied = std::move(posted_->replied);
+    posted_.reset();
+    replied(kind);
 }

@@ -95,16 +95,19 @@ void Session::releaseRun(bool handBack) {
 void Session::requestStop() {
     line.stop_flag = STOP_STOPPED;
     if (activity_ == Activity::Run && holds_ == 0) endRun();
+    emit stopRequested();
 }
 
 // The receive callback took a frame: RUN or VIDEO moves on, unless a command
 // holds the run.
 void Session::stepMode() {
+    if (posted_ && replyArrived(posted_->expected, posted_->command)) return endPost(line.rx_flag);
     if (activity_ == Activity::Run && holds_ == 0) runStep();
     if (activity_ == Activity::Video && videoBlock_ < 0) videoMeasurementArrived();
 }
 
 void Session::replyTimedOut() {
+    if (posted_) return endPost(RX_NONE);
     if (activity_ == Activity::Video && videoBlock_ >= 0) return videoBlockEnded();
     if (activity_ == Activity::Run && holds_ > 0) return; // the hold's end decides
     if (activity_ != Activity::Run && activity_ != Activity::Video) return;

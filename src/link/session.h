@@ -28,6 +28,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 
 constexpr int kBufferSize = 4096;
 constexpr int kStatusMax = 72;    // status texts are cut to this length
@@ -206,6 +208,13 @@ class Session : public QObject {
     // after a time-out), or for a raw reply the bytes waiting when it ended.
     int exchange(const Request& request, const Expected& expected,
                  const std::function<void(int written)>& afterWrite = {});
+    // The same exchange without the wait, for a frame reply: writes request,
+    // runs afterWrite and returns; replied follows from the event loop with
+    // the kind received, or RX_NONE after the reply time-out or the port's
+    // loss. One at a time, outside RUN and VIDEO.
+    void post(const Request& request, const Expected& expected,
+              std::function<void(int kind)> replied,
+              const std::function<void(int written)>& afterWrite = {});
     // Builds the request in line.writeBuffer from command, argument and words[0..14].
     void FillTxBuf(uint16_t command, uint16_t argument, const std::array<uint16_t, 16>& words);
     // Stores command and argument in the parameter block's header words, builds
@@ -312,6 +321,10 @@ class Session : public QObject {
     // A whole video profile was read.
     void profileReceived();
     void linkReportChanged();
+    // A Stop was asked for (requestStop).
+    void stopRequested();
+    // Recorder frames were queued by the streaming receive callback.
+    void framesStreamed();
     // A message the operator must acknowledge.
     void attention(const QString& title, const QString& text);
     // The start-up found no sensor answering on port: the front end offers
@@ -326,7 +339,9 @@ class Session : public QObject {
     void settleLine();
     double quietTime() const;
     int waitUntil(const std::function<bool()>& received, double start);
+    bool replyArrived(const Expected& expected, uint16_t command);
     int waitFrame(const Expected& expected, uint16_t command, double start);
+    void endPost(int kind);
     int waitRawBytes(int n, double start);
     void dropBytes(int count);
     static void receiveCallback(int port, int events, void* session);
@@ -370,6 +385,13 @@ class Session : public QObject {
     QTimer replyTimer_;
     // Commands holding a RUN, and exchanges waiting inside one.
     int holds_ = 0;
+    // The reply a post() awaits.
+    struct PostedRequest {
+        Expected expected;
+        uint16_t command = 0;
+        std::function<void(int kind)> replied;
+    };
+    std::optional<PostedRequest> posted_;
     // VIDEO: offset of the block awaited; negative while the cycle's
     // measurement frame is awaited.
     int videoBlock_ = -1;

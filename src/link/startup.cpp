@@ -94,9 +94,10 @@ int Session::WriteDummyFrame() {
     pp.fill(0);
     line.writeBuffer.fill(0);
     const int written = writeFrame(CmdDummy, 0, pp);
-    ProcessSystemEvents();
     showStatus(written == kFrameSize ? QStringLiteral("Writing RS-232 dummy frame ok!")
                                      : QStringLiteral("Error transmit dummy frame!"));
+    // A transfer the Stop that sent it ended takes its end now.
+    ProcessSystemEvents();
     return written == kFrameSize ? 1 : 0;
 }
 

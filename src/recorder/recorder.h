@@ -7,16 +7,21 @@
 #include "core/recstats.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QWidget;
+struct Recording;
 
 // How the last recording ended, beyond the link's stop_flag: a record file
 // that could not be written ends a recording with a state of its own.
 enum class RecEnd { None, Completed, Timeout, Stopped, FileError };
 
 struct RecorderState {
-    bool recording = false; // a recording runs (its callback has not returned)
+    bool recording = false; // a recording runs (it has not ended)
+    // The recording under way, or the last one; it lives on until the next
+    // starts, so that none of its own events outlives it.
+    std::shared_ptr<Recording> current;
     RecEnd end = RecEnd::None;
     // Statistics of the measured value in micrometres and in pixels, against
     // the tolerance band in force when the recording started, as the live

@@ -5,6 +5,10 @@
 // one time increment after it asked for the previous one; in the other modes
 // the sensor sends recorder frames by itself, and every one of them becomes a
 // row, in order, however closely they follow each other on the line.
+//
+// The recording is driven by events: a reply, the frames the sensor streams,
+// a Stop, and a timer for the next request, the progress shown and the rows'
+// sync. The Start button's callback returns at once.
 #include "recording.h"
 #include "recorder.h"
 #include "recordwriter.h"
@@ -24,21 +28,25 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <deque>
+#include <memory>
 #include <utility>
+#include <vector>
 
-namespace {
-// Modes 1 to 3 look at the line every 0.1 s for the status box.
-constexpr double kSensorSendsTick = 0.1;
-// The progress on the panels (state text, sample counter, status line, live
-// displays, elapsed time, statistics) is shown at most four times a second:
-// painting each of 20 samples a second would cost more than the recording.
-// It is also the longest sleep of the loop, so the elapsed time keeps running.
-constexpr double kDisplayRefresh = 0.25;
-
+// One recording, from its Start to its end.
 struct Recording {
     int port = 1;
+    // Wakes the recording when the next request, progress or sync is due.
+    QTimer wake;
+    std::vector<QMetaObject::Connection> links; // to the session's signals
+    bool awaitingReply = false;                 // mode 0: a request is on the line
+    bool ended = false;
+    ~Recording() {
+        for (const QMetaObject::Connection& link : links)
+            QObject::disconnect(link);
+    }
     int mode = RecPolled;
     double increment = 0.0;
     uint16_t samples = 0;
@@ -54,6 +62,15 @@ struct Recording {
     double shownAt = -1.0;  // sensor().now() when the progress was last shown
     bool newSample = false; // a sample has come since then
 };
+
+namespace {
+// Modes 1 to 3 look at the line every 0.1 s for the status box.
+constexpr double kSensorSendsTick = 0.1;
+// The progress on the panels (state text, sample counter, status line, live
+// displays, elapsed time, statistics) is shown at most four times a second:
+// painting each of 20 samples a second would cost more than the recording.
+// It is also the longest sleep of the loop, so the elapsed time keeps running.
+constexpr double kDisplayRefresh = 0.25;
 
 // The file is then created anew, never opened as it is: anything that takes
 // its name meanwhile, a link included, ends the recording with the file error.
@@ -164,70 +181,86 @@ void linkFailed() {
     sensor().line.stop_flag = STOP_REC_TIMEOUT;
 }
 
-bool stopAsked() {
-    return sensor().line.stop_flag != STOP_RUNNING;
+void step(Recording& r);
+
+// Sleeps until at (clock seconds), unless an event comes first.
+void wakeUpAt(Recording& r, double at) {
+    r.wake.start(sensor().clock().milliseconds(at - sensor().now()));
 }
 
-// Mode 0: one request when it is due, then the wait for its reply. The wait
-// does not look at stop_flag; a Stop takes effect when it ends. Rows due on
-// the disk are synced while the request is on the line.
-void pollPass(Recording& r) {
+// Mode 0, the reply to a request, or its time-out. The frame is decoded
+// again from the receive buffer: a dummy frame sent meanwhile (the left
+// click of a Stop) clears pp.
+void takeReply(Recording& r, int kind) {
+    r.awaitingReply = false;
+    if (kind == RX_NONE) {
+        linkFailed();
+    } else {
+        FrameWords words{};
+        if (kind == RX_RECORDER &&
+            decodeFrame(sensor().line.readBuffer.data(), words) == RX_RECORDER)
+            takeSample(r, words);
+        sensor().line.rx_flag = RX_NONE;
+    }
+    refreshProgress(r);
+    step(r);
+}
+
+// Mode 0: one request when it is due, then its reply or time-out. A Stop
+// takes effect when the reply has come. Rows due on the disk are synced
+// while the request is on the line.
+void pollStep(Recording& r) {
     if (sensor().now() < r.due) {
         keepOnDisk(r);
-        sensor().clock().sleepUntil(stopAsked, wakeAt(r, r.due));
-        return;
+        return wakeUpAt(r, wakeAt(r, r.due));
     }
     setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
     sensor().CopyVarsToPP(0);
     // The next request is due one increment after this one was written (the
     // write may first let the line settle after a time-out): after a late
     // reply it goes out at once, and the samples after it are one increment
-    // apart again. Rows go to disk while the request is on the line.
-    const Expected anyFrame = Expected::quietly(RX_NONE);
-    const int kind = sensor().exchange({CmdRecorder}, anyFrame, [&r](int) {
-        r.due = sensor().now() + r.increment;
-        keepOnDisk(r);
-    });
-    if (kind == RX_NONE) return linkFailed();
-    // The frame is decoded again from the receive buffer: a dummy frame sent
-    // meanwhile (the left click of a Stop) clears pp.
-    FrameWords words{};
-    if (kind == RX_RECORDER && decodeFrame(sensor().line.readBuffer.data(), words) == RX_RECORDER)
-        takeSample(r, words);
-    sensor().line.rx_flag = RX_NONE;
+    // apart again.
+    r.awaitingReply = true;
+    sensor().post(
+        {CmdRecorder}, Expected::quietly(RX_NONE), [&r](int kind) { takeReply(r, kind); },
+        [&r](int) {
+            r.due = sensor().now() + r.increment;
+            keepOnDisk(r);
+        });
 }
 
 // Modes 1 to 3: the sensor sends; every recorder frame received becomes a row.
-void sensorPass(Recording& r) {
+void streamStep(Recording& r) {
     if (sensor().now() - r.tick >= kSensorSendsTick) {
         r.tick = sensor().now();
         if (r.mode == RecExtTrigger) setState(r, QStringLiteral("WAITING FOR EXT.-TRIGGER ..."));
     }
     keepOnDisk(r);
-    if (r.frames.empty()) {
-        const int port = r.port;
-        sensor().clock().sleepUntil(
-            [&r, port] { return !r.frames.empty() || stopAsked() || sensor().portClosed(); },
-            wakeAt(r, r.tick + kSensorSendsTick));
-    }
     while (!r.frames.empty() && r.count < r.samples && !r.fileFailed) {
         takeSample(r, r.frames.front());
         r.frames.pop_front();
     }
+    refreshProgress(r);
+    wakeUpAt(r, wakeAt(r, r.tick + kSensorSendsTick));
 }
 
-void recordLoop(Recording& r) {
-    for (;;) {
-        // Checked before the first sample too: a sample count of 0 takes none.
-        if (r.count >= r.samples) sensor().line.stop_flag = STOP_COMPLETE;
-        if (sensor().line.stop_flag != STOP_RUNNING || r.fileFailed) return;
-        if (sensor().portClosed()) return linkFailed();
-        if (r.mode == RecPolled)
-            pollPass(r);
-        else
-            sensorPass(r);
-        refreshProgress(r);
+void finish(Recording& r);
+
+// Moves the recording on after any event: ends it when complete, stopped,
+// failed or its line is gone, else takes the next pass.
+void step(Recording& r) {
+    if (r.ended || r.awaitingReply) return;
+    // Checked before the first sample too: a sample count of 0 takes none.
+    if (r.count >= r.samples) sensor().line.stop_flag = STOP_COMPLETE;
+    if (sensor().line.stop_flag != STOP_RUNNING || r.fileFailed) return finish(r);
+    if (sensor().portClosed()) {
+        linkFailed();
+        return finish(r);
     }
+    if (r.mode == RecPolled)
+        pollStep(r);
+    else
+        streamStep(r);
 }
 
 void endRecording(Recording& r) {
@@ -250,35 +283,58 @@ RecEnd endOf(const Recording& r) {
     return RecEnd::Stopped;
 }
 
-void runRecording() {
-    Recording r;
+void finish(Recording& r) {
+    r.ended = true;
+    r.wake.stop();
+    for (const QMetaObject::Connection& link : r.links)
+        QObject::disconnect(link);
+    endRecording(r);
+    if (r.fileFailed) sensor().requestStop();
+    rec.end = endOf(r);
+    showRecordingEnd(rec.end, r.file.errorString());
+    rec.recording = false;
+}
+
+// Starts sampling once the header is on the disk.
+void startSampling(Recording& r) {
+    FlushInQ(r.port);
+    FlushOutQ(r.port);
+    r.increment = r.mode == RecPolled ? forms().recorder.NUMinctime->value() : kSensorSendsTick;
+    r.samples = uint16_t(forms().recorder.NUMsample->value());
+    r.start = sensor().now();
+    r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
+    r.due = r.start + r.increment;       // the first sample one increment after the start
+    Session& session = sensor();
+    if (r.mode != RecPolled) {
+        session.receiveEveryFrame(&r.frames);
+        r.links.push_back(QObject::connect(&session, &Session::framesStreamed, [&r] { step(r); }));
+    }
+    // A Stop ends the recording once the callback that asked for it (which
+    // may still send a dummy frame) has returned.
+    r.links.push_back(QObject::connect(
+        &session, &Session::stopRequested, &r.wake, [&r] { step(r); }, Qt::QueuedConnection));
+    r.wake.setSingleShot(true);
+    r.wake.setTimerType(Qt::PreciseTimer);
+    r.links.push_back(QObject::connect(&r.wake, &QTimer::timeout, [&r] { step(r); }));
+    session.line.stop_flag = STOP_RUNNING;
+    session.line.graph_flag = 0;
+    session.line.rx_flag = RX_NONE;
+    startRateDisplay(r.increment);
+    step(r);
+}
+
+void startRecording() {
+    rec.current = std::make_shared<Recording>();
+    Recording& r = *rec.current;
     r.start = sensor().now();
     r.port = sensor().connection.rs232port;
     r.mode = forms().recorder.DROPrs232mode->currentIndex();
     const QDateTime start = QDateTime::currentDateTime();
     showRecordingStarted(start);
     startStatistics();
-    if (writeFileHeader(r.file, r.mode, start)) {
-        FlushInQ(r.port);
-        FlushOutQ(r.port);
-        r.increment = r.mode == RecPolled ? forms().recorder.NUMinctime->value() : kSensorSendsTick;
-        r.samples = uint16_t(forms().recorder.NUMsample->value());
-        r.start = sensor().now();
-        r.tick = r.start - kSensorSendsTick; // mode 1 says it waits from the start
-        r.due = r.start + r.increment;       // the first sample one increment after the start
-        if (r.mode != RecPolled) sensor().receiveEveryFrame(&r.frames);
-        sensor().line.stop_flag = STOP_RUNNING;
-        sensor().line.graph_flag = 0;
-        sensor().line.rx_flag = RX_NONE;
-        startRateDisplay(r.increment);
-        recordLoop(r);
-    } else {
-        r.fileFailed = true;
-    }
-    endRecording(r);
-    if (r.fileFailed) sensor().requestStop();
-    rec.end = endOf(r);
-    showRecordingEnd(rec.end, r.file.errorString());
+    if (writeFileHeader(r.file, r.mode, start)) return startSampling(r);
+    r.fileFailed = true;
+    finish(r);
 }
 } // namespace
 
@@ -287,8 +343,7 @@ int CC_CBTNStartRecord(QWidget*, int event) {
     // file the first one holds open.
     if (event != EVENT_COMMIT || rec.recording) return 0;
     if (!recordFileMayBeWritten()) return 0;
-    rec.recording = true;
-    runRecording();
-    rec.recording = false;
+    rec.recording = true; // until the recording has ended
+    startRecording();
     return 0;
 }

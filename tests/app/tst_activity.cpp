@@ -89,6 +89,7 @@ class TstActivity : public QObject {
         setValue(forms().recorder.NUMsample, 1);
         setValue(forms().recorder.NUMinctime, 0.05);
         click(forms().recorder.CBTNStartRecord);
+        QVERIFY(sleepUntil([] { return !rec.recording; }, Timer() + 30));
     }
 
     void writeXFlash() {

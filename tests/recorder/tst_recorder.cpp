@@ -79,7 +79,11 @@ class TstRecorder : public QObject {
         });
         rowWatch->start(1);
     }
-    void record() { forms().recorder.CBTNStartRecord->click(); }
+    // Starts a recording and sleeps in the event loop until it has ended.
+    void record() {
+        forms().recorder.CBTNStartRecord->click();
+        QVERIFY(sleepUntil([] { return !rec.recording; }, Timer() + 300));
+    }
     void setUpRecording(int mode, int samples, double increment) {
         setValue(forms().recorder.DROPrs232mode, mode);
         setValue(forms().recorder.NUMsample, samples);
@@ -360,16 +364,12 @@ class TstRecorder : public QObject {
         QVERIFY(forms().recorder.CBTNStartRecord->isEnabled());
     }
 
-    // A Stop clicked after a frame arrived and before its row was written
-    // sends the dummy frame, which clears the frame words: the row is still
-    // the sensor's frame, not zeros.
-    void stopBetweenFrameAndRowKeepsTheRow() {
+    // A Stop's left click sends the dummy frame, which clears the frame
+    // words: the rows are still the sensor's frames, not zeros.
+    void stopKeepsTheSensorsRows() {
         setUpRecording(RecPolled, 20, 0.02);
-        auto sent = std::make_shared<int>(0);
-        connect(fx.sim.get(), &SensorSim::replySent, this, [sent](const QByteArray&) {
-            if (++*sent != 2) return;
-            QTRY_COMPARE(sensor().line.rx_flag, int(RX_RECORDER));
-            CallCtrlCallback(forms().recorder.PICBTNStopRecord, EVENT_LEFT_CLICK);
+        afterRows([](int n) {
+            if (n == 2) CallCtrlCallback(forms().recorder.PICBTNStopRecord, EVENT_LEFT_CLICK);
         });
         record();
         QCOMPARE(rows(), (QList<QByteArray>{rowOf(recorderFrames[0]), rowOf(recorderFrames[1])}));
