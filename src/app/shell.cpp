@@ -72,6 +72,7 @@ int CC_PANEL(QWidget*, int event) {
     shell().closing = true;
     WriteAppVarToIniFile(sensor().parameter, programPaths().appini_pathname);
     sensor().requestStop(); // a running transfer ends at its next check
+    sensor().setActivity(Activity::Closing);
     // A plain delay, no pause in the event loop: while the console closes, no
     // other callback may run and start an exchange on the port about to close.
     Delay(0.2);

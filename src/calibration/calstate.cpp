@@ -32,6 +32,7 @@ CalibrationState& renewCalibration() {
 
 bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
     Session& session = sensor();
+    const ActivityScope calibrating(session, Activity::Calibration);
     if (session.exchange({command, argument}, {},
                          [&session, &waiting](int) { session.showStatus(waiting); }) == RX_ANSWER)
         return true;

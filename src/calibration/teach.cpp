@@ -30,6 +30,7 @@ void placeTeachCursor(int teachValue) {
 // ends a measurement run in progress.
 void teachSetpoint() {
     const RunHold hold(sensor()); // a measurement run asks again afterwards
+    const ActivityScope teaching(sensor(), Activity::Teach);
     const int port = sensor().connection.rs232port;
     FlushInQ(port);
     FlushOutQ(port);

@@ -27,6 +27,7 @@ void saveThreshold() {
     const uint16_t target = thresholdSource();
     sensor().parameter.para1[VideoThdAuto] = percentage;
     sensor().thresholdSource = target; // the curve read back comes from there
+    const ActivityScope saving(sensor(), Activity::ThresholdSave);
     ActivateAutoThdSave(percentage, target);
     ProcessSystemEvents();
     sensor().clock().pause(kBeforeReadBack);

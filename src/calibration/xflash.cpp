@@ -170,16 +170,14 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     return stored;
 }
 
-// The button is enabled only while no other activity holds the line (a RUN
-// would keep its loop on the call stack below the transfer, and end it with
-// its own text), and the transfer holds it from the dialog on.
+// Only from idle (the button is dimmed while another activity holds the
+// line); the transfer holds it from the dialog on.
 int CC_WriteXFLASH(QWidget*, int event) {
-    if (event != EVENT_COMMIT) return 0;
-    sensor().setActivity(Activity::XFlash);
+    if (event != EVENT_COMMIT || !sensor().begin(Activity::XFlash)) return 0;
     if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(sensor().geometry.hwtype));
     // One transfer at a time: the button stays dimmed until it is shown again.
     forms().calib.WriteXFLASH->setVisible(false);
     forms().calib.SLOPE->setEnabled(false);
-    sensor().setActivity(Activity::Idle);
+    sensor().end(Activity::XFlash);
     return 0;
 }

@@ -45,7 +45,7 @@ void Session::requestMeasurement() {
 }
 
 void Session::PushRUN() {
-    setActivity(Activity::Run);
+    if (!begin(Activity::Run)) return;
     line.stop_flag = STOP_RUNNING;
     line.graph_flag = 0;
     line.rx_flag = RX_NONE;
@@ -126,7 +126,7 @@ void Session::modeLinkFailed() {
 void Session::PushVIDEO() {
     // Send, Reset and Teach stay disabled too: their requests would land in
     // the middle of a block reply.
-    setActivity(Activity::Video);
+    if (!begin(Activity::Video)) return;
     line.stop_flag = STOP_RUNNING;
     videoBlock_ = -1;
     requestMeasurement();

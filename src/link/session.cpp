@@ -23,10 +23,44 @@ Session::~Session() {
     if (!portClosed()) removeReceiveCallback();
 }
 
+namespace {
+// The activities the command buttons show; the short ones (a start-up, a
+// teach, a calibration request, a threshold save) leave them as they are.
+bool shownInCommands(Activity activity) {
+    switch (activity) {
+    case Activity::Run:
+    case Activity::Video:
+    case Activity::Recording:
+    case Activity::XFlash:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void Session::setActivity(Activity activity) {
+    const bool shown = shownInCommands(activity) || shownInCommands(activity_);
     activity_ = activity;
     emit activityChanged(activity);
-    emit commandStatesChanged();
+    if (shown) emit commandStatesChanged();
+}
+
+bool Session::begin(Activity activity) {
+    if (activity_ != Activity::Idle) return false;
+    setActivity(activity);
+    return true;
+}
+
+void Session::end(Activity activity) {
+    if (activity_ == activity) setActivity(Activity::Idle);
+}
+
+ActivityScope::ActivityScope(Session& session, Activity activity)
+    : session_(session), activity_(activity), begun_(session.begin(activity)) {}
+
+ActivityScope::~ActivityScope() {
+    if (begun_) session_.end(activity_);
 }
 
 void Session::showStatusLine(const QString& text) {

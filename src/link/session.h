@@ -38,10 +38,21 @@ constexpr int kMinFirmware = 310; // older firmware needs an older console
 constexpr int kDeviceCheckMs = 500;
 constexpr int kNotifyCountReached = 0x8000; // the serial event a receive callback asks for
 
-// What holds the line. Send, Reset and Teach are no activities: they go out
-// on their own from idle, or between two requests of a RUN, handing the line
-// back to it.
-enum class Activity { Idle, Run, Video, Recording, XFlash };
+// What holds the line; one at a time. Send, Reset and a Teach made during a
+// RUN are no activities of their own: they go out between two requests of
+// the run, which waits for them (RunHold).
+enum class Activity {
+    Idle,
+    StartUp,
+    Run,
+    Video,
+    Recording,
+    Teach,
+    ThresholdSave,
+    Calibration,
+    XFlash,
+    Closing
+};
 
 // Which queues a request empties before it is written.
 enum class Flush { Both, InputOnly };
@@ -112,6 +123,22 @@ class RunHold {
     Session& session_;
 };
 
+// An activity for the length of a command: begun when the session is idle,
+// ended with the scope. A command made inside another activity (a Teach
+// during a RUN) runs as an exchange of that activity.
+class ActivityScope {
+  public:
+    ActivityScope(Session& session, Activity activity);
+    ~ActivityScope();
+    ActivityScope(const ActivityScope&) = delete;
+    ActivityScope& operator=(const ActivityScope&) = delete;
+
+  private:
+    Session& session_;
+    Activity activity_;
+    bool begun_;
+};
+
 class Session : public QObject {
     Q_OBJECT
   public:
@@ -153,6 +180,11 @@ class Session : public QObject {
     Activity activity() const { return activity_; }
     // Marks activity as running (Idle once it has ended).
     void setActivity(Activity activity);
+    // Starts activity when the session is idle; false (nothing changes) while
+    // another activity holds the line.
+    bool begin(Activity activity);
+    // Back to Idle when activity is the one in progress.
+    void end(Activity activity);
     // The front ends show anew which commands are enabled.
     void refreshCommandStates() { emit commandStatesChanged(); }
 

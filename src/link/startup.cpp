@@ -136,6 +136,7 @@ int Session::GetVERSIONInfo() {
 }
 
 int Session::InitRS232DataExchange() {
+    const ActivityScope startingUp(*this, Activity::StartUp);
     accepted = false;
     noteLinkDevice(port());
     WriteDummyFrame();

@@ -25,6 +25,7 @@
 #include "views/sensor.h"
 #include "views/videoview.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -313,6 +314,8 @@ void startSampling(Recording& r) {
     // may still send a dummy frame) has returned.
     r.links.push_back(QObject::connect(
         &session, &Session::stopRequested, &r.wake, [&r] { step(r); }, Qt::QueuedConnection));
+    // A console closed during a recording ends it, the rows on the disk.
+    r.links.push_back(QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&r] { step(r); }));
     r.wake.setSingleShot(true);
     r.wake.setTimerType(Qt::PreciseTimer);
     r.links.push_back(QObject::connect(&r.wake, &QTimer::timeout, [&r] { step(r); }));
@@ -340,8 +343,8 @@ void startRecording() {
 
 int CC_CBTNStartRecord(QWidget*, int event) {
     // A second Start while a recording is still ending would write into the
-    // file the first one holds open.
-    if (event != EVENT_COMMIT || rec.recording) return 0;
+    // file the first one holds open; another activity holds the line.
+    if (event != EVENT_COMMIT || rec.recording || sensor().activity() != Activity::Idle) return 0;
     if (!recordFileMayBeWritten()) return 0;
     rec.recording = true; // until the recording has ended
     startRecording();

@@ -37,6 +37,7 @@ struct SimFixture {
     static void openIdentified() {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         sensor().accepted = true;
+        sensor().refreshCommandStates();
     }
 
     void stop() {

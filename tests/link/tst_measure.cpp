@@ -348,7 +348,7 @@ class TstMeasure : public QObject {
             sensor().PushVIDEO();
         else
             sensor().PushRUN();
-        QVERIFY(untilIdle(sensor()));
+        QVERIFY(sleepUntil([] { return sensor().activity() == Activity::Closing; }, Timer() + 30));
         shell().closing = false;
         QVERIFY(*count <= 3);
         QVERIFY(sensor().portClosed());
