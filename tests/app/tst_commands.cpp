@@ -309,29 +309,22 @@ class TstCommands : public QObject {
     void resetDuringARun() {
         QFETCH(bool, answered);
         SensorSim* sim = fx.sim.get();
-        auto measurements = std::make_shared<int>(0);
-        auto statusAfterReset = std::make_shared<QString>();
-        QObject watcher;
-        connect(sim, &SensorSim::requestReceived, &watcher, [=](const QByteArray& r) {
-            QTimer::singleShot(0, [=] {
-                if (requestWord(r, 2) != CmdMeasure) return;
-                if (++*measurements == 2) {
-                    sim->setSilent(!answered);
-                    QTest::mouseClick(forms().main.ButtonReset, Qt::LeftButton);
-                    *statusAfterReset = forms().main.STATUSLINE->text();
-                }
-                if (*measurements == 4 || *measurements > 20) sensor().requestStop();
-            });
-        });
-        sensor().PushRUN();
-        QVERIFY(untilIdle(sensor()));
+        QString statusAfterReset;
+        const int measurements = fx.runWithCommandAt(
+            2,
+            [&] {
+                sim->setSilent(!answered);
+                QTest::mouseClick(forms().main.ButtonReset, Qt::LeftButton);
+                statusAfterReset = forms().main.STATUSLINE->text();
+            },
+            4);
         const QStringList seq = sequence(sim->requests());
         const qsizetype reset = seq.indexOf("11/0");
         QVERIFY2(reset > 0, qPrintable(seq.join(' ')));
         if (answered) {
-            QCOMPARE(*statusAfterReset, QString("Reset of analog-output Max/Min OK!"));
+            QCOMPARE(statusAfterReset, QString("Reset of analog-output Max/Min OK!"));
             QVERIFY2(seq.lastIndexOf("8/0") > reset, qPrintable(seq.join(' ')));
-            QCOMPARE(*measurements, 4);
+            QCOMPARE(measurements, 4);
         } else {
             QCOMPARE(seq.mid(reset + 1), QStringList());
         }

@@ -28,15 +28,6 @@ GraphCursor teachCursor() {
 class TstTeach : public QObject {
     Q_OBJECT
     SimFixture fx;
-    QMetaObject::Connection watcher;
-
-    // Calls act(request) in an event of its own after the sensor took it.
-    void onRequest(std::function<void(const QByteArray&)> act) {
-        disconnect(watcher);
-        watcher =
-            connect(fx.sim.get(), &SensorSim::requestReceived, this,
-                    [act](const QByteArray& r) { QTimer::singleShot(0, [act, r] { act(r); }); });
-    }
 
   private slots:
     void init() {
@@ -45,10 +36,7 @@ class TstTeach : public QObject {
         fx.sim->clearRequests();
         setValue(forms().para2.DROPvthdmode, 0); // no threshold read-back after the reads
     }
-    void cleanup() {
-        disconnect(watcher);
-        fx.stop();
-    }
+    void cleanup() { fx.stop(); }
 
     // The request carries para0 as the panels show it; the sensor's new teach
     // value comes back with the two reads and places the cursor.
@@ -154,28 +142,23 @@ class TstTeach : public QObject {
     void teachDuringARun() {
         QFETCH(bool, answered);
         SensorSim* sim = fx.sim.get();
-        auto measurements = std::make_shared<int>(0);
-        onRequest([=](const QByteArray& r) {
-            if (requestWord(r, 2) != CmdMeasure) return;
-            ++*measurements;
-            if (*measurements == 2) {
+        const int measurements = fx.runWithCommandAt(
+            2,
+            [&] {
                 sim->setSilent(!answered);
                 clickTeach();
-            }
-            if (*measurements == 5 || *measurements > 20) sensor().requestStop();
-        });
-        sensor().PushRUN();
-        QVERIFY(untilIdle(sensor()));
+            },
+            5);
         const QStringList seq = sequence(sim->requests());
         const qsizetype teach = seq.indexOf("6/0");
         QVERIFY2(teach > 0, qPrintable(seq.join(' ')));
         if (answered) {
             QCOMPARE(seq.mid(teach + 1, 2), (QStringList{"2/0", "2/1"}));
             QVERIFY2(seq.lastIndexOf("8/0") > teach + 2, qPrintable(seq.join(' ')));
-            QCOMPARE(*measurements, 5);
+            QCOMPARE(measurements, 5);
         } else {
             QCOMPARE(seq.mid(teach + 1), QStringList());
-            QVERIFY(*measurements < 5);
+            QVERIFY(measurements < 5);
         }
         QVERIFY(forms().main.BTNRun->isEnabled());
     }

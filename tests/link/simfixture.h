@@ -14,6 +14,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 
@@ -38,6 +41,27 @@ struct SimFixture {
         QCOMPARE(sensor().InitRS232(1, 1), 0);
         sensor().accepted = true;
         sensor().refreshCommandStates();
+    }
+
+    // Runs a RUN in which act() is called (as a click comes in, from the
+    // event loop) once the sensor has taken measurement request `at`; the
+    // run is stopped at request stopAt (or after 20). Returns the number of
+    // measurement requests the sensor took, once the run has ended.
+    int runWithCommandAt(int at, const std::function<void()>& act, int stopAt) {
+        int measurements = 0;
+        QObject watcher;
+        QObject::connect(sim.get(), &SensorSim::requestReceived, &watcher,
+                         [&](const QByteArray& r) {
+                             if (requestWord(r, 2) != CmdMeasure) return;
+                             const int n = ++measurements;
+                             QTimer::singleShot(0, &watcher, [&, n] {
+                                 if (n == at) act();
+                                 if (n == stopAt || n > 20) sensor().requestStop();
+                             });
+                         });
+        sensor().PushRUN();
+        if (!untilIdle(sensor())) QTest::qFail("the run did not end", __FILE__, __LINE__);
+        return measurements;
     }
 
     void stop() {

@@ -219,29 +219,22 @@ class TstTargets : public QObject {
         sensor().accepted = true; // Send is open during a run of an accepted sensor
         sensor().parameter.para0[Power] = 321;
         SetPanelValues(); // SEND takes what the panels show
-        auto measurements = std::make_shared<int>(0);
-        auto statusAfterSend = std::make_shared<QString>();
-        QObject watcher;
-        connect(fx.sim.get(), &SensorSim::requestReceived, &watcher, [=](const QByteArray& r) {
-            QTimer::singleShot(0, [=] {
-                if (requestWord(r, 2) != CmdMeasure) return;
-                if (++*measurements == 2) {
-                    forms().main.RBTEeprom->click(); // RUN selected RAM
-                    forms().main.BTNSend->click();
-                    *statusAfterSend = forms().main.STATUSLINE->text();
-                }
-                if (*measurements == 4 || *measurements > 20) sensor().requestStop();
-            });
-        });
-        sensor().PushRUN();
-        QVERIFY(untilIdle(sensor()));
+        QString statusAfterSend;
+        const int measurements = fx.runWithCommandAt(
+            2,
+            [&] {
+                forms().main.RBTEeprom->click(); // RUN selected RAM
+                forms().main.BTNSend->click();
+                statusAfterSend = forms().main.STATUSLINE->text();
+            },
+            4);
         const QStringList seq = sequence(fx.sim->requests());
         const qsizetype send = seq.indexOf("3/0");
         QVERIFY2(send > 0 && seq.value(send + 1) == "3/1", qPrintable(seq.join(' ')));
         QVERIFY2(seq.lastIndexOf("8/0") > send + 1, qPrintable(seq.join(' ')));
-        QCOMPARE(*measurements, 4);
+        QCOMPARE(measurements, 4);
         QCOMPARE(fx.sim->model().eeprom[0][Power], uint16_t(321));
-        QCOMPARE(*statusAfterSend, QString("Transmission successful - Line Ok!"));
+        QCOMPARE(statusAfterSend, QString("Transmission successful - Line Ok!"));
     }
 
     // A misbehaving line never turns wrong words into parameters: stray bytes
