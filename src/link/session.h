@@ -100,7 +100,7 @@ struct LineState {
     int rx_flag = RX_NONE;        // kind of the last received frame since it was cleared
     int graph_flag = 0;           // a received frame waits to be shown
     int frame_kind = 0;           // kind of the frame the receive callback last decoded into pp
-    int stop_flag = STOP_STOPPED; // a StopFlag: the one stop signal of every long loop
+    int stop_flag = STOP_STOPPED; // a StopFlag: how the transfer in progress is to end
     // When the last wait for a reply timed out (clock seconds); negative when
     // the line has been settled since.
     double timedOutAt = -1;

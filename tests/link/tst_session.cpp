@@ -129,6 +129,27 @@ class TstSession : public QObject {
         QCOMPARE(b.status, QString("Data-Transfer Stopped!"));
     }
 
+    // One activity holds the line: a RUN asked for during a VIDEO is refused
+    // and sends nothing; after the VIDEO has ended it starts.
+    void oneActivityAtATime() {
+        SensorSim& sim = bindSensor(1);
+        Session session;
+        QCOMPARE(session.InitRS232(1, 1), 0);
+        session.PushVIDEO();
+        session.PushRUN();
+        QCOMPARE(session.activity(), Activity::Video);
+        QVERIFY(!session.begin(Activity::XFlash));
+        session.requestStop(); // the VIDEO cycle runs to its end
+        QVERIFY(untilIdle(session));
+        QCOMPARE(sequence(sim.requests()), (QStringList{"8/0", "9/0", "9/64", "9/128", "9/192"}));
+        connect(&session, &Session::measurementReceived, &session,
+                [&session] { session.requestStop(); });
+        session.PushRUN();
+        QCOMPARE(session.activity(), Activity::Run);
+        QVERIFY(untilIdle(session));
+        QCOMPARE(sequence(sim.requests()).mid(5), QStringList{"8/0"});
+    }
+
     // The reply time-out is counted on the session's clock.
     void timeOutOnTheSessionsClock() {
         SensorSim& sim = bindSensor(1);
