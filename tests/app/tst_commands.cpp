@@ -276,6 +276,7 @@ class TstCommands : public QObject {
         QFETCH(QString, status);
         QFETCH(int, stopAfter);
         QFETCH(int, rxAfter);
+        sensor().timeouts.reply = LinkTimeouts{}.reply; // the delays below are set against it
         fx.sim->setSilent(silent);
         fx.sim->setReplyDelay(600);
         sensor().line.stop_flag = stopBefore;

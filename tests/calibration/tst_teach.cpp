@@ -119,6 +119,7 @@ class TstTeach : public QObject {
     // teach's own time-out still counts from its request, so an answer 1.3 s
     // after it is taken and the sets are read.
     void lateAnswerAfterATimeOutIsTaken() {
+        sensor().timeouts.reply = LinkTimeouts{}.reply; // the delays below are set against it
         SensorSim* sim = fx.sim.get();
         sim->setSilent(true);
         clickTeach();

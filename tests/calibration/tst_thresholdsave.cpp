@@ -126,6 +126,7 @@ class TstThresholdSave : public QObject {
     // time-out still counts from the request, so an answer 1.3 s after it is
     // taken.
     void lateAnswerAfterATimeOutIsTaken() {
+        sensor().timeouts.reply = LinkTimeouts{}.reply; // the delays below are set against it
         fx.sim->setSilent(true);
         ActivateAutoThdSave(40, EEPROM);
         QCOMPARE(forms().main.STATUSLINE->text(), QString("Timeout-RS-232..."));

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+// The reply time-out of the sessions the tests make.
+constexpr double kSuiteReplyTimeOut = 0.75;
+
 struct SimFixture {
     QTemporaryDir dir;
     std::unique_ptr<SensorSim> sim;
@@ -30,6 +33,9 @@ struct SimFixture {
         setProjectDir(dir.path());
         if (!panelsLoaded()) QVERIFY(LoadPanels());
         resetConsoleState();
+        // A silent sensor is given up on sooner than on a real line, so that
+        // the suite does not wait the full reply time-out each time.
+        sensor().timeouts.reply = kSuiteReplyTimeOut;
         sim = std::make_unique<SensorSim>();
         QString error;
         QVERIFY2(sim->start(&error), qPrintable(error));

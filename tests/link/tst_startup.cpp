@@ -405,7 +405,11 @@ class TstStartup : public QObject {
     void closingDuringTheStartUp() {
         fx.sim->setReplyDelay(1000);
         programPaths().appini_pathname = fx.dir.filePath("VA-Zaror.ini");
-        QTimer::singleShot(100, [] { CC_PANEL(forms().mainPanel, EVENT_CLOSE); });
+        QObject closeOnEcho;
+        connect(fx.sim.get(), &SensorSim::requestReceived, &closeOnEcho, [](const QByteArray& r) {
+            if (requestWord(r, 2) == CmdEcho)
+                QTimer::singleShot(0, [] { CC_PANEL(forms().mainPanel, EVENT_CLOSE); });
+        });
         QCOMPARE(startUp(), -1);
         QCOMPARE(sequence(fx.sim->requests()), (QStringList{"0/0", "5/0"}));
         QCOMPARE(sensor().line.stop_flag, 1);

@@ -262,6 +262,7 @@ class TstTargets : public QObject {
         QFETCH(QString, text);
         QFETCH(bool, para0Read);
         QFETCH(bool, para1Read);
+        sensor().timeouts.reply = LinkTimeouts{}.reply; // the delays are set against it
         auto& simulated = fx.sim->model();
         simulated.ram[0][Power] = 555;
         simulated.ram[1][VideoThdFix] = 66;

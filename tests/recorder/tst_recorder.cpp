@@ -195,6 +195,7 @@ class TstRecorder : public QObject {
     // (here half a second of noise on the line): a reply 1.3 s after the
     // request is taken.
     void aTimeOutCountsFromTheWrite() {
+        sensor().timeouts.reply = LinkTimeouts{}.reply; // the delays below are set against it
         setUpRecording(RecPolled, 1, 0.0);
         SensorSim* sim = fx.sim.get();
         QTimer noise;
