@@ -60,7 +60,7 @@ void record() {
     setValue(forms().recorder.NUMsample, 20);
     setValue(forms().recorder.NUMinctime, 0.05);
     forms().recorder.CBTNStartRecord->click();
-    sleepUntil([] { return !rec.recording; }, Timer() + 60); // it runs in the event loop
+    sleepUntil([] { return !recorder().recording; }, Timer() + 60); // it runs in the event loop
 }
 
 // Runs a measurement loop until Stop after ms; the stop never outlives it.

@@ -111,7 +111,7 @@ double record(int samples, double increment, double stopAfter, int mode = RecPol
     if (stopAfter > 0) QTimer::singleShot(int(stopAfter * 1000), [] { sensor().requestStop(); });
     const double t0 = Timer();
     CallCtrlCallback(forms().recorder.CBTNStartRecord, EVENT_COMMIT);
-    sleepUntil([] { return !rec.recording; }, Timer() + 3600); // it runs in the event loop
+    sleepUntil([] { return !recorder().recording; }, Timer() + 3600); // it runs in the event loop
     return Timer() - t0;
 }
 

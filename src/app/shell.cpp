@@ -95,7 +95,7 @@ void resetConsoleState() {
     renewDisplays();
     resetRateDisplay(); // its display goes with the rate it showed
     renewParameterPanels();
-    resetRecorderState();
+    renewRecorder();
     renewCalibration();
     renewShell();
 }

@@ -31,12 +31,13 @@ struct RecorderState {
     std::optional<ToleranceBand> pixelBand;
     std::optional<ToleranceBand> micrometreBand;
 };
-extern RecorderState rec;
-void resetRecorderState();
+// The recorder's state, made on first use; renewRecorder() makes it anew.
+RecorderState& recorder();
+RecorderState& renewRecorder();
 
 // Shows a whole number of seconds in the four recording-time displays.
 void showRecTime(uint64_t seconds);
-// Refreshes the statistics fields of the recorder panel from rec.
+// Refreshes the statistics fields of the recorder panel from recorder().
 void showRecorderStatistics();
 
 int CC_PICBTNrecfile(QWidget* control, int event);

@@ -9,6 +9,7 @@
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/popups.h"
+#include "platform/renewable.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -18,10 +19,12 @@
 #include <QPalette>
 #include <QWidget>
 
-RecorderState rec;
+RecorderState& recorder() {
+    return currentObject<RecorderState>();
+}
 
-void resetRecorderState() {
-    rec = RecorderState{};
+RecorderState& renewRecorder() {
+    return renewObject<RecorderState>();
 }
 
 namespace {

@@ -88,16 +88,16 @@ bool recordFileMayBeWritten() {
 // live displays evaluate it (in Hardware-Mode 1 and 3 the sensor's own band
 // of the last measurement frame); none when both tolerances are 0.
 void startStatistics() {
-    rec.micrometres = RecStats{};
-    rec.pixels = RecStats{};
-    rec.pixelBand.reset();
-    rec.micrometreBand.reset();
+    recorder().micrometres = RecStats{};
+    recorder().pixels = RecStats{};
+    recorder().pixelBand.reset();
+    recorder().micrometreBand.reset();
     const Tolerances band = activeTolerances(sensor().parameter, sensor().live.tol);
     if (band.upper != 0 || band.lower != 0) {
-        rec.pixelBand = pixelBand(sensor().parameter.para0[TeachValue], uint16_t(band.upper),
-                                  uint16_t(band.lower));
-        rec.micrometreBand =
-            micrometreBand(*rec.pixelBand, sensor().parameter.umSlope, sensor().parameter.umOffset);
+        recorder().pixelBand = pixelBand(sensor().parameter.para0[TeachValue], uint16_t(band.upper),
+                                         uint16_t(band.lower));
+        recorder().micrometreBand = micrometreBand(
+            *recorder().pixelBand, sensor().parameter.umSlope, sensor().parameter.umOffset);
     }
     showRecorderStatistics();
 }
@@ -291,9 +291,9 @@ void finish(Recording& r) {
         QObject::disconnect(link);
     endRecording(r);
     if (r.fileFailed) sensor().requestStop();
-    rec.end = endOf(r);
-    showRecordingEnd(rec.end, r.file.errorString());
-    rec.recording = false;
+    recorder().end = endOf(r);
+    showRecordingEnd(recorder().end, r.file.errorString());
+    recorder().recording = false;
 }
 
 // Starts sampling once the header is on the disk.
@@ -327,8 +327,8 @@ void startSampling(Recording& r) {
 }
 
 void startRecording() {
-    rec.current = std::make_shared<Recording>();
-    Recording& r = *rec.current;
+    recorder().current = std::make_shared<Recording>();
+    Recording& r = *recorder().current;
     r.start = sensor().now();
     r.port = sensor().connection.rs232port;
     r.mode = forms().recorder.DROPrs232mode->currentIndex();
@@ -344,9 +344,10 @@ void startRecording() {
 int CC_CBTNStartRecord(QWidget*, int event) {
     // A second Start while a recording is still ending would write into the
     // file the first one holds open; another activity holds the line.
-    if (event != EVENT_COMMIT || rec.recording || sensor().activity() != Activity::Idle) return 0;
+    if (event != EVENT_COMMIT || recorder().recording || sensor().activity() != Activity::Idle)
+        return 0;
     if (!recordFileMayBeWritten()) return 0;
-    rec.recording = true; // until the recording has ended
+    recorder().recording = true; // until the recording has ended
     startRecording();
     return 0;
 }

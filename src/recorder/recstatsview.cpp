@@ -49,11 +49,11 @@ void showStatistics(const RecStats& stats, const std::optional<ToleranceBand>& b
 
 void addToStatistics(const RecordSample& sample) {
     // The record file writes the micrometres as a signed number; so do these.
-    rec.micrometres.add(double(int32_t(sample.umValue)));
-    rec.pixels.add(double(sample.Mvalue));
+    recorder().micrometres.add(double(int32_t(sample.umValue)));
+    recorder().pixels.add(double(sample.Mvalue));
 }
 
 void showRecorderStatistics() {
-    showStatistics(rec.micrometres, rec.micrometreBand, micrometreFields());
-    showStatistics(rec.pixels, rec.pixelBand, pixelFields());
+    showStatistics(recorder().micrometres, recorder().micrometreBand, micrometreFields());
+    showStatistics(recorder().pixels, recorder().pixelBand, pixelFields());
 }

@@ -89,7 +89,7 @@ class TstActivity : public QObject {
         setValue(forms().recorder.NUMsample, 1);
         setValue(forms().recorder.NUMinctime, 0.05);
         click(forms().recorder.CBTNStartRecord);
-        QVERIFY(sleepUntil([] { return !rec.recording; }, Timer() + 30));
+        QVERIFY(sleepUntil([] { return !recorder().recording; }, Timer() + 30));
     }
 
     void writeXFlash() {
@@ -103,7 +103,7 @@ class TstActivity : public QObject {
     void init() {
         fx.start();
         QCOMPARE(sensor().InitRS232(1, 1), 0);
-        resetRecorderState();
+        renewRecorder();
         programPaths().rec_fname = fx.dir.filePath("RECORD.DAT");
         programPaths().proj_dir = fx.dir.path();
         answers = Answers{};
@@ -174,7 +174,7 @@ class TstActivity : public QObject {
         } else if (activity == "recording") {
             onFirstRequest(CmdRecorder, look);
             record();
-            QCOMPARE(rec.end, RecEnd::Completed);
+            QCOMPARE(recorder().end, RecEnd::Completed);
         } else {
             seen.clear();
             click(forms().recorder.PICBTNStopRecord);

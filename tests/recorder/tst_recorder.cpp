@@ -72,7 +72,7 @@ class TstRecorder : public QObject {
         rowWatch = std::make_unique<QTimer>();
         auto seen = std::make_shared<int>(0);
         connect(rowWatch.get(), &QTimer::timeout, this, [this, seen, act] {
-            if (!rec.recording) return;
+            if (!recorder().recording) return;
             const int written = int(rows().size());
             while (*seen < written)
                 act(++*seen);
@@ -82,7 +82,7 @@ class TstRecorder : public QObject {
     // Starts a recording and sleeps in the event loop until it has ended.
     void record() {
         forms().recorder.CBTNStartRecord->click();
-        QVERIFY(sleepUntil([] { return !rec.recording; }, Timer() + 300));
+        QVERIFY(sleepUntil([] { return !recorder().recording; }, Timer() + 300));
     }
     void setUpRecording(int mode, int samples, double increment) {
         setValue(forms().recorder.DROPrs232mode, mode);
@@ -96,7 +96,7 @@ class TstRecorder : public QObject {
     void init() {
         fx.start();
         SimFixture::openIdentified();
-        resetRecorderState();
+        renewRecorder();
         popups = Popups{};
         setPopupSeam(&popups);
         recordPath = fx.dir.filePath("RECORD.DAT");
@@ -207,7 +207,7 @@ class TstRecorder : public QObject {
         noise.start(5);
         sensor().noteTimeOut();
         record();
-        QCOMPARE(rec.end, RecEnd::Completed);
+        QCOMPARE(recorder().end, RecEnd::Completed);
         QCOMPARE(rows(), QList<QByteArray>{rowOf(recorderFrames.value(0))});
     }
 
@@ -248,7 +248,7 @@ class TstRecorder : public QObject {
         fx.sim->setRecorderStreamInterval(1);
         record();
         fx.sim->setRecorderStreamInterval(0);
-        QCOMPARE(rec.end, RecEnd::Completed);
+        QCOMPARE(recorder().end, RecEnd::Completed);
         QVERIFY(recorderFrames.size() >= samples);
         QList<QByteArray> expected;
         for (int i = 0; i < samples; ++i)
@@ -422,7 +422,7 @@ class TstRecorder : public QObject {
         QVERIFY2(forms().main.STATUSLINE->text().startsWith("Data-Recorder error - record file: "),
                  qPrintable(forms().main.STATUSLINE->text()));
         QCOMPARE(boxColour(QPalette::Base), QColor(0xFF0000));
-        QCOMPARE(rec.end, RecEnd::FileError);
+        QCOMPARE(recorder().end, RecEnd::FileError);
         QVERIFY(forms().main.BTNRun->isEnabled());
     }
 
@@ -444,7 +444,7 @@ class TstRecorder : public QObject {
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, oldHandler);
 
-        QCOMPARE(rec.end, RecEnd::FileError);
+        QCOMPARE(recorder().end, RecEnd::FileError);
         QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-REC. ERROR - RECORD FILE!"));
         const QList<QByteArray> written = rows();
         QVERIFY(!written.isEmpty());
@@ -475,7 +475,7 @@ class TstRecorder : public QObject {
             if (how == "replace") writeAll(recordPath, "another file\r\n");
         });
         record();
-        QCOMPARE(rec.end, RecEnd::FileError);
+        QCOMPARE(recorder().end, RecEnd::FileError);
         QCOMPARE(forms().recorder.RECSTATUS->text(), QString("DATA-REC. ERROR - RECORD FILE!"));
         QCOMPARE(forms().main.STATUSLINE->text(),
                  "Data-Recorder error - record file: " + QString::fromLocal8Bit(strerror(error)));
@@ -502,7 +502,7 @@ class TstRecorder : public QObject {
         QCOMPARE(QFileInfo::exists(victim), victimExists);
         if (victimExists) QCOMPARE(readAll(victim), QByteArray("someone's file\r\n"));
         QCOMPARE(popups.asked.size(), victimExists ? 1 : 0);
-        QCOMPARE(rec.end, victimExists ? RecEnd::Completed : RecEnd::FileError);
+        QCOMPARE(recorder().end, victimExists ? RecEnd::Completed : RecEnd::FileError);
         QCOMPARE(QFileInfo(recordPath).isSymLink(), !victimExists);
         if (victimExists) QCOMPARE(rows().size(), 2);
         if (!victimExists) {
@@ -569,7 +569,7 @@ class TstRecorder : public QObject {
             QCOMPARE(written[i], rowOf(recorderFrames[i]));
         QVERIFY(QFile::exists(programPaths().appini_pathname));
         QVERIFY(sensor().portClosed());
-        QCOMPARE(rec.end, RecEnd::Stopped);
+        QCOMPARE(recorder().end, RecEnd::Stopped);
     }
 
     // The statistics of a recording against the rows in the file, with the
