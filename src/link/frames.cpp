@@ -37,6 +37,7 @@ void Session::settleLine() {
     const double earliest = line.timedOutAt + kLateReplyWindow;
     const double quiet = quietTime();
     line.timedOutAt = -1;
+    ++holds_; // what arrives now moves no mode on
     double quietSince = start;
     for (;;) {
         FlushInQ(port());
@@ -47,6 +48,7 @@ void Session::settleLine() {
         if (!arrived() || portClosed() || now() >= limit) break;
         quietSince = now();
     }
+    --holds_;
     FlushInQ(port());
     pp = words;
     line.rx_flag = RX_NONE;

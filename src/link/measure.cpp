@@ -99,10 +99,11 @@ void Session::requestStop() {
 }
 
 // The receive callback took a frame: RUN or VIDEO moves on, unless a command
-// holds the run.
+// holds the line (an exchange waiting, the line settling).
 void Session::stepMode() {
     if (posted_ && replyArrived(posted_->expected, posted_->command)) return endPost(line.rx_flag);
-    if (activity_ == Activity::Run && holds_ == 0) runStep();
+    if (holds_ > 0) return;
+    if (activity_ == Activity::Run) runStep();
     if (activity_ == Activity::Video && videoBlock_ < 0) videoMeasurementArrived();
 }
 

@@ -415,7 +415,8 @@ class Session : public QObject {
     Activity activity_ = Activity::Idle;
     // RUN and VIDEO: the reply time-out of the request on the line.
     QTimer replyTimer_;
-    // Commands holding a RUN, and exchanges waiting inside one.
+    // Commands holding a RUN, exchanges waiting and the line settling: what
+    // arrives meanwhile moves no mode on.
     int holds_ = 0;
     // The reply a post() awaits.
     struct PostedRequest {
