@@ -44,10 +44,6 @@ struct Recording {
     std::vector<QMetaObject::Connection> links; // to the session's signals
     bool awaitingReply = false;                 // mode 0: a request is on the line
     bool ended = false;
-    ~Recording() {
-        for (const QMetaObject::Connection& link : links)
-            QObject::disconnect(link);
-    }
     int mode = RecPolled;
     double increment = 0.0;
     uint16_t samples = 0;
@@ -62,6 +58,14 @@ struct Recording {
     QString state;          // the status box's text, as last set
     double shownAt = -1.0;  // sensor().now() when the progress was last shown
     bool newSample = false; // a sample has come since then
+
+    // Hears no more of the session and its timer.
+    void unlink() {
+        wake.stop();
+        for (const QMetaObject::Connection& link : links)
+            QObject::disconnect(link);
+    }
+    ~Recording() { unlink(); }
 };
 
 namespace {
@@ -286,9 +290,7 @@ RecEnd endOf(const Recording& r) {
 
 void finish(Recording& r) {
     r.ended = true;
-    r.wake.stop();
-    for (const QMetaObject::Connection& link : r.links)
-        QObject::disconnect(link);
+    r.unlink();
     endRecording(r);
     if (r.fileFailed) sensor().requestStop();
     recorder().end = endOf(r);
