@@ -33,7 +33,8 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < kFrames; ++i) {
         sensor().live.Mvalue = uint16_t(480 + i % 80); // in and out of the tolerance band
         PlotVIDEOBarGraph();
-        PlotRAWGraph();
+        noteRollSample();
+        showRollGraph();
     }
     const double ms = clock.nsecsElapsed() / 1e6;
     std::printf("%d measurement frames: %.4f ms per frame on the views (%.0f frames/s)\n", kFrames,

@@ -17,8 +17,8 @@
 #include "recorder/recorder.h"
 #include "ui/forms.h"
 #include "views/commandstates.h"
+#include "views/displays.h"
 #include "views/linkindicator.h"
-#include "views/ratedisplay.h"
 #include "views/rollgraph.h"
 #include "views/sensor.h"
 #include "views/sensorcontrols.h"
@@ -40,12 +40,7 @@ void connectSensorViews() {
     QObject::connect(&session, &Session::parametersReceived, SetPanelValues);
     QObject::connect(&session, &Session::storedThresholdRead, redrawStoredThreshold);
     QObject::connect(&session, &Session::storedThresholdReloaded, showVideoGraph);
-    QObject::connect(&session, &Session::measurementReceived, [] {
-        noteMeasurement();
-        PlotVIDEOBarGraph();
-        PlotRAWGraph();
-        noteMeasurementSample();
-    });
+    QObject::connect(&session, &Session::measurementReceived, takeMeasurement);
     QObject::connect(&session, &Session::profileReceived, updateVideoView);
     QObject::connect(&session, &Session::linkReportChanged, updateLinkIndicator);
     QObject::connect(&session, &Session::commandStatesChanged, showCommandStates);
@@ -55,6 +50,7 @@ void connectSensorViews() {
         if (activity == Activity::Run || activity == Activity::Video)
             showGraphsFor(activity == Activity::Run);
         if (activity == Activity::Run) selectRamTarget();
+        if (activity == Activity::Idle) showHeldMeasurement();
     });
     QObject::connect(&session, &Session::statusShown, showStatusText);
     QObject::connect(&session, &Session::attention, MessagePopup);

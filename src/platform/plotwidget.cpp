@@ -200,7 +200,12 @@ void PlotWidget::setKey(std::vector<KeyEntry> entries) {
 
 PlotMapping PlotWidget::currentMapping() const {
     const AxisRange y = axisRange(VAL_LEFT_YAXIS);
-    return {plotArea(QFontMetrics(font()), y), axisRange(VAL_XAXIS), y};
+    const AreaKey key{size(), y, m_generation};
+    if (!(key == m_areaKey)) {
+        m_area = plotArea(QFontMetrics(font()), y);
+        m_areaKey = key;
+    }
+    return {m_area, axisRange(VAL_XAXIS), y};
 }
 
 void PlotWidget::changed() {

@@ -131,6 +131,16 @@ class PlotWidget : public QWidget {
     QPixmap m_layer;
     LayerKey m_layerKey;
     int m_generation = 0;
+    // The plot area as last laid out: its labels are measured again only
+    // when the size, the y range or a setting of the frame changed.
+    struct AreaKey {
+        QSize size;
+        AxisRange y;
+        int generation = -1;
+        bool operator==(const AreaKey&) const = default;
+    };
+    mutable AreaKey m_areaKey;
+    mutable QRectF m_area;
 
     Axis m_axes[2];
     std::function<QString(double)> m_xTickText;

@@ -175,7 +175,7 @@ void takeSample(Recording& r, const FrameWords& words) {
     addToStatistics(sample);
     sensor().line.graph_flag = 0;
     FlushOutQ(r.port);
-    setState(r, QStringLiteral("APPEND TO DATA-FILE..."));
+    r.state = QStringLiteral("APPEND TO DATA-FILE...");
 }
 
 // No frame can come any more, or none came in time. A stop the operator
@@ -195,7 +195,8 @@ void wakeUpAt(Recording& r, double at) {
 
 // Mode 0, the reply to a request, or its time-out. The frame is decoded
 // again from the receive buffer: a dummy frame sent meanwhile (the left
-// click of a Stop) clears pp.
+// click of a Stop) clears pp. The next request goes out before the row is
+// shown, so the display is drawn while it is on the line.
 void takeReply(Recording& r, int kind) {
     r.awaitingReply = false;
     if (kind == RX_NONE) {
@@ -207,8 +208,8 @@ void takeReply(Recording& r, int kind) {
             takeSample(r, words);
         sensor().line.rx_flag = RX_NONE;
     }
-    refreshProgress(r);
     step(r);
+    if (!r.ended) refreshProgress(r);
 }
 
 // Mode 0: one request when it is due, then its reply or time-out. A Stop
@@ -219,7 +220,7 @@ void pollStep(Recording& r) {
         keepOnDisk(r);
         return wakeUpAt(r, wakeAt(r, r.due));
     }
-    setState(r, QStringLiteral("DATA-RECORDER: RS-232-BUSY ..."));
+    r.state = QStringLiteral("DATA-RECORDER: RS-232-BUSY ...");
     sensor().CopyVarsToPP(0);
     // The next request is due one increment after this one was written (the
     // write may first let the line settle after a time-out): after a late
@@ -232,6 +233,7 @@ void pollStep(Recording& r) {
             r.due = sensor().now() + r.increment;
             keepOnDisk(r);
         });
+    refreshProgress(r);
 }
 
 // Modes 1 to 3: the sensor sends; every recorder frame received becomes a row.

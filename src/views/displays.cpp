@@ -2,6 +2,23 @@
 #include "displays.h"
 
 #include "platform/renewable.h"
+#include "views/ratedisplay.h"
+#include "views/rollgraph.h"
+#include "views/videoview.h"
+
+namespace {
+RefreshPace& measurementRefresh() {
+    std::unique_ptr<RefreshPace>& pace = displays().measurementRefresh;
+    if (!pace)
+        pace = std::make_unique<RefreshPace>(
+            [] {
+                PlotVIDEOBarGraph();
+                showRollGraph();
+            },
+            1.0 / kLiveFramesPerSecond);
+    return *pace;
+}
+} // namespace
 
 LiveDisplays& displays() {
     return currentObject<LiveDisplays>();
@@ -9,4 +26,15 @@ LiveDisplays& displays() {
 
 LiveDisplays& renewDisplays() {
     return renewObject<LiveDisplays>();
+}
+
+void takeMeasurement() {
+    noteMeasurement();
+    noteRollSample();
+    noteMeasurementSample();
+    measurementRefresh().request();
+}
+
+void showHeldMeasurement() {
+    if (displays().measurementRefresh) displays().measurementRefresh->flush();
 }

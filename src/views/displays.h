@@ -4,10 +4,15 @@
 
 #include "core/ratemeter.h"
 #include "core/viewmodel.h"
+#include "platform/refreshpace.h"
 
 #include <QTimer>
 
 #include <memory>
+
+// Live views change up to 160 times a second; 25 pictures a second show it
+// all. The window repaints, and the live displays are set, at most this often.
+constexpr int kLiveFramesPerSecond = 25;
 
 struct LiveDisplays {
     // The samples the roll graph shows, oldest first. Zero at start and never
@@ -20,9 +25,17 @@ struct LiveDisplays {
     // The value displays show a tolerance outcome only once a measurement
     // frame has arrived; before that they are neutral.
     bool valueMeasured = false;
+    // Sets the value displays, the bar graph and the roll graph from the
+    // newest frame, at the window's picture rate; made on first use.
+    std::unique_ptr<RefreshPace> measurementRefresh;
 };
 
 // The window's live displays; one is made on first use.
 LiveDisplays& displays();
 // Replaces them with fresh ones and returns them.
 LiveDisplays& renewDisplays();
+// A measurement frame arrived: the roll graph's history and the rate take it
+// at once, the displays at their next refresh.
+void takeMeasurement();
+// Shows a frame whose refresh is still held back (the mode has ended).
+void showHeldMeasurement();

@@ -66,12 +66,17 @@ void setYAxis(StripChartCtrl* c, const ZoomRange& zoom) {
 
 } // namespace
 
-void PlotRAWGraph() {
+void noteRollSample() {
+    const RollGraphModel model =
+        rollGraphModel(sensor().live, sensor().parameter, sensor().geometry.ccdvirtpixel);
+    pushRollSample(displays().rollHistory, model.sample);
+}
+
+void showRollGraph() {
     const RollGraphModel model =
         rollGraphModel(sensor().live, sensor().parameter, sensor().geometry.ccdvirtpixel);
     showToleranceMillimetres(model.tolerances);
-    RollHistory& history = displays().rollHistory;
-    pushRollSample(history, model.sample);
+    const RollHistory& history = displays().rollHistory;
     colourValueDisplays(toleranceColour(sensor().live.Mvalue, model.limits));
     StripChartCtrl* c = chart();
     configureChart(c);

@@ -5,8 +5,10 @@
 
 class QWidget;
 
-// Adds the latest measurement frame to the history and redraws the chart.
-void PlotRAWGraph();
+// Adds the latest measurement frame to the history.
+void noteRollSample();
+// Draws the history and shows the latest frame's tolerance outcome.
+void showRollGraph();
 
 int CC_TOGGButtonZoom(QWidget* control, int event);
 int CC_GRAPHRaw(QWidget* control, int event);

@@ -160,6 +160,22 @@ class TstMeasure : public QObject {
 
     // Known frames through the whole path: the sensor's words, the serial
     // line, the decoder and the views, checked on the main panel.
+    // Frames that come faster than the window repaints are each kept in the
+    // roll graph, and the displays end on the last frame the run took.
+    void runKeepsEveryFrameAndEndsOnTheLast() {
+        fx.sim->model().scriptedMeasurements.clear();
+        for (uint16_t m = 500; m < 505; ++m)
+            fx.sim->model().scriptedMeasurements.push_back(frameWords(300, 740, m, 2048, 512));
+        stopAfterMeasurements(5); // the fifth request stops the run before its reply
+        sensor().PushRUN();
+        QVERIFY(untilIdle(sensor()));
+
+        QCOMPARE(forms().main.PIXELVALUE->value(), 503);
+        const std::vector<double> newest = forms().main.GRAPHRaw->traceValues(4);
+        QCOMPARE(std::vector<double>(newest.end() - 4, newest.end()),
+                 (std::vector<double>{500, 501, 502, 503}));
+    }
+
     void runShowsKnownFramesOnThePanel_data() {
         QTest::addColumn<Words>("frame");
         QTest::addColumn<int>("hardwareMode");

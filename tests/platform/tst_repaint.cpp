@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The repaint cap: changes made faster than the cap are gathered into fewer
-// paints, and the last change is always painted.
+// paints, and the last change is always painted. The pace of the live
+// displays: a refresh at once, then at most one per interval, showing the
+// newest state.
 #include "platform/events.h"
+#include "platform/refreshpace.h"
 #include "platform/repaint.h"
 
 #include <QLabel>
@@ -27,6 +30,23 @@ class PaintLog : public QObject {
   private:
     QLabel* label;
 };
+
+// A clock that stands still until the test moves it.
+struct SteppedClock : Clock {
+    double at = 0;
+    double now() const override { return at; }
+};
+
+// A refresh that shows a value, and counts how often it ran.
+struct ShownValue {
+    int value = 0;
+    int shown = 0;
+    int refreshes = 0;
+    void refresh() {
+        shown = value;
+        ++refreshes;
+    }
+};
 } // namespace
 
 class TstRepaint : public QObject {
@@ -49,6 +69,47 @@ class TstRepaint : public QObject {
         }
         QTRY_COMPARE(log.lastPainted, QStringLiteral("40"));
         QVERIFY2(log.paints >= 1 && log.paints <= 4, qPrintable(QString::number(log.paints)));
+    }
+
+    void paceHoldsBackRefreshesWithinTheInterval() {
+        SteppedClock clock;
+        ShownValue d;
+        RefreshPace pace([&d] { d.refresh(); }, 0.04, clock);
+        d.value = 1;
+        pace.request(); // the first: at once
+        QCOMPARE(d.refreshes, 1);
+
+        clock.at = 0.01;
+        for (int v : {2, 3, 4}) {
+            d.value = v;
+            pace.request();
+        }
+        QCOMPARE(d.refreshes, 1);
+        QVERIFY(pace.pending());
+        clock.at = 0.04;
+        QTRY_COMPARE(d.refreshes, 2); // at the end of the interval, once
+        QCOMPARE(d.shown, 4);
+
+        clock.at = 0.5;
+        d.value = 5;
+        pace.request(); // an interval after the last: at once again
+        QCOMPARE(d.refreshes, 3);
+        QCOMPARE(d.shown, 5);
+    }
+
+    void paceFlushShowsAHeldRefreshNow() {
+        SteppedClock clock;
+        ShownValue d;
+        RefreshPace pace([&d] { d.refresh(); }, 0.04, clock);
+        pace.request();
+        d.value = 7;
+        pace.request();
+        pace.flush();
+        QCOMPARE(d.refreshes, 2);
+        QCOMPARE(d.shown, 7);
+        QVERIFY(!pace.pending());
+        pace.flush(); // nothing held: nothing to show
+        QCOMPARE(d.refreshes, 2);
     }
 };
 

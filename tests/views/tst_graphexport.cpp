@@ -150,8 +150,9 @@ class TstGraphExport : public QObject {
         sensor().parameter.para0[TeachValue] = 512;
         for (uint16_t m : {500, 505, 510, 515, 520}) {
             sensor().live.Mvalue = m;
-            PlotRAWGraph();
+            noteRollSample();
         }
+        showRollGraph();
         QString header;
         const QList<QList<double>> rows = csvRows(rollHistoryCsv(), &header);
         QVERIFY(header.startsWith("samples ago,upper limit (pixel),lower limit (pixel)"));

@@ -35,7 +35,8 @@ std::vector<double> historyTrace(int t) {
 
 void frame(uint16_t mvalue) {
     sensor().live.Mvalue = mvalue;
-    PlotRAWGraph();
+    noteRollSample();
+    showRollGraph();
 }
 
 } // namespace
