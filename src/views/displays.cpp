@@ -15,7 +15,7 @@ RefreshPace& measurementRefresh() {
                 PlotVIDEOBarGraph();
                 showRollGraph();
             },
-            1.0 / kLiveFramesPerSecond);
+            1.0 / kLiveRefreshesPerSecond);
     return *pace;
 }
 } // namespace

@@ -10,9 +10,11 @@
 
 #include <memory>
 
-// Live views change up to 160 times a second; 25 pictures a second show it
-// all. The window repaints, and the live displays are set, at most this often.
-constexpr int kLiveFramesPerSecond = 25;
+// The live displays are set from the newest frame at most this often: a
+// value that changes 27 to 160 times a second is read at the pace of a
+// meter's display, and each refresh costs text layout, painting and an
+// accessibility event per display.
+constexpr int kLiveRefreshesPerSecond = 10;
 
 struct LiveDisplays {
     // The samples the roll graph shows, oldest first. Zero at start and never
