@@ -434,6 +434,8 @@ bool parse(const QStringList& args, Options& options) {
 
 void header(const Options& options) {
     const QByteArray always = qgetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    // The accessibility bridge reaches its bus in the event loop.
+    if (always == "1") sleepUntil([] { return QAccessible::isActive(); }, Timer() + 5.0);
     std::printf("platform %s; accessibility %s (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=%s), %s; %d "
                 "runs of %.1f s per measurement\n",
                 qPrintable(QGuiApplication::platformName()), always == "1" ? "on" : "off",
