@@ -162,27 +162,38 @@ uint16_t command(const Exchange& e) {
     return qmsim::wordAt(e.request, 2);
 }
 
-// The cycles the console completed before end: every cycle it began but the
-// last, and the last when all of it was answered by then (a stop may come
-// between two exchanges of a cycle, or while an answer is on its way).
-int completedCycles(const std::vector<Exchange>& exchanges, uint16_t cmd, size_t cycleLength,
-                    double end) {
-    int begun = 0;
-    size_t last = 0;
+// Where each cycle begins: at each request with the cycle's first command.
+std::vector<size_t> cycleStarts(const std::vector<Exchange>& exchanges, uint16_t cmd) {
+    std::vector<size_t> starts;
     for (size_t i = 0; i < exchanges.size(); ++i)
-        if (command(exchanges[i]) == cmd) ++begun, last = i;
-    const Exchange& final = exchanges.back();
-    const bool whole =
-        exchanges.size() - last == cycleLength && final.repliedAt > 0.0 && final.repliedAt <= end;
-    return whole ? begun : begun - 1;
+        if (command(exchanges[i]) == cmd) starts.push_back(i);
+    return starts;
+}
+
+struct Completed {
+    int cycles = 0;
+    double end = 0.0; // when the last answer of the last of them had arrived
+};
+
+// The cycles the console completed before it had ended: every cycle it began
+// but the last, and the last when all of it was answered by then (a stop may
+// come between two exchanges of a cycle, or while an answer is on its way).
+Completed completed(const std::vector<Exchange>& exchanges, uint16_t cmd, size_t cycleLength,
+                    double ended) {
+    const std::vector<size_t> starts = cycleStarts(exchanges, cmd);
+    size_t n = starts.size();
+    const double lastAnswer = exchanges.empty() ? 0.0 : exchanges.back().repliedAt;
+    const bool lastWhole = n > 0 && exchanges.size() - starts.back() == cycleLength &&
+                           lastAnswer > 0.0 && lastAnswer <= ended;
+    if (n > 0 && !lastWhole) --n;
+    if (n == 0) return {};
+    return {int(n), exchanges[n < starts.size() ? starts[n] - 1 : exchanges.size() - 1].repliedAt};
 }
 
 // One cycle of the mode from the middle of what the console did: from a
 // request with the cycle's first command up to the next one.
 std::vector<Exchange> oneCycle(const std::vector<Exchange>& exchanges, uint16_t cmd) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < exchanges.size(); ++i)
-        if (command(exchanges[i]) == cmd) starts.push_back(i);
+    const std::vector<size_t> starts = cycleStarts(exchanges, cmd);
     if (starts.size() < 3) return {};
     const size_t k = starts.size() / 2;
     return {exchanges.begin() + long(starts[k]), exchanges.begin() + long(starts[k + 1])};
@@ -235,7 +246,8 @@ bool modeRunning(Mode mode) {
 
 struct ConsoleRun {
     std::vector<Exchange> exchanges;
-    double end = 0.0; // Timer() when the mode had ended
+    double start = 0.0; // Timer() when the mode was started
+    double end = 0.0;   // and when it had ended
     double wall = 0.0;
     double cpu = 0.0;
 };
@@ -247,11 +259,11 @@ ConsoleRun runConsole(SensorThread& simulated, Capture& capture, const Case& c, 
         QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, [] { sensor().requestStop(); });
     ConsoleRun run;
     ConsoleCpu cpu(simulated);
-    const double t0 = Timer();
+    run.start = Timer();
     startMode(c.mode);
     sleepUntil([&c] { return !modeRunning(c.mode); }, Timer() + seconds + 30);
     run.end = Timer();
-    run.wall = run.end - t0;
+    run.wall = run.end - run.start;
     run.cpu = cpu.seconds();
     // The answer to the last request may still be on its way: let it arrive
     // and drop it, so that the client starts on a quiet line.
@@ -276,8 +288,12 @@ speed_t speedOf(long baud) {
 // at the rate; -1 when it cannot be opened.
 int openClientLine(const QString& path, long baud) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
     termios t{};
-    if (fd < 0 || tcgetattr(fd, &t) != 0) return fd < 0 ? -1 : (::close(fd), -1);
+    if (tcgetattr(fd, &t) != 0) {
+        ::close(fd);
+        return -1;
+    }
     cfmakeraw(&t);
     cfsetspeed(&t, speedOf(baud));
     tcsetattr(fd, TCSANOW, &t);
@@ -375,9 +391,10 @@ bool measure(SensorThread& simulated, Capture& capture, const Case& c, const Opt
         figures.client.push_back(client.wall);
         figures.ratio.push_back(client.wall / console.wall);
     } else {
-        const double rate =
-            completedCycles(console.exchanges, c.cycleStart, cycle.size(), console.end) /
-            console.wall;
+        // Up to the end of the last whole cycle, as the client's time.
+        const Completed done =
+            completed(console.exchanges, c.cycleStart, cycle.size(), console.end);
+        const double rate = done.cycles > 0 ? done.cycles / (done.end - console.start) : 0.0;
         figures.console.push_back(rate);
         figures.client.push_back(client.cycles / client.wall);
         figures.ratio.push_back(rate / figures.client.back());
