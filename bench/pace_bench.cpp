@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -418,8 +419,16 @@ void runCase(SensorThread& simulated, Capture& capture, const Case& c, const Opt
                 median(f.cpu), *highCpu);
 }
 
-// The console connected, the window shown, nothing running.
+bool exposed(QWidget* panel) {
+    return panel->windowHandle() && panel->windowHandle()->isExposed();
+}
+
+// The console connected, the window shown, nothing running. The panels'
+// first paints and the platform's own start-up are over before it counts.
 void idle(SensorThread& simulated, double seconds) {
+    sleepUntil([] { return exposed(forms().mainPanel) && exposed(forms().recorderPanel); },
+               Timer() + 5.0);
+    pause(0.5);
     openConsolePort(simulated, 4);
     ConsoleCpu cpu(simulated);
     const double t0 = Timer();
@@ -446,7 +455,11 @@ bool parse(const QStringList& args, Options& options) {
             return false;
         if (!ok) return false;
     }
-    return options.runs > 0 && options.seconds > 0.0 && options.idle >= 0.0;
+    const bool known = options.only.isEmpty() ||
+                       std::any_of(std::begin(kCases), std::end(kCases), [&options](const Case& c) {
+                           return options.only == QLatin1String(c.name);
+                       });
+    return known && options.runs > 0 && options.seconds > 0.0 && options.idle >= 0.0;
 }
 
 void header(const Options& options) {
@@ -467,7 +480,8 @@ int main(int argc, char* argv[]) {
     Options options;
     if (!parse(QCoreApplication::arguments(), options)) {
         std::fprintf(stderr, "usage: pace_bench [--runs N] [--seconds S] [--idle S] [--only "
-                             "NAME]\n");
+                             "run-19200|run-57600|run-115200|video-115200|rec-19200|rec-115200|"
+                             "xflash-115200]\n");
         return 2;
     }
     QTemporaryDir dir;
