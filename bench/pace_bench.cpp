@@ -1,0 +1,511 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The console's pace beside a minimal client's on the same emulated line, in
+// the same run. In each run of a case the console first does the mode for S
+// seconds against the simulated sensor with line time, while the sensor's
+// thread notes every request and the length of every reply; then a minimal
+// client (write a request, poll() and read() until the whole reply is in; no
+// event loop, no drawing) sends one mode cycle of those very requests on the
+// same pseudo-terminal over and over for S seconds, waiting each time for as
+// many reply bytes as the sensor sent the console. The X-FLASH write is done
+// once by each. Ratio: the console's rate over the client's (for the X-FLASH
+// write the client's time over the console's).
+// The console's CPU is the process's CPU time less the sensor thread's, so
+// that the threads Qt runs for the console (D-Bus, accessibility) count as
+// its own. The platform is the one the environment gives (bench/pace.sh runs
+// it under Xvfb with xcb); the main and recorder panels are shown and
+// painted as in use. Prints figures only.
+#include "app/shell.h"
+#include "core/protocol.h"
+#include "core/recordfile.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/popups.h"
+#include "platform/serial.h"
+#include "recorder/recorder.h"
+#include "sensorthread.h"
+#include "ui/forms.h"
+#include "views/sensor.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kMaxSamples = 65535; // the recorder's samples field is 16 bits wide
+constexpr int kReplyTimeoutMs = 1000;
+
+struct Options {
+    int runs = 10;
+    double seconds = 5.0;
+    double idle = 5.0;
+    QString only;
+};
+
+enum class Mode { Run, Video, Recorder, XFlash };
+
+struct Case {
+    const char* name;
+    Mode mode;
+    int baudIndex;
+    uint16_t cycleStart; // the command each cycle of the mode begins with
+};
+
+constexpr Case kCases[] = {
+    {"run-19200", Mode::Run, 1, CmdMeasure},
+    {"run-57600", Mode::Run, 3, CmdMeasure},
+    {"run-115200", Mode::Run, 4, CmdMeasure},
+    {"video-115200", Mode::Video, 4, CmdMeasure},
+    {"rec-19200", Mode::Recorder, 1, CmdRecorder},
+    {"rec-115200", Mode::Recorder, 4, CmdRecorder},
+    {"xflash-115200", Mode::XFlash, 4, CmdClearXFlash},
+};
+
+// A request as the sensor received it, how many bytes it answered with and
+// when the answer's last byte had arrived (Timer(); 0 while unanswered).
+struct Exchange {
+    QByteArray request;
+    int replyBytes = 0;
+    double repliedAt = 0.0;
+};
+
+// A recording overwrites its file; the X-FLASH write reads the table file.
+struct Answers : PopupSeam {
+    QString table;
+    void message(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&) override { return true; }
+    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                       FileSelectMode) override {
+        return table;
+    }
+};
+
+bool writeTable(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (int i = 0; i < 2048; ++i)
+        file.write(QByteArray::number(i % 200 - 100) + '\n');
+    return true;
+}
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The CPU time of the whole process less the sensor thread's.
+class ConsoleCpu {
+  public:
+    explicit ConsoleCpu(SensorThread& simulated) : sim(simulated) {
+        simStart = simSeconds();
+        start = processCpuSeconds();
+    }
+    double seconds() {
+        const double process = processCpuSeconds() - start;
+        return process - (simSeconds() - simStart);
+    }
+
+  private:
+    double simSeconds() {
+        double t = 0.0;
+        sim.call([&t](SensorSim&) { t = threadCpuSeconds(); });
+        return t;
+    }
+    SensorThread& sim;
+    double simStart = 0.0;
+    double start = 0.0;
+};
+
+// Notes every exchange on the sensor's thread; take() hands them over.
+class Capture {
+  public:
+    explicit Capture(SensorThread& simulated) : sim(simulated) {
+        sim.call([this](SensorSim& s) {
+            QObject::connect(&s, &SensorSim::requestReceived, &s,
+                             [this, &s](const QByteArray& frame) {
+                                 noted.push_back({frame, 0, 0.0});
+                                 s.clearRequests(); // the sensor's own log would only grow
+                             });
+            QObject::connect(&s, &SensorSim::replySent, &s, [this](const QByteArray& bytes) {
+                if (noted.empty()) return;
+                noted.back().replyBytes += int(bytes.size());
+                noted.back().repliedAt = Timer();
+            });
+        });
+    }
+    std::vector<Exchange> take() {
+        std::vector<Exchange> taken;
+        sim.call([&](SensorSim&) { taken.swap(noted); });
+        return taken;
+    }
+
+  private:
+    SensorThread& sim;
+    std::vector<Exchange> noted; // touched on the sensor's thread only
+};
+
+uint16_t command(const Exchange& e) {
+    return qmsim::wordAt(e.request, 2);
+}
+
+// Where each cycle begins: at each request with the cycle's first command.
+std::vector<size_t> cycleStarts(const std::vector<Exchange>& exchanges, uint16_t cmd) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < exchanges.size(); ++i)
+        if (command(exchanges[i]) == cmd) starts.push_back(i);
+    return starts;
+}
+
+struct Completed {
+    int cycles = 0;
+    double end = 0.0; // when the last answer of the last of them had arrived
+};
+
+// The cycles the console completed before it had ended: every cycle it began
+// but the last, and the last when all of it was answered by then (a stop may
+// come between two exchanges of a cycle, or while an answer is on its way).
+Completed completed(const std::vector<Exchange>& exchanges, uint16_t cmd, size_t cycleLength,
+                    double ended) {
+    const std::vector<size_t> starts = cycleStarts(exchanges, cmd);
+    size_t n = starts.size();
+    const double lastAnswer = exchanges.empty() ? 0.0 : exchanges.back().repliedAt;
+    const bool lastWhole = n > 0 && exchanges.size() - starts.back() == cycleLength &&
+                           lastAnswer > 0.0 && lastAnswer <= ended;
+    if (n > 0 && !lastWhole) --n;
+    if (n == 0) return {};
+    return {int(n), exchanges[n < starts.size() ? starts[n] - 1 : exchanges.size() - 1].repliedAt};
+}
+
+// One cycle of the mode from the middle of what the console did: from a
+// request with the cycle's first command up to the next one.
+std::vector<Exchange> oneCycle(const std::vector<Exchange>& exchanges, uint16_t cmd) {
+    const std::vector<size_t> starts = cycleStarts(exchanges, cmd);
+    if (starts.size() < 3) return {};
+    const size_t k = starts.size() / 2;
+    return {exchanges.begin() + long(starts[k]), exchanges.begin() + long(starts[k + 1])};
+}
+
+// The console's port at the case's rate; the sensor at the same rate, with
+// line time.
+void openConsolePort(SensorThread& simulated, int baudIndex) {
+    const long baud = baudRateOfIndex(baudIndex);
+    simulated.call([baud](SensorSim& s) {
+        s.setSensorBaudRate(baud);
+        s.setLineTimeEmulation(true);
+    });
+    sensor().InitRS232(1, baudIndex);
+}
+
+// Starts the mode; it runs in the event loop until a stop. The X-FLASH
+// write returns when it is done.
+void startMode(Mode mode) {
+    switch (mode) {
+    case Mode::Run:
+        sensor().PushRUN();
+        break;
+    case Mode::Video:
+        sensor().blockSource = 0;
+        sensor().PushVIDEO();
+        break;
+    case Mode::Recorder:
+        setValue(forms().recorder.DROPrs232mode, RecPolled);
+        setValue(forms().recorder.NUMsample, kMaxSamples);
+        setValue(forms().recorder.NUMinctime, 0.0);
+        CallCtrlCallback(forms().recorder.CBTNStartRecord, EVENT_COMMIT);
+        break;
+    case Mode::XFlash: {
+        const auto kept = sensor().geometry;
+        sensor().geometry.hwtype = 80; // the 2048-word linearisation table
+        sensor().geometry.ccdvirtpixel = sensor().geometry.ccdsubpixel = 4096;
+        forms().calib.WriteXFLASH->setVisible(true);
+        forms().calib.WriteXFLASH->setEnabled(true);
+        CallCtrlCallback(forms().calib.WriteXFLASH, EVENT_COMMIT);
+        sensor().geometry = kept;
+        break;
+    }
+    }
+}
+
+bool modeRunning(Mode mode) {
+    return mode == Mode::Recorder ? recorder().recording : sensor().activity() != Activity::Idle;
+}
+
+struct ConsoleRun {
+    std::vector<Exchange> exchanges;
+    double start = 0.0; // Timer() when the mode was started
+    double end = 0.0;   // and when it had ended
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+ConsoleRun runConsole(SensorThread& simulated, Capture& capture, const Case& c, double seconds) {
+    openConsolePort(simulated, c.baudIndex);
+    capture.take(); // what came before is no part of this run
+    if (c.mode != Mode::XFlash)
+        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, [] { sensor().requestStop(); });
+    ConsoleRun run;
+    ConsoleCpu cpu(simulated);
+    run.start = Timer();
+    startMode(c.mode);
+    sleepUntil([&c] { return !modeRunning(c.mode); }, Timer() + seconds + 30);
+    run.end = Timer();
+    run.wall = run.end - run.start;
+    run.cpu = cpu.seconds();
+    // The answer to the last request may still be on its way: let it arrive
+    // and drop it, so that the client starts on a quiet line.
+    pause(0.2);
+    FlushInQ(1);
+    run.exchanges = capture.take();
+    return run;
+}
+
+speed_t speedOf(long baud) {
+    switch (baud) {
+    case 19200:
+        return B19200;
+    case 57600:
+        return B57600;
+    default:
+        return B115200;
+    }
+}
+
+// The client's end of the line: the pseudo-terminal by its com1 name, raw,
+// at the rate; -1 when it cannot be opened.
+int openClientLine(const QString& path, long baud) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    cfmakeraw(&t);
+    cfsetspeed(&t, speedOf(baud));
+    tcsetattr(fd, TCSANOW, &t);
+    tcflush(fd, TCIOFLUSH);
+    return fd;
+}
+
+bool waitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, kReplyTimeoutMs) > 0 && (p.revents & events);
+}
+
+// Writes the request and reads until as many bytes as the sensor answered
+// the console with are in; false on a time-out or an error.
+bool exchange(int fd, const Exchange& e) {
+    for (qsizetype sent = 0; sent < e.request.size();) {
+        const ssize_t n =
+            ::write(fd, e.request.constData() + sent, size_t(e.request.size() - sent));
+        if (n > 0)
+            sent += n;
+        else if (errno != EAGAIN && errno != EINTR)
+            return false;
+        else if (!waitFor(fd, POLLOUT))
+            return false;
+    }
+    char buffer[512];
+    for (int got = 0; got < e.replyBytes;) {
+        if (!waitFor(fd, POLLIN)) return false;
+        const ssize_t n =
+            ::read(fd, buffer, std::min<size_t>(sizeof buffer, size_t(e.replyBytes - got)));
+        if (n > 0)
+            got += int(n);
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
+struct ClientRun {
+    int cycles = 0;
+    double wall = 0.0;
+    bool ok = false;
+};
+
+// The cycle over and over until seconds have passed (once for 0 seconds),
+// on the console's line with the console's port closed.
+ClientRun runClient(const QString& path, long baud, const std::vector<Exchange>& cycle,
+                    double seconds) {
+    CloseCom(1);
+    ClientRun run;
+    const int fd = openClientLine(path, baud);
+    if (fd < 0 || cycle.empty()) return run;
+    const double t0 = Timer();
+    run.ok = true;
+    do {
+        for (const Exchange& e : cycle)
+            run.ok = run.ok && exchange(fd, e);
+        if (!run.ok) break;
+        ++run.cycles;
+        run.wall = Timer() - t0;
+    } while (run.wall < seconds);
+    ::close(fd);
+    return run;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Per run: the ratio, the console's and the client's rate (or time) and the
+// console's share of a core.
+struct Figures {
+    std::vector<double> ratio, console, client, cpu;
+};
+
+// One run of a case: the console, then the client on the same exchanges.
+bool measure(SensorThread& simulated, Capture& capture, const Case& c, const Options& options,
+             const QString& line, Figures& figures) {
+    const ConsoleRun console = runConsole(simulated, capture, c, options.seconds);
+    const bool once = c.mode == Mode::XFlash;
+    const std::vector<Exchange> cycle =
+        once ? console.exchanges : oneCycle(console.exchanges, c.cycleStart);
+    const ClientRun client =
+        runClient(line, baudRateOfIndex(c.baudIndex), cycle, once ? 0.0 : options.seconds);
+    if (!client.ok || client.wall <= 0.0) {
+        std::printf("%-14s the minimal client could not repeat the console's %zu exchanges "
+                    "(%zu in its cycle)\n",
+                    c.name, console.exchanges.size(), cycle.size());
+        return false;
+    }
+    if (once) {
+        figures.console.push_back(console.wall);
+        figures.client.push_back(client.wall);
+        figures.ratio.push_back(client.wall / console.wall);
+    } else {
+        // Up to the end of the last whole cycle, as the client's time.
+        const Completed done =
+            completed(console.exchanges, c.cycleStart, cycle.size(), console.end);
+        const double rate = done.cycles > 0 ? done.cycles / (done.end - console.start) : 0.0;
+        figures.console.push_back(rate);
+        figures.client.push_back(client.cycles / client.wall);
+        figures.ratio.push_back(rate / figures.client.back());
+    }
+    figures.cpu.push_back(100.0 * console.cpu / console.wall);
+    return true;
+}
+
+void runCase(SensorThread& simulated, Capture& capture, const Case& c, const Options& options,
+             const QString& line) {
+    Figures f;
+    for (int i = 0; i < options.runs; ++i)
+        if (!measure(simulated, capture, c, options, line, f)) return;
+    const auto [lowRatio, highRatio] = std::minmax_element(f.ratio.begin(), f.ratio.end());
+    const auto [lowCpu, highCpu] = std::minmax_element(f.cpu.begin(), f.cpu.end());
+    const bool once = c.mode == Mode::XFlash;
+    std::printf("%-14s ratio min %.3f median %.3f max %.3f; console %.*f %s, minimal client "
+                "%.*f %s (medians); console CPU min %.1f median %.1f max %.1f %% of a core\n",
+                c.name, *lowRatio, median(f.ratio), *highRatio, once ? 3 : 1, median(f.console),
+                once ? "s" : "/s", once ? 3 : 1, median(f.client), once ? "s" : "/s", *lowCpu,
+                median(f.cpu), *highCpu);
+}
+
+bool exposed(QWidget* panel) {
+    return panel->windowHandle() && panel->windowHandle()->isExposed();
+}
+
+// The console connected, the window shown, nothing running. The panels'
+// first paints and the platform's own start-up are over before it counts.
+void idle(SensorThread& simulated, double seconds) {
+    sleepUntil([] { return exposed(forms().mainPanel) && exposed(forms().recorderPanel); },
+               Timer() + 5.0);
+    pause(0.5);
+    openConsolePort(simulated, 4);
+    ConsoleCpu cpu(simulated);
+    const double t0 = Timer();
+    pause(seconds);
+    const double wall = Timer() - t0;
+    std::printf("%-14s console CPU %.2f %% of a core over %.1f s\n", "idle",
+                100.0 * cpu.seconds() / wall, wall);
+}
+
+bool parse(const QStringList& args, Options& options) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (i + 1 == args.size()) return false;
+        bool ok = true;
+        const QString& value = args[++i];
+        if (args[i - 1] == QLatin1String("--runs"))
+            options.runs = value.toInt(&ok);
+        else if (args[i - 1] == QLatin1String("--seconds"))
+            options.seconds = value.toDouble(&ok);
+        else if (args[i - 1] == QLatin1String("--idle"))
+            options.idle = value.toDouble(&ok);
+        else if (args[i - 1] == QLatin1String("--only"))
+            options.only = value;
+        else
+            return false;
+        if (!ok) return false;
+    }
+    const bool known = options.only.isEmpty() ||
+                       std::any_of(std::begin(kCases), std::end(kCases), [&options](const Case& c) {
+                           return options.only == QLatin1String(c.name);
+                       });
+    return known && options.runs > 0 && options.seconds > 0.0 && options.idle >= 0.0;
+}
+
+void header(const Options& options) {
+    const QByteArray always = qgetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    // The accessibility bridge reaches its bus in the event loop.
+    if (always == "1") sleepUntil([] { return QAccessible::isActive(); }, Timer() + 5.0);
+    std::printf("platform %s; accessibility %s (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=%s), %s; %d "
+                "runs of %.1f s per measurement\n",
+                qPrintable(QGuiApplication::platformName()), always == "1" ? "on" : "off",
+                always.isEmpty() ? "unset" : always.constData(),
+                QAccessible::isActive() ? "active" : "not active", options.runs, options.seconds);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
+    QApplication app(argc, argv);
+    Options options;
+    if (!parse(QCoreApplication::arguments(), options)) {
+        std::fprintf(stderr, "usage: pace_bench [--runs N] [--seconds S] [--idle S] [--only "
+                             "run-19200|run-57600|run-115200|video-115200|rec-19200|rec-115200|"
+                             "xflash-115200]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    setProjectDir(dir.path());
+    SensorThread simulated(dir.path());
+    Answers answers;
+    answers.table = dir.filePath(QStringLiteral("XF-LINEAR.DAT"));
+    if (!simulated.ok || !LoadPanels() || !writeTable(answers.table)) {
+        std::fprintf(stderr, "cannot reach the simulated sensor\n");
+        return 1;
+    }
+    setPopupSeam(&answers);
+    programPaths().rec_fname = MakePathname(dir.path(), QStringLiteral("RECORD.DAT"));
+    forms().mainPanel->show();
+    forms().recorderPanel->show();
+    Capture capture(simulated);
+    header(options);
+    if (options.idle > 0.0) idle(simulated, options.idle);
+    const QString line = dir.filePath(QStringLiteral("com1"));
+    for (const Case& c : kCases)
+        if (options.only.isEmpty() || options.only == QLatin1String(c.name))
+            runCase(simulated, capture, c, options, line);
+    setPopupSeam(nullptr);
+    CloseCom(1);
+    DiscardPanels();
+    return 0;
+}
