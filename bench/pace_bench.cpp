@@ -12,8 +12,8 @@
 // The console's CPU is the process's CPU time less the sensor thread's, so
 // that the threads Qt runs for the console (D-Bus, accessibility) count as
 // its own. The platform is the one the environment gives (bench/pace.sh runs
-// it under Xvfb with xcb); the main and recorder panels are shown and
-// painted as in use. Prints figures only.
+// it under Xvfb with xcb); the main and recorder panels are shown, and the
+// views follow the session as in the console. Prints figures only.
 #include "app/shell.h"
 #include "core/protocol.h"
 #include "core/recordfile.h"
@@ -494,6 +494,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     setPopupSeam(&answers);
+    connectSensorViews();
     programPaths().rec_fname = MakePathname(dir.path(), QStringLiteral("RECORD.DAT"));
     forms().mainPanel->show();
     forms().recorderPanel->show();
