@@ -50,7 +50,7 @@ void connectSensorViews() {
         if (activity == Activity::Run || activity == Activity::Video)
             showGraphsFor(activity == Activity::Run);
         if (activity == Activity::Run) selectRamTarget();
-        if (activity == Activity::Idle) showHeldMeasurement();
+        if (activity == Activity::Idle) showHeldDisplays();
     });
     QObject::connect(&session, &Session::statusShown, showStatusText);
     QObject::connect(&session, &Session::attention, MessagePopup);

@@ -6,6 +6,7 @@
 #include "platform/help.h"
 #include "platform/repaint.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/export.h"
 #include "views/linkindicator.h"
 #include "views/ratedisplay.h"
@@ -42,8 +43,6 @@ constexpr QSize kConnSize(520, 300);
 // The window's first size: it fits a 1366x768 screen with its title bar and
 // a desktop panel; smaller screens get their available area.
 constexpr QSize kWindowSize(1240, 690);
-// Live views change up to 160 times a second; 25 pictures a second show it all.
-constexpr int kFramesPerSecond = 25;
 
 // The four child panels share one cell of the main panel's child area; the
 // area keeps the size of the largest, so switching panels moves nothing.
@@ -111,7 +110,7 @@ bool LoadPanels() {
     placeChildPanels();
     shareGraphPlace();
     f.mainPanel->installEventFilter(new ConnectionPanelKeeper(f.mainPanel));
-    capRepaintRate(f.mainPanel, kFramesPerSecond);
+    capRepaintRate(f.mainPanel, kWindowFramesPerSecond);
     renewHelpBoxes();
     registerHelpBox(HelpBox::Main, f.main.HelpText1);
     registerHelpBox(HelpBox::Graph, f.main.HelpText2);

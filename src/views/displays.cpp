@@ -35,6 +35,7 @@ void takeMeasurement() {
     measurementRefresh().request();
 }
 
-void showHeldMeasurement() {
+void showHeldDisplays() {
     if (displays().measurementRefresh) displays().measurementRefresh->flush();
+    if (displays().statusRefresh) displays().statusRefresh->flush();
 }

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// The window repaints at most this often: live views change up to 160 times
+// a second; 25 pictures a second show it all.
+constexpr int kWindowFramesPerSecond = 25;
 // The live displays are set from the newest frame at most this often: a
 // value that changes 27 to 160 times a second is read at the pace of a
 // meter's display, and each refresh costs text layout, painting and an
@@ -30,6 +33,10 @@ struct LiveDisplays {
     // Sets the value displays, the bar graph and the roll graph from the
     // newest frame, at the window's picture rate; made on first use.
     std::unique_ptr<RefreshPace> measurementRefresh;
+    // While a mode streams, the status line takes its newest text at most
+    // once per repaint interval; made on first use.
+    QString heldStatus;
+    std::unique_ptr<RefreshPace> statusRefresh;
 };
 
 // The window's live displays; one is made on first use.
@@ -39,5 +46,6 @@ LiveDisplays& renewDisplays();
 // A measurement frame arrived: the roll graph's history and the rate take it
 // at once, the displays at their next refresh.
 void takeMeasurement();
-// Shows a frame whose refresh is still held back (the mode has ended).
-void showHeldMeasurement();
+// Shows a frame and a status text whose refresh is still held back (the mode
+// has ended).
+void showHeldDisplays();

@@ -3,6 +3,7 @@
 
 #include "platform/controls.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,20 @@ namespace {
 QLabel* indicator() {
     return panelsLoaded() ? forms().mainPanel->findChild<QLabel*>(QLatin1String(kLinkIndicatorName))
                           : nullptr;
+}
+
+RefreshPace& statusRefresh() {
+    std::unique_ptr<RefreshPace>& pace = displays().statusRefresh;
+    if (!pace)
+        pace = std::make_unique<RefreshPace>(
+            [] { setValue(forms().main.STATUSLINE, displays().heldStatus); },
+            1.0 / kWindowFramesPerSecond);
+    return *pace;
+}
+
+bool modeStreams() {
+    const Activity a = sensor().activity();
+    return a == Activity::Run || a == Activity::Video || a == Activity::Recording;
 }
 } // namespace
 
@@ -59,6 +74,16 @@ void updateLinkIndicator() {
 
 void showStatusText(const QString& text, bool forLink) {
     if (!panelsLoaded()) return;
-    setValue(forms().main.STATUSLINE, text);
     if (forLink) setValue(forms().connection.CONNSTATUS, text);
+    displays().heldStatus = text;
+    RefreshPace& pace = statusRefresh();
+    // A text repeated with every request ("Line Ok!") leaves the pace alone,
+    // so that a different one after it shows at once.
+    if (!pace.pending() && forms().main.STATUSLINE->text() == text) return;
+    if (modeStreams() && !forLink)
+        pace.request();
+    else if (pace.pending())
+        pace.flush(); // shows this text, the newest
+    else
+        setValue(forms().main.STATUSLINE, text);
 }

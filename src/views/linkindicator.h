@@ -18,5 +18,7 @@ void showLinkIndicator();
 // Shows the session's link report in the indicator and the window title.
 void updateLinkIndicator();
 // Shows a status text in the status line; forLink: also in the connection
-// panel's status box (even when that panel is hidden).
+// panel's status box (even when that panel is hidden). While RUN, VIDEO or a
+// recording streams, texts that replace each other within one repaint
+// interval reach the screen and assistive technology once, the newest.
 void showStatusText(const QString& text, bool forLink);

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -315,8 +316,11 @@ class TstCommands : public QObject {
             2,
             [&] {
                 sim->setSilent(!answered);
+                // During a run the status line shows the newest text at its
+                // next refresh: the session's last report is the Reset's.
+                QSignalSpy reports(&sensor(), &Session::statusShown);
                 QTest::mouseClick(forms().main.ButtonReset, Qt::LeftButton);
-                statusAfterReset = forms().main.STATUSLINE->text();
+                statusAfterReset = reports.last().first().toString();
             },
             4);
         const QStringList seq = sequence(sim->requests());

@@ -10,6 +10,7 @@
 #include "views/sensor.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
@@ -122,6 +123,27 @@ class TstLinkReport : public QObject {
         const QString connected = sensor().report.text;
         setValue(forms().main.STATUSLINE, QStringLiteral("Parameter-Set transmitted!"));
         QCOMPARE(indicator()->text(), connected);
+    }
+
+    // While a mode streams, texts that replace each other within one repaint
+    // interval reach the status line once, the newest; the mode's end shows
+    // what is held back. Outside a mode every text shows at once.
+    void statusTextsOfAStreamingModeArePaced() {
+        connectConsole();
+        const QLineEdit* line = forms().main.STATUSLINE;
+        QVERIFY(sensor().begin(Activity::Video));
+        showStatusText(QStringLiteral("first"), false);
+        QCOMPARE(line->text(), QString("first"));
+        showStatusText(QStringLiteral("second"), false);
+        showStatusText(QStringLiteral("third"), false);
+        QCOMPARE(line->text(), QString("first"));
+        QTRY_COMPARE(line->text(), QString("third"));
+        showStatusText(QStringLiteral("fourth"), false);
+        showStatusText(QStringLiteral("fifth"), false);
+        sensor().end(Activity::Video);
+        QCOMPARE(line->text(), QString("fifth"));
+        showStatusText(QStringLiteral("sixth"), false);
+        QCOMPARE(line->text(), QString("sixth"));
     }
 
     // A run that loses its device ends as a time-out; the indicator says the

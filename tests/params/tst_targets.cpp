@@ -224,8 +224,11 @@ class TstTargets : public QObject {
             2,
             [&] {
                 forms().main.RBTEeprom->click(); // RUN selected RAM
+                // During a run the status line shows the newest text at its
+                // next refresh: the session's last report is the Send's.
+                QSignalSpy reports(&sensor(), &Session::statusShown);
                 forms().main.BTNSend->click();
-                statusAfterSend = forms().main.STATUSLINE->text();
+                statusAfterSend = reports.last().first().toString();
             },
             4);
         const QStringList seq = sequence(fx.sim->requests());
