@@ -11,6 +11,7 @@
 #include "platform/popups.h"
 #include "platform/readfile.h"
 #include "ui/forms.h"
+#include "views/displays.h"
 #include "views/sensor.h"
 
 #include <algorithm>
@@ -71,15 +72,29 @@ void drawBar(double right, const QColor& colour) {
     transfer().bar = bar->PlotRectangle(1.0, 0.0, right, 1.0, colour, colour);
 }
 
+void showBlockProgress() {
+    if (transfer().storedIndex >= 0) setValue(forms().main.MAXVALUE, transfer().storedIndex);
+    drawBar(transfer().barEnd, kProgressGreen);
+    sensor().showStatus(sensor().status);
+}
+
+RefreshPace& progressRefresh() {
+    std::unique_ptr<RefreshPace>& pace = transfer().progressRefresh;
+    if (!pace)
+        pace = std::make_unique<RefreshPace>(showBlockProgress, 1.0 / kLiveRefreshesPerSecond);
+    return *pace;
+}
+
 // The last block of the table completes the transfer when the sensor has
 // acknowledged every request of it.
 void showProgress(bool lastBlockStored, int index) {
+    transfer().barEnd = index;
     if (lastBlockStored && transfer().acknowledged == transfer().requests) {
+        progressRefresh().flush();
         drawBar(sensor().geometry.ccdsubpixel, kDoneGrey);
         sensor().showStatus(QStringLiteral("X-FLASH Data successfully written!"));
     } else {
-        drawBar(index, kProgressGreen);
-        sensor().showStatus(sensor().status);
+        progressRefresh().request();
     }
 }
 
@@ -99,6 +114,7 @@ void writeTable(int tableSize) {
         const auto offset = uint16_t(i % kPageBlocks * kBlockWords);
         missedInRow = WriteXFLASH(offset, page) ? 0 : missedInRow + 1;
     }
+    progressRefresh().flush();
     const int total = 1 + blocks;
     if (transfer().acknowledged < total)
         sensor().showStatus(
@@ -161,7 +177,7 @@ bool WriteXFLASH(uint16_t offset, uint16_t page) {
     const bool stored =
         counted(answered && sensor().pp[0] == block.offset && sensor().pp[1] == block.page);
     if (stored) {
-        setValue(forms().main.MAXVALUE, index);
+        transfer().storedIndex = index;
         sensor().status = QStringLiteral("X-FLASH-write OK: PAGE%1 ...").arg(block.page);
     } else if (answered) {
         sensor().status = QStringLiteral("Timeout-RS-232...");

@@ -175,7 +175,8 @@ class TstXFlash : public QObject {
         fx.beforeAnswer([=](const QByteArray& r) {
             if (requestWord(r, 2) != CmdWriteXFlash) return;
             const int block = (*written)++;
-            if (block == kBadBlock + 1) *statusAfterBadBlock = statusLine();
+            // The status the progress shows at its next refresh.
+            if (block == kBadBlock + 1) *statusAfterBadBlock = sensor().status;
             const bool faulty = block >= kBadBlock && block < kBadBlock + bad;
             const uint16_t offset = requestWord(r, 4), page = requestWord(r, 6);
             sim->setSilent(faulty && fault != "garbage" && fault != "noise");
