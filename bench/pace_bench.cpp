@@ -14,6 +14,7 @@
 // its own. The platform is the one the environment gives (bench/pace.sh runs
 // it under Xvfb with xcb); the main and recorder panels are shown, and the
 // views follow the session as in the console. Prints figures only.
+#include "answers.h"
 #include "app/shell.h"
 #include "core/protocol.h"
 #include "core/recordfile.h"
@@ -82,25 +83,6 @@ struct Exchange {
     int replyBytes = 0;
     double repliedAt = 0.0;
 };
-
-// A recording overwrites its file; the X-FLASH write reads the table file.
-struct Answers : PopupSeam {
-    QString table;
-    void message(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&) override { return true; }
-    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
-                       FileSelectMode) override {
-        return table;
-    }
-};
-
-bool writeTable(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    for (int i = 0; i < 2048; ++i)
-        file.write(QByteArray::number(i % 200 - 100) + '\n');
-    return true;
-}
 
 double processCpuSeconds() {
     timespec t{};
@@ -487,7 +469,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     setProjectDir(dir.path());
     SensorThread simulated(dir.path());
-    Answers answers;
+    BenchAnswers answers;
     answers.table = dir.filePath(QStringLiteral("XF-LINEAR.DAT"));
     if (!simulated.ok || !LoadPanels() || !writeTable(answers.table)) {
         std::fprintf(stderr, "cannot reach the simulated sensor\n");

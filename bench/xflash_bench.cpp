@@ -4,6 +4,7 @@
 // request and 256 block writes, each a 36-byte request and a 36-byte answer
 // on the line, one after the other. The sensor runs in a thread of its own;
 // the panels are shown (offscreen) and painted as in use. Prints figures only.
+#include "answers.h"
 #include "app/shell.h"
 #include "calibration/xflash.h"
 #include "platform/appdir.h"
@@ -16,7 +17,6 @@
 #include "views/sensor.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -25,25 +25,6 @@
 namespace {
 constexpr int kExchanges = 1 + 256;
 constexpr int kExchangeBytes = 36 + 36;
-
-// Answers the file dialog with the table file.
-struct TableFile : PopupSeam {
-    QString path;
-    void message(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&) override { return false; }
-    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
-                       FileSelectMode) override {
-        return path;
-    }
-};
-
-bool writeTable(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    for (int i = 0; i < 2048; ++i)
-        file.write(QByteArray::number(i % 200 - 100) + '\n');
-    return true;
-}
 
 void measure(SensorThread& simulated, int baudIndex, long baud, bool lineTime) {
     int before = 0;
@@ -83,13 +64,13 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     setProjectDir(dir.path());
     SensorThread simulated(dir.path());
-    TableFile table;
-    table.path = dir.filePath("XF-LINEAR.DAT");
-    if (!simulated.ok || !LoadPanels() || !writeTable(table.path)) {
+    BenchAnswers answers;
+    answers.table = dir.filePath("XF-LINEAR.DAT");
+    if (!simulated.ok || !LoadPanels() || !writeTable(answers.table)) {
         std::fprintf(stderr, "cannot reach the simulated sensor\n");
         return 1;
     }
-    setPopupSeam(&table);
+    setPopupSeam(&answers);
     sensor().geometry.hwtype = 80; // the 2048-word table
     sensor().geometry.ccdvirtpixel = sensor().geometry.ccdsubpixel = 4096;
     forms().mainPanel->show();
