@@ -146,13 +146,17 @@ void Session::videoMeasurementArrived() {
 // A block that fails skips this cycle's drawing; unless stopped, the next
 // cycle starts with a new measurement request. A Stop takes effect here, at
 // the end of a cycle: the sensor is not left in the middle of a block reply.
+// The next cycle's measurement request goes out before the profile is
+// drawn, so the drawing happens while it is on the line.
 void Session::endVideoCycle(bool complete) {
     videoBlock_ = -1;
     installReceiveCallback();
+    const bool goesOn = line.stop_flag == STOP_RUNNING && !portClosed();
+    if (goesOn) requestMeasurement();
     if (complete) emit profileReceived();
+    if (goesOn) return;
     if (line.stop_flag != STOP_RUNNING) return endVideo();
-    if (portClosed()) return replyTimedOut();
-    requestMeasurement();
+    replyTimedOut();
 }
 
 void Session::endVideo() {
