@@ -31,7 +31,8 @@ struct LiveDisplays {
     // frame has arrived; before that they are neutral.
     bool valueMeasured = false;
     // Sets the value displays, the bar graph and the roll graph from the
-    // newest frame, at the window's picture rate; made on first use.
+    // newest frame, kLiveRefreshesPerSecond times a second at most; made on
+    // first use.
     std::unique_ptr<RefreshPace> measurementRefresh;
     // While a mode streams, the status line takes its newest text at most
     // once per repaint interval; made on first use.
