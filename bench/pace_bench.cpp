@@ -84,12 +84,6 @@ struct Exchange {
     double repliedAt = 0.0;
 };
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
 // The CPU time of the whole process less the sensor thread's.
 class ConsoleCpu {
   public:

@@ -13,10 +13,17 @@
 #include <ctime>
 #include <memory>
 
-inline double threadCpuSeconds() {
+inline double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+// CPU time of the calling thread, and of the whole process.
+inline double threadCpuSeconds() {
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+inline double processCpuSeconds() {
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // The simulated sensor in its own thread and event loop.
