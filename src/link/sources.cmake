@@ -11,4 +11,5 @@ target_sources(vazaror_link PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reconnect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recording.h ${CMAKE_CURRENT_LIST_DIR}/recording.cpp
 )

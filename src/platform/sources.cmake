@@ -6,6 +6,7 @@ target_sources(vazaror_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/events.h ${CMAKE_CURRENT_LIST_DIR}/events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inifile.h ${CMAKE_CURRENT_LIST_DIR}/inifile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/readfile.h ${CMAKE_CURRENT_LIST_DIR}/readfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recordwriter.h ${CMAKE_CURRENT_LIST_DIR}/recordwriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refreshpace.h ${CMAKE_CURRENT_LIST_DIR}/refreshpace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/renewable.h
   ${CMAKE_CURRENT_LIST_DIR}/serial.h ${CMAKE_CURRENT_LIST_DIR}/serial.cpp

@@ -5,23 +5,30 @@
 #pragma once
 
 #include "core/recstats.h"
+#include "link/recording.h"
+
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 class QWidget;
-struct Recording;
 
-// How the last recording ended, beyond the link's stop_flag: a record file
-// that could not be written ends a recording with a state of its own.
-enum class RecEnd { None, Completed, Timeout, Stopped, FileError };
+// How far the panel has shown the recording under way.
+struct RecordingProgress {
+    double shownAt = -1.0;  // sensor().now() when the progress was last shown
+    bool newSample = false; // a sample has come since then
+    // Shows the progress while no sample comes, so the elapsed time runs.
+    std::unique_ptr<QTimer> clock;
+};
 
 struct RecorderState {
     bool recording = false; // a recording runs (it has not ended)
     // The recording under way, or the last one; it lives on until the next
     // starts, so that none of its own events outlives it.
     std::shared_ptr<Recording> current;
+    RecordingProgress progress;
     RecEnd end = RecEnd::None;
     // Statistics of the measured value in micrometres and in pixels, against
     // the tolerance band in force when the recording started, as the live

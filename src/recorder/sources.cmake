@@ -4,5 +4,4 @@ target_sources(vazaror_panels PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/recording.h ${CMAKE_CURRENT_LIST_DIR}/recording.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recorderpanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recstatsview.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/recordwriter.h ${CMAKE_CURRENT_LIST_DIR}/recordwriter.cpp
 )

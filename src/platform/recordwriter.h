@@ -30,7 +30,7 @@ class RecordWriter {
     // file's path still leads to the file being written: rows written into a
     // file that was removed or renamed would be lost. False on failure.
     bool sync();
-    // When the rows appended so far are to be synced (sensor().now() seconds); far
+    // When the rows appended so far are to be synced (Timer() seconds); far
     // in the future while none wait.
     double syncDue() const;
     // sync() once syncDue() has come; true while none is due.
@@ -48,5 +48,5 @@ class RecordWriter {
     QFile file;
     QString reason;
     qint64 complete = 0;       // bytes of the pieces written whole
-    double unsyncedSince = -1; // sensor().now() of the first piece not yet synced; -1 none
+    double unsyncedSince = -1; // Timer() of the first piece not yet synced; -1 none
 };
