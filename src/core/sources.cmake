@@ -4,6 +4,7 @@ target_sources(vazaror_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/codec.h ${CMAKE_CURRENT_LIST_DIR}/codec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parameters.h ${CMAKE_CURRENT_LIST_DIR}/parameters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini.h ${CMAKE_CURRENT_LIST_DIR}/ini.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parametersections.h ${CMAKE_CURRENT_LIST_DIR}/parametersections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sensordata.h
   ${CMAKE_CURRENT_LIST_DIR}/sensortype.h ${CMAKE_CURRENT_LIST_DIR}/sensortype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrays.h ${CMAKE_CURRENT_LIST_DIR}/arrays.cpp

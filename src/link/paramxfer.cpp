@@ -51,3 +51,20 @@ int Session::PushSEND(uint16_t target, uint16_t set) {
     showStatus(status);
     return answered ? 1 : 0;
 }
+
+bool Session::getBothSets(uint16_t target) {
+    const int first = PushGET(target, 0);
+    clock().pause(kSetPause);
+    const int second = PushGET(target, 1);
+    clock().pause(kSetPause);
+    return first && second;
+}
+
+bool Session::sendBothSets(uint16_t target) {
+    // A measurement run waits, and asks again after these exchanges.
+    const RunHold hold(*this);
+    const int first = PushSEND(target, 0);
+    clock().pause(kSetPause);
+    const int second = PushSEND(target, 1);
+    return first && second;
+}

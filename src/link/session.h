@@ -36,6 +36,7 @@ constexpr int kStatusMax = 72;    // status texts are cut to this length
 constexpr int kVersionSize = 72;  // identity text bytes that count
 constexpr int kMinFirmware = 310; // older firmware needs an older console
 constexpr int kDeviceCheckMs = 500;
+constexpr double kSetPause = 0.1; // seconds between the two sets of a pair
 constexpr int kNotifyCountReached = 0x8000; // the serial event a receive callback asks for
 
 // What holds the line; one at a time. Send, Reset and a Teach made during a
@@ -299,6 +300,10 @@ class Session : public QObject {
     int PushGET(uint16_t target, uint16_t set);
     // target RAM or EEPROM; 1 when the sensor answered, 0 after a time-out.
     int PushSEND(uint16_t target, uint16_t set);
+    // Both sets, set 0 first, kSetPause apart (a Get pauses after the second
+    // set too, before the front end shows them); true when both answered.
+    bool getBothSets(uint16_t target);
+    bool sendBothSets(uint16_t target);
 
     // ---- Blocks, RUN and VIDEO -------------------------------------------------------------
     // Reads one block of 64 words at word offset `offset` (command 9) straight

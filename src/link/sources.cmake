@@ -8,6 +8,7 @@ target_sources(vazaror_link PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hardware.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paramxfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parameterfile.h ${CMAKE_CURRENT_LIST_DIR}/parameterfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reconnect.cpp

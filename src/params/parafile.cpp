@@ -2,12 +2,10 @@
 #include "parafile.h"
 #include "views/sensor.h"
 
-#include "core/ini.h"
 #include "params/panelvalues.h"
 #include "params/settings.h"
 #include "platform/appdir.h"
 #include "platform/arrayfile.h"
-#include "platform/inifile.h"
 #include "platform/popups.h"
 
 #include <limits>
@@ -16,12 +14,6 @@ namespace {
 constexpr int kWordsPerSet = 15;
 constexpr int kColumnWidth = 6;
 
-// Parameters are taken from a file only once a sensor of a known hardware
-// class has been identified.
-bool sensorIdentified() {
-    return sensor().geometry.HWTYPE == 1 || sensor().geometry.HWTYPE == 3;
-}
-
 // Unpacks one set from 15 column values, each as its low 16 bits.
 void unpackSet(int set, std::span<const uint32_t> values) {
     for (int word = 0; word < kWordsPerSet; ++word)
@@ -29,24 +21,6 @@ void unpackSet(int set, std::span<const uint32_t> values) {
     sensor().CopyPPtoVars(set);
 }
 } // namespace
-
-int SendParaToFileI(const ParameterBlock& block, const QString& path) {
-    IniTextPtr ini = Ini_New();
-    putParameterSections(*ini, block);
-    const int result = writeIniFile(path, iniToText(*ini));
-    Ini_Dispose(ini);
-    return result;
-}
-
-int ReadParaFromFileI(ParameterBlock& block, const QString& path) {
-    QByteArray text;
-    if (readIniFile(path, text) < 0) return IniErrOpen;
-    ParameterBlock read = block;
-    const int found = getParameterSections(iniFromText(text), read);
-    if (found == 0 || !sensorIdentified()) return 0;
-    block = read;
-    return 1;
-}
 
 std::array<uint32_t, 30> columnWords() {
     std::array<uint32_t, 30> words{};

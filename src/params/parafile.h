@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Parameter files: the INI-format parameter file that SEND and GET use with
-// the FILE target, and the column-format file of the 30 frame words.
+// Parameter files: the column-format file of the 30 frame words (the
+// INI-format parameter file is link/parameterfile.h).
 #pragma once
 
 #include "core/parameters.h"
@@ -11,17 +11,6 @@
 
 // The title of every dialog that loads a parameter file.
 inline constexpr char kParaFileLoadTitle[] = "ORVAN-QM-Series-Parameter-File";
-
-// Writes both sets of the block as the sections PARA0 and PARA1. 0 on
-// success; negative when the file could not be written (the old file is
-// then unchanged).
-int SendParaToFileI(const ParameterBlock& block, const QString& path);
-// Takes every valid key of the file into the block, but only while a sensor
-// is identified; anything else leaves the block unchanged. 1 when keys were
-// taken; 0 when nothing was taken (no valid parameter key, or no sensor
-// identified), so that a read that changed nothing never passes for one;
-// negative when the file cannot be read or is too long.
-int ReadParaFromFileI(ParameterBlock& block, const QString& path);
 
 // The 30 frame words of the column-format file: para0, then para1, packed as
 // for the sensor. Packing goes through pp, which is left holding para1.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/settings.h"
 
+#include "core/parametersections.h"
+
 #include "params/panelvalues.h"
 #include "platform/controls.h"
 #include "platform/inifile.h"
@@ -20,10 +22,6 @@ constexpr int kAddressBufferSize = 99;
 
 QByteArray ipHistoryKey(int slot) {
     return "IP History " + QByteArray::number(slot);
-}
-
-const char* paramSection(const ParamWord& entry) {
-    return entry.set == 0 ? "PARA0" : "PARA1";
 }
 
 std::optional<int> intInRange(const IniText& ini, const char* key, int low, int high) {
@@ -74,29 +72,6 @@ void showSettings(const SettingsRead& read) {
 }
 
 } // namespace
-
-void putParameterSections(IniText& ini, const ParameterBlock& block) {
-    for (const ParamWord& entry : paramTable) {
-        // The 32-bit words are stored signed, the 16-bit words unsigned.
-        const uint32_t value = paramValue(block, entry);
-        Ini_PutInt(ini, paramSection(entry), entry.key,
-                   entry.wide ? int(int32_t(value)) : int(value & 0xFFFF));
-    }
-}
-
-int getParameterSections(const IniText& ini, ParameterBlock& block) {
-    int taken = 0;
-    for (const ParamWord& entry : paramTable) {
-        int value = 0;
-        if (Ini_GetInt(ini, paramSection(entry), entry.key, value) != 1) continue;
-        // -1 in a 32-bit word stands for 4294967295; a 16-bit word keeps the
-        // low 16 bits, which the panel refresh then limits.
-        const auto bits = uint32_t(value);
-        setParamValue(block, entry, entry.wide ? bits : bits & 0xFFFF);
-        ++taken;
-    }
-    return taken;
-}
 
 IniTextPtr settingsToIni(const AppSettings& settings, const ParameterBlock& block) {
     IniTextPtr ini = Ini_New();

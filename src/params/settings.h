@@ -35,14 +35,6 @@ constexpr int kIpHistorySize = 10;
 // The address the address list starts with when there is no settings file.
 inline constexpr char kDefaultNetworkAddress[] = "192.168.0.100";
 
-// The sections PARA0 and PARA1, shared by the settings file and the parameter
-// file: the 28 keys in table order, 16-bit words unsigned, um-Slope and
-// um-Offset signed 32-bit.
-void putParameterSections(IniText& ini, const ParameterBlock& block);
-// Takes each key present with a valid integer into the block, a 16-bit word
-// as the low 16 bits of the value; returns how many keys were taken.
-int getParameterSections(const IniText& ini, ParameterBlock& block);
-
 // The settings file's content, in the order in which it is written.
 IniTextPtr settingsToIni(const AppSettings& settings, const ParameterBlock& block);
 // Takes every valid setting of the file into the result and the block;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "targets.h"
 
+#include "link/parameterfile.h"
 #include "params/panelstate.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
@@ -14,7 +15,6 @@
 #include "views/sensor.h"
 
 namespace {
-constexpr double kSetPause = 0.1; // between the two sets of a pair
 
 // A toggle switched on selects its target; switched off, RAM takes over.
 // A click changes the value and commits it; either event selects.
@@ -84,7 +84,7 @@ bool loadParameterFile() {
                         VAL_LOAD_BUTTON, &path) != 0) {
         parameterPanels().parameterFile = path;
         // An unreadable file, or one without a single parameter, is no read.
-        if (ReadParaFromFileI(sensor().parameter, path) > 0) {
+        if (ReadParaFromFileI(sensor().parameter, path, sensor().geometry) > 0) {
             sensor().status = QStringLiteral("Parameter read from file!");
             return true;
         }
@@ -100,21 +100,12 @@ void showPairOutcome(bool bothAnswered) {
 
 void getBothSets() {
     const auto chosen = static_cast<uint16_t>(parameterPanels().transferTarget);
-    const int first = sensor().PushGET(chosen, 0);
-    sensor().clock().pause(kSetPause);
-    const int second = sensor().PushGET(chosen, 1);
-    sensor().clock().pause(kSetPause);
-    showPairOutcome(first && second);
+    showPairOutcome(sensor().getBothSets(chosen));
 }
 
 void sendBothSets() {
-    // A measurement run waits, and asks again after these exchanges.
-    const RunHold hold(sensor());
     const auto chosen = static_cast<uint16_t>(parameterPanels().transferTarget);
-    const int first = sensor().PushSEND(chosen, 0);
-    sensor().clock().pause(kSetPause);
-    const int second = sensor().PushSEND(chosen, 1);
-    showPairOutcome(first && second);
+    showPairOutcome(sensor().sendBothSets(chosen));
 }
 
 QString importFailure(int error) {

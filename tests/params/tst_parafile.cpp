@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "blockvalues.h"
 #include "fileutil.h"
+#include "link/parameterfile.h"
 #include "params/panelvalues.h"
 #include "params/parafile.h"
 #include "platform/appdir.h"
@@ -80,7 +81,7 @@ class TstParafile : public QObject {
 
         sensor().geometry.HWTYPE = 1;
         ParameterBlock read = defaultParameters();
-        QCOMPARE(ReadParaFromFileI(read, path("round.ini")), 1);
+        QCOMPARE(ReadParaFromFileI(read, path("round.ini"), sensor().geometry), 1);
         QCOMPARE(values(read), values(written));
     }
 
@@ -100,7 +101,7 @@ class TstParafile : public QObject {
         QCOMPARE(SendParaToFileI(distinctBlock(), path("hw.ini")), 0);
         sensor().geometry.HWTYPE = uint16_t(hwtype);
         ParameterBlock read = defaultParameters();
-        QCOMPARE(ReadParaFromFileI(read, path("hw.ini")), taken ? 1 : 0);
+        QCOMPARE(ReadParaFromFileI(read, path("hw.ini"), sensor().geometry), taken ? 1 : 0);
         QCOMPARE(values(read), values(taken ? distinctBlock() : defaultParameters()));
     }
 
@@ -117,7 +118,7 @@ class TstParafile : public QObject {
         sensor().geometry.HWTYPE = 3;
         ParameterBlock read = defaultParameters();
         read.para0[Power] = 333;
-        QCOMPARE(ReadParaFromFileI(read, path("keys.ini")), 1);
+        QCOMPARE(ReadParaFromFileI(read, path("keys.ini"), sensor().geometry), 1);
         QCOMPARE(read.para0[PowerMode], uint16_t(0));
         QCOMPARE(read.para0[Power], uint16_t(333));
         QCOMPARE(read.para0[CcdOperationMode], uint16_t(0));
@@ -149,7 +150,7 @@ class TstParafile : public QObject {
             writeAll(file, content);
         sensor().geometry.HWTYPE = 1;
         ParameterBlock read = distinctBlock();
-        QCOMPARE(ReadParaFromFileI(read, file), result);
+        QCOMPARE(ReadParaFromFileI(read, file, sensor().geometry), result);
         QCOMPARE(values(read), values(distinctBlock()));
     }
 
