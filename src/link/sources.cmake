@@ -11,4 +11,6 @@ target_sources(vazaror_link PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/measure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reconnect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sensorcommands.h ${CMAKE_CURRENT_LIST_DIR}/sensorcommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xflashwrite.h ${CMAKE_CURRENT_LIST_DIR}/xflashwrite.cpp
 )
