@@ -149,3 +149,13 @@ CommandResult writeLinTable(Session& session, std::span<const uint16_t> table,
     writer.writeBlocks();
     return writer.finish();
 }
+
+CommandResult writeLinTableFile(Session& session, const QString& path,
+                                const XFlashProgressFn& progress) {
+    const LinTableLoad load = loadLinTable(path, linTableSize(session.geometry.hwtype));
+    if (load.status != LinTableStatus::Loaded) {
+        session.showStatus(load.message);
+        return CommandResult::FileError;
+    }
+    return writeLinTable(session, load.words, progress);
+}

@@ -66,3 +66,9 @@ using XFlashProgressFn = std::function<void(const XFlashProgress&)>;
 // activity other than an X-FLASH write holds the line.
 CommandResult writeLinTable(Session& session, std::span<const uint16_t> table,
                             const XFlashProgressFn& progress = {});
+
+// Reads the linearisation file at path as the table of the sensor's hardware
+// type and writes it. A file that is not loaded sends nothing: its message
+// becomes the status, and the result is FileError.
+CommandResult writeLinTableFile(Session& session, const QString& path,
+                                const XFlashProgressFn& progress = {});

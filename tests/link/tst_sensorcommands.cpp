@@ -20,7 +20,6 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(CommandResult)
-Q_DECLARE_METATYPE(LinTableStatus)
 
 namespace {
 constexpr int kTableSize = 2048;
@@ -214,44 +213,58 @@ class TstSensorCommands : public QObject {
             QCOMPARE(reports[size_t(1 + misplaced)].storedIndex, (misplaced - 1) * 8);
     }
 
-    // A table file is read and checked whole before anything could be sent.
-    void tableFileCheckedWhole_data() {
+    // A table file is read and checked whole, as the table of the sensor's
+    // hardware type, before anything is sent; a refused file sends nothing.
+    void tableFileCheckedBeforeSending_data() {
+        QTest::addColumn<int>("hwtype");
         QTest::addColumn<QByteArray>("text"); // null: no such file
-        QTest::addColumn<LinTableStatus>("status");
-        QTest::addColumn<QString>("message");
-        QByteArray table;
-        for (int i = 0; i < kTableSize; ++i)
-            table += QByteArray::number(i % 2 == 0 ? 0 : -32767) + '\n';
-        QTest::newRow("a whole table") << table << LinTableStatus::Loaded << QString();
+        QTest::addColumn<CommandResult>("result");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("requests");
+        const auto table = [](int size) {
+            QByteArray text;
+            for (int i = 0; i < size; ++i)
+                text += QByteArray::number(i % 2 == 0 ? 0 : -32767) + '\n';
+            return text;
+        };
+        const QByteArray whole = table(kTableSize);
+        const QString written = "X-FLASH Data successfully written!";
+        QTest::newRow("a whole table")
+            << 80 << whole << CommandResult::Accepted << written << 1 + kTableSize / 8;
+        QTest::newRow("hardware type 400: 1024 words")
+            << 400 << table(1024) << CommandResult::Accepted << written << 1 + 1024 / 8;
+        QTest::newRow("2048 words for hardware type 400")
+            << 400 << whole << CommandResult::FileError
+            << "Linearisation file refused: more than 1024 values!" << 0;
         QTest::newRow("one value short")
-            << table.left(table.lastIndexOf('\n', -2) + 1) << LinTableStatus::Refused
-            << "Linearisation file refused: fewer than 2048 values!";
-        QTest::newRow("not a number") << "x\n" + table << LinTableStatus::Refused
-                                      << "Linearisation file refused: line 1 holds no whole "
-                                         "number!";
-        QTest::newRow("no such file")
-            << QByteArray() << LinTableStatus::Unreadable << "Linearisation file cannot be read!";
+            << 80 << whole.left(whole.lastIndexOf('\n', -2) + 1) << CommandResult::FileError
+            << "Linearisation file refused: fewer than 2048 values!" << 0;
+        QTest::newRow("not a number")
+            << 80 << "x\n" + whole << CommandResult::FileError
+            << "Linearisation file refused: line 1 holds no whole number!" << 0;
+        QTest::newRow("no such file") << 80 << QByteArray() << CommandResult::FileError
+                                      << "Linearisation file cannot be read!" << 0;
     }
-    void tableFileCheckedWhole() {
+    void tableFileCheckedBeforeSending() {
+        QFETCH(int, hwtype);
         QFETCH(QByteArray, text);
-        QFETCH(LinTableStatus, status);
-        QFETCH(QString, message);
+        QFETCH(CommandResult, result);
+        QFETCH(QString, shown);
+        QFETCH(int, requests);
         const QString path = dir.filePath(QString(QTest::currentDataTag()) + ".dat");
         if (!text.isNull()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(text);
         }
-        const LinTableLoad load = loadLinTable(path, kTableSize);
-        QCOMPARE(load.status, status);
-        QCOMPARE(load.message, message);
-        if (status != LinTableStatus::Loaded) {
-            QVERIFY(load.words.empty());
-            return;
-        }
-        QCOMPARE(int(load.words.size()), kTableSize);
-        QCOMPARE(load.words[0], uint16_t(0x7FFF)); // (v + 32767) mod 2^16
-        QCOMPARE(load.words[1], uint16_t(0));
+        session->geometry.hwtype = uint16_t(hwtype);
+        QSignalSpy status(session.get(), &Session::statusShown);
+        QCOMPARE(writeLinTableFile(*session, path), result);
+        QCOMPARE(int(sim->requests().size()), requests);
+        QCOMPARE(shownTexts(status).last(), shown);
+        if (result != CommandResult::Accepted) return;
+        QCOMPARE(sim->model().xflash[2][0], uint16_t(0x7FFF)); // (v + 32767) mod 2^16
+        QCOMPARE(sim->model().xflash[2][1], uint16_t(0));
     }
 
     // While a VIDEO holds the line, neither the save nor the X-FLASH write
