@@ -3,12 +3,11 @@
 
 #include "app/shell.h"
 #include "core/parameters.h"
+#include "link/sensorcommands.h"
 #include "params/targets.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
-#include "platform/events.h"
 #include "platform/help.h"
-#include "platform/serial.h"
 #include "ui/forms.h"
 #include "views/commandstates.h"
 #include "views/sensor.h"
@@ -25,20 +24,6 @@ constexpr int kHelpGap = 10, kHelpRise = -10;
 
 void buttonHelp(QPushButton* button, const QString& text) {
     ContextHelp(button, text, kHelpGap, kHelpRise);
-}
-
-void resetAnalogExtremes() {
-    Session& session = sensor();
-    const RunHold hold(session); // a measurement run asks again afterwards
-    const int kind = session.exchange({CmdResetAnalog}, {}, [&session](int) {
-        ProcessSystemEvents();
-        session.showStatus(QStringLiteral("Reset Max/Min values..."));
-    });
-    if (kind == RX_ANSWER)
-        session.status = QStringLiteral("Reset of analog-output Max/Min OK!");
-    else
-        session.requestStop();
-    session.showStatus(session.status);
 }
 
 // The panel selector: toggle i shows child panel i.
@@ -200,7 +185,7 @@ int CC_BTNStop(QWidget*, int event) {
 }
 
 int CC_ButtonReset(QWidget*, int event) {
-    if (event == EVENT_COMMIT) resetAnalogExtremes();
+    if (event == EVENT_COMMIT) resetAnalogExtremes(sensor());
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(forms().main.ButtonReset,
                    QStringLiteral("RESET-BUTTON:\nReset the actual maxima und "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "link/xflashwrite.h"
 #include "platform/refreshpace.h"
 
 #include <QString>
@@ -9,17 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-// One transfer into the X-FLASH: what has been asked and answered so far,
-// and the page whose last block completes the table.
+// One transfer into the X-FLASH as the window draws it.
 struct XFlashTransfer {
-    int requests = 0;
-    int acknowledged = 0;
-    uint16_t lastPage = 9; // the top page, where the largest table ends
-    int bar = -1;          // the progress bar's plot
-    // The progress as the next refresh shows it: the bar's end, and the
-    // table index of the last block stored (-1: none yet).
-    int barEnd = 0;
-    int storedIndex = -1;
+    // The progress as the next refresh shows it.
+    XFlashProgress progress;
+    int bar = -1; // the progress bar's plot
     // Shows the progress at most ten times a second, so the next block goes
     // out before the bar and the count are drawn; made on first use.
     std::unique_ptr<RefreshPace> progressRefresh;

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teach.h"
 
+#include "link/sensorcommands.h"
 #include "params/panelvalues.h"
 #include "platform/controls.h"
-#include "platform/events.h"
 #include "platform/graph.h"
 #include "platform/help.h"
-#include "platform/serial.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -15,8 +14,6 @@
 namespace {
 constexpr int kTeachCursor = 1;
 constexpr double kTeachCursorY = 0.75;
-// Pause between the reads of the two sets after a teach, seconds.
-constexpr double kBetweenReads = 0.1;
 
 // The cursor stays on the CCD line: 0 goes to pixel 1, a position past the
 // line to its last pixel.
@@ -25,30 +22,12 @@ void placeTeachCursor(int teachValue) {
     forms().main.BARGRAPH->SetGraphCursor(kTeachCursor, x, kTeachCursorY);
 }
 
-// Sends the para0 words as the panels show them with command 6; the sensor
-// replaces their teach value by the position it measures. A time-out also
-// ends a measurement run in progress.
-void teachSetpoint() {
-    const RunHold hold(sensor()); // a measurement run asks again afterwards
-    const ActivityScope teaching(sensor(), Activity::Teach);
-    const int port = sensor().connection.rs232port;
-    FlushInQ(port);
-    FlushOutQ(port);
+// The sensor is taught with the para0 words as the panels show them; the
+// cursor shows the teach value the sensor reported, or the panel's when it
+// did not answer.
+void teach() {
     GetPanelValues();
-    sensor().CopyVarsToPP(0);
-    const Expected answer = Expected::quietly(RX_ANSWER);
-    const int kind = sensor().exchange({CmdTeach}, answer, [](int) {
-        ProcessSystemEvents();
-        sensor().showStatus(QStringLiteral("New setpoint value teached!"));
-    });
-    if (kind == RX_ANSWER) {
-        sensor().PushGET(RAM, 0);
-        sensor().clock().pause(kBetweenReads);
-        sensor().PushGET(RAM, 1);
-    } else {
-        sensor().showStatus(QStringLiteral("Timeout RS232-Line!"));
-        sensor().requestStop();
-    }
+    teachSetpoint(sensor());
     placeTeachCursor(sensor().parameter.para0[TeachValue]);
 }
 
@@ -60,7 +39,7 @@ int boundedTeachValue(int value) {
 } // namespace
 
 int CC_ButtonTeach(QWidget*, int event) {
-    if (event == EVENT_COMMIT) teachSetpoint();
+    if (event == EVENT_COMMIT) teach();
     if (event == EVENT_RIGHT_CLICK)
         ContextHelp(forms().para2.ButtonTeach,
                     QStringLiteral("TEACH-BUTTON:\nStart teach procedure at ORVAN-sensor.\nThe "

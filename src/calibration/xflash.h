@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The linearisation table: read from a text file, then written into the
-// sensor's X-FLASH after clearing it, one 8-word block at a time (commands
-// 101 and 102), with the progress drawn in the video bar graph.
+// The linearisation table: chosen in a file dialog, read and checked, then
+// written into the sensor's X-FLASH by the session (link/xflashwrite.h), with
+// the progress drawn in the video bar graph.
 #pragma once
-
-#include <QString>
-
-#include <cstdint>
 
 class QWidget;
 
@@ -22,11 +18,6 @@ enum LinRead {
 // the calibration state's linearisation table. A file that is not exactly
 // such a table is refused as a whole and the table is left alone.
 int ReadLinDataFromFile();
-// The clear request; 1 when acknowledged, 0 on time-out.
-int ClearXFLASH();
-// Writes the block of the table at offset (0, 8 ... 248) of page (2 ... 9)
-// and shows the progress; true when the sensor acknowledged it.
-bool WriteXFLASH(uint16_t offset, uint16_t page);
 
 // The X-FLASH write button: the whole transfer.
 int CC_WriteXFLASH(QWidget* control, int event);

@@ -13,4 +13,6 @@ target_sources(vazaror_link PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/measure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reconnect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recording.h ${CMAKE_CURRENT_LIST_DIR}/recording.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sensorcommands.h ${CMAKE_CURRENT_LIST_DIR}/sensorcommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xflashwrite.h ${CMAKE_CURRENT_LIST_DIR}/xflashwrite.cpp
 )

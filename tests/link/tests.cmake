@@ -10,3 +10,8 @@ add_executable(tst_session link/tst_session.cpp link/requests.h)
 target_link_libraries(tst_session PRIVATE vazaror_link vazaror_platform vazaror_core orvanqmsim Qt6::Test)
 add_test(NAME tst_session COMMAND tst_session)
 set_tests_properties(tst_session PROPERTIES TIMEOUT 300)
+# The sensor commands on a session alone: no widget library either.
+add_executable(tst_sensorcommands link/tst_sensorcommands.cpp link/requests.h link/modes.h)
+target_link_libraries(tst_sensorcommands PRIVATE vazaror_link vazaror_platform vazaror_core orvanqmsim Qt6::Test)
+add_test(NAME tst_sensorcommands COMMAND tst_sensorcommands)
+set_tests_properties(tst_sensorcommands PROPERTIES TIMEOUT 300)
