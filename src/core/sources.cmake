@@ -8,6 +8,7 @@ target_sources(vazaror_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sensortype.h ${CMAKE_CURRENT_LIST_DIR}/sensortype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrays.h ${CMAKE_CURRENT_LIST_DIR}/arrays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewmodel.h ${CMAKE_CURRENT_LIST_DIR}/viewmodel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/capability.h ${CMAKE_CURRENT_LIST_DIR}/capability.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recstats.h ${CMAKE_CURRENT_LIST_DIR}/recstats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recordfile.h ${CMAKE_CURRENT_LIST_DIR}/recordfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linefit.h ${CMAKE_CURRENT_LIST_DIR}/linefit.cpp

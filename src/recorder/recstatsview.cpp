@@ -42,8 +42,8 @@ void showStatistics(const RecStats& stats, const std::optional<ToleranceBand>& b
     showFigure(f.minimum, stats.minimum(), 0);
     showFigure(f.maximum, stats.maximum(), 0);
     showFigure(f.range, stats.range(), 0);
-    showFigure(f.cp, stats.cp(band), 2);
-    showFigure(f.cpk, stats.cpk(band), 2);
+    showFigure(f.cp, stats.pp(band), 2);
+    showFigure(f.cpk, stats.ppk(band), 2);
 }
 } // namespace
 

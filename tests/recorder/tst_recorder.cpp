@@ -617,13 +617,13 @@ class TstRecorder : public QObject {
         QVERIFY(shows(forms().recorder.PXMEAN, px.mean()));
         QVERIFY(shows(forms().recorder.PXSDEV, px.standardDeviation()));
         QVERIFY(shows(forms().recorder.PXRANGE, px.range()));
-        QVERIFY(shows(forms().recorder.PXCP, px.cp(pxBand)));
-        QVERIFY(shows(forms().recorder.PXCPK, px.cpk(pxBand)));
+        QVERIFY(shows(forms().recorder.PXCP, px.pp(pxBand)));
+        QVERIFY(shows(forms().recorder.PXCPK, px.ppk(pxBand)));
         QVERIFY(shows(forms().recorder.UMMEAN, um.mean()));
         QVERIFY(shows(forms().recorder.UMMIN, um.minimum()));
         QVERIFY(shows(forms().recorder.UMMAX, um.maximum()));
-        QVERIFY(shows(forms().recorder.UMCP, um.cp(umBand)));
-        QVERIFY(shows(forms().recorder.UMCPK, um.cpk(umBand)));
+        QVERIFY(shows(forms().recorder.UMCP, um.pp(umBand)));
+        QVERIFY(shows(forms().recorder.UMCPK, um.ppk(umBand)));
         QCOMPARE(forms().recorder.UMSDEV->text() == QString("\u2014"), samples < 2);
         QCOMPARE(forms().recorder.PXCP->text() == QString("\u2014"), samples < 2 || !band);
     }
