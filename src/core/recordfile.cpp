@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace {
-const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+constexpr char kLineEnd[] = "\r\n";
 
 // The texts are written in Latin-1, so that the micro sign is one byte.
 QByteArray latin1(const char16_t* text) {

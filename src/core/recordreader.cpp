@@ -148,7 +148,9 @@ bool RecordReader::takeRow(QByteArrayView text) {
 
 bool RecordReader::finish() {
     if (lines < kHeaderLines && !broken) {
+        // The error is the header line that is missing.
         broken = true;
+        ++lines;
         report(QStringLiteral("not a record file: the header ends early"));
     }
     return headerComplete();
