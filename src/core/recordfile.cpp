@@ -5,17 +5,11 @@
 #include <QString>
 
 namespace {
-const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+constexpr char kLineEnd[] = "\r\n";
 
 // The texts are written in Latin-1, so that the micro sign is one byte.
 QByteArray latin1(const char16_t* text) {
     return QString::fromUtf16(text).toLatin1();
-}
-
-QByteArray columnHeader(int mode) {
-    if (mode == RecSensorEdges) return latin1(u"M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\r\n");
-    if (mode == RecSensorMicrons) return latin1(u"M-VAL[µm]\tM-VALUE\tEDGES\r\n");
-    return latin1(u"M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\r\n");
 }
 
 // Shortest text that reads back to the same value, never in exponent form.
@@ -24,23 +18,38 @@ QByteArray realText(double value) {
 }
 } // namespace
 
+QByteArray recordHeaderLabel(int line) {
+    static const char16_t* const labels[] = {u"Date:\t",
+                                             u"Time:\t",
+                                             u"Time-Increment[s]:\t",
+                                             u"Number of Samples:\t",
+                                             u"Offset-Value [µm]:\t",
+                                             u"Slope-Value [µm/pixel]:\t"};
+    return line >= 1 && line <= 6 ? latin1(labels[line - 1]) : QByteArray();
+}
+
+QByteArray recordColumnHeader(int mode) {
+    if (mode == RecSensorEdges) return latin1(u"M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\r\n");
+    if (mode == RecSensorMicrons) return latin1(u"M-VAL[µm]\tM-VALUE\tEDGES\r\n");
+    return latin1(u"M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\r\n");
+}
+
 QByteArray recordHeader(const RecordHeader& header) {
     // In external-trigger mode the header always names 32000 samples; the
     // recording itself still ends at the samples field. The field is unsigned
     // and is written so, also above 32767.
     const unsigned samples = header.mode == RecExtTrigger ? 32000u : header.samples;
     const float slope = float(header.umSlope / 1024.0);
+    const QByteArray values[] = {header.start.toString(QLatin1String(kRecordDateFormat)).toLatin1(),
+                                 header.start.toString(QLatin1String(kRecordTimeFormat)).toLatin1(),
+                                 realText(header.increment),
+                                 QByteArray::number(samples),
+                                 QByteArray::number(qint64(header.umOffset) - 32767),
+                                 realText(slope)};
     QByteArray text;
-    text += latin1(u"Date:\t") + header.start.toString(QStringLiteral("MM-dd-yyyy")).toLatin1() +
-            kLineEnd;
-    text += latin1(u"Time:\t") + header.start.toString(QStringLiteral("HH:mm:ss")).toLatin1() +
-            kLineEnd;
-    text += latin1(u"Time-Increment[s]:\t") + realText(header.increment) + kLineEnd;
-    text += latin1(u"Number of Samples:\t") + QByteArray::number(samples) + kLineEnd;
-    text += latin1(u"Offset-Value [µm]:\t") + QByteArray::number(qint64(header.umOffset) - 32767) +
-            kLineEnd;
-    text += latin1(u"Slope-Value [µm/pixel]:\t") + realText(slope) + kLineEnd;
-    text += columnHeader(header.mode);
+    for (int line = 1; line <= 6; ++line)
+        text += recordHeaderLabel(line) + values[line - 1] + kLineEnd;
+    text += recordColumnHeader(header.mode);
     return text;
 }
 

@@ -46,6 +46,14 @@ struct RecTime {
 // Header lines 1 to 7: date, time, increment, sample count, offset, slope and
 // the column header of the mode.
 QByteArray recordHeader(const RecordHeader& header);
+// Header lines 1 to 6 are a label, a tab and a value: the label of such a
+// line with its tab.
+QByteArray recordHeaderLabel(int line);
+// Header line 7 of a mode, with its line end.
+QByteArray recordColumnHeader(int mode);
+// The texts of the date and time on header lines 1 and 2.
+inline constexpr char kRecordDateFormat[] = "MM-dd-yyyy";
+inline constexpr char kRecordTimeFormat[] = "HH:mm:ss";
 // The row of one sample: Mvalue, Ledge, Redge, edcnt and umValue.
 QByteArray recordRow(const RecordSample& sample);
 // A recorder frame's words (after the type word): measured value, left edge,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 void RecStats::add(double value) {
+    within.add(value);
     ++n;
     // Welford: deviations are taken from the running mean, never from zero,
     // so their squares stay of the order of the spread.
@@ -40,23 +41,20 @@ std::optional<double> RecStats::range() const {
     return highest - lowest;
 }
 
-std::optional<double> RecStats::spreadFor(const std::optional<ToleranceBand>& band) const {
-    if (!band || band->upper < band->lower) return std::nullopt;
-    const std::optional<double> s = standardDeviation();
-    if (!s || *s <= 0.0) return std::nullopt;
-    return s;
+std::optional<double> RecStats::pp(const std::optional<ToleranceBand>& band) const {
+    return capabilityIndex(band, standardDeviation());
+}
+
+std::optional<double> RecStats::ppk(const std::optional<ToleranceBand>& band) const {
+    return centredCapabilityIndex(band, mean(), standardDeviation());
 }
 
 std::optional<double> RecStats::cp(const std::optional<ToleranceBand>& band) const {
-    const std::optional<double> s = spreadFor(band);
-    if (!s) return std::nullopt;
-    return (band->upper - band->lower) / (6.0 * *s);
+    return capabilityIndex(band, withinDeviation());
 }
 
 std::optional<double> RecStats::cpk(const std::optional<ToleranceBand>& band) const {
-    const std::optional<double> s = spreadFor(band);
-    if (!s) return std::nullopt;
-    return std::min(band->upper - runningMean, runningMean - band->lower) / (3.0 * *s);
+    return centredCapabilityIndex(band, mean(), withinDeviation());
 }
 
 ToleranceBand pixelBand(uint16_t teachValue, uint16_t upperTolerance, uint16_t lowerTolerance) {

@@ -1,23 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Live statistics of one measured quantity of a recording: count, mean,
 // sample standard deviation, minimum, maximum, range, and the process
-// capability Cp and Cpk against a tolerance band. One pass over the samples
-// in constant memory (Welford's update), so a recording of any length costs
-// the same and a large mean does not swamp a small spread. A figure that is
-// not defined (too few samples, no spread, no band) is std::nullopt, for the
+// capability against a tolerance band: the performance Pp and Ppk from the
+// overall standard deviation, the capability Cp and Cpk from the within
+// spread (moving ranges or subgroup ranges). One pass over the samples in
+// constant memory (Welford's update), so a recording of any length costs the
+// same and a large mean does not swamp a small spread. A figure that is not
+// defined (too few samples, no spread, no band) is std::nullopt, for the
 // panel to show as a dash.
 #pragma once
+
+#include "capability.h"
 
 #include <cstdint>
 #include <optional>
 
-struct ToleranceBand {
-    double lower;
-    double upper;
-};
-
 class RecStats {
   public:
+    // subgroupSize 1 takes the within spread from moving ranges, 2 to 10 from
+    // the ranges of consecutive subgroups of that size.
+    explicit RecStats(int subgroupSize = 1) : within(subgroupSize) {}
+
     void add(double value);
 
     int64_t count() const { return n; }
@@ -27,16 +30,19 @@ class RecStats {
     std::optional<double> minimum() const;
     std::optional<double> maximum() const;
     std::optional<double> range() const;
-    // (upper - lower) / 6 s. Undefined without a band, with a band whose upper
-    // limit lies below its lower one, or without spread.
+    // Average range / d2 (capability.h); undefined before the first range.
+    std::optional<double> withinDeviation() const { return within.standardDeviation(); }
+    const WithinSpread& withinSpread() const { return within; }
+    // Pp = (upper - lower) / 6 s and Ppk = min(upper - mean, mean - lower) / 3 s
+    // with the overall sample standard deviation s.
+    std::optional<double> pp(const std::optional<ToleranceBand>& band) const;
+    std::optional<double> ppk(const std::optional<ToleranceBand>& band) const;
+    // Cp and Cpk: the same with the within standard deviation.
     std::optional<double> cp(const std::optional<ToleranceBand>& band) const;
-    // min(upper - mean, mean - lower) / 3 s; negative when the mean lies
-    // outside the band. Undefined in the same cases as cp().
     std::optional<double> cpk(const std::optional<ToleranceBand>& band) const;
 
   private:
-    std::optional<double> spreadFor(const std::optional<ToleranceBand>& band) const;
-
+    WithinSpread within;
     int64_t n = 0;
     double runningMean = 0.0;
     double sumSquares = 0.0; // sum of squared deviations from the running mean

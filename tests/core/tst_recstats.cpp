@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recording statistics from tables of samples: which figures are defined,
-// their values, precision over a long series with a large mean, and the
-// tolerance band on the micrometre scale.
+// their values, the within spread of single values and of subgroups,
+// precision over a long series with a large mean and against certified
+// reference data, and the tolerance band on the micrometre scale.
 #include "core/recstats.h"
 
 #include <QTest>
@@ -32,7 +33,11 @@ class TstRecStats : public QObject {
   private slots:
     void figures_data();
     void figures();
+    void within_data();
+    void within();
     void largeMeanSmallSpread();
+    void certifiedData_data();
+    void certifiedData();
     void micrometreBand_data();
     void micrometreBand();
 };
@@ -40,7 +45,7 @@ class TstRecStats : public QObject {
 void TstRecStats::figures_data() {
     QTest::addColumn<QList<double>>("samples");
     QTest::addColumn<QList<double>>("band"); // lower, upper; empty for none
-    // count, mean, standard deviation, min, max, range, Cp, Cpk
+    // count, mean, standard deviation, min, max, range, Pp, Ppk
     QTest::addColumn<QList<double>>("expected");
     const double u = kUndef;
     QTest::newRow("no samples") << QList<double>{} << QList<double>{0, 10}
@@ -76,8 +81,60 @@ void TstRecStats::figures() {
     const QList<double> actual{
         double(stats.count()),     orUndef(stats.mean()),     orUndef(stats.standardDeviation()),
         orUndef(stats.minimum()),  orUndef(stats.maximum()),  orUndef(stats.range()),
-        orUndef(stats.cp(limits)), orUndef(stats.cpk(limits))};
-    const char* names[] = {"count", "mean", "sd", "min", "max", "range", "Cp", "Cpk"};
+        orUndef(stats.pp(limits)), orUndef(stats.ppk(limits))};
+    const char* names[] = {"count", "mean", "sd", "min", "max", "range", "Pp", "Ppk"};
+    for (int i = 0; i < actual.size(); ++i)
+        QVERIFY2(sameFigure(actual[i], expected[i]),
+                 qPrintable(QStringLiteral("%1: %2, expected %3")
+                                .arg(names[i])
+                                .arg(actual[i], 0, 'g', 17)
+                                .arg(expected[i], 0, 'g', 17)));
+}
+
+void TstRecStats::within_data() {
+    QTest::addColumn<QList<double>>("samples");
+    QTest::addColumn<int>("subgroupSize");
+    // average range, within standard deviation, Cp and Cpk against 4 .. 22
+    QTest::addColumn<QList<double>>("expected");
+    const double u = kUndef;
+    // Moving ranges 2, 1, 4; mean 12.
+    const double mr = 7.0 / 3.0, sMr = mr / 1.128;
+    QTest::newRow("moving ranges") << QList<double>{10, 12, 11, 15} << 1
+                                   << QList<double>{mr, sMr, 18 / (6 * sMr), 8 / (3 * sMr)};
+    QTest::newRow("one value: no moving range")
+        << QList<double>{10} << 1 << QList<double>{u, u, u, u};
+    QTest::newRow("constant: no spread")
+        << QList<double>{9, 9, 9} << 1 << QList<double>{0, 0, u, u};
+    // Ranges 2 and 4; the fifth value opens a subgroup that never completes
+    // but counts for the mean, 11.4.
+    const double s2 = 3.0 / 1.128;
+    QTest::newRow("subgroups of 2, one open")
+        << QList<double>{10, 12, 11, 15, 9} << 2
+        << QList<double>{3, s2, 18 / (6 * s2), 7.4 / (3 * s2)};
+    // Ranges 4 and 6, mean 3.1.
+    const double s5 = 5.0 / 2.326;
+    QTest::newRow("subgroups of 5") << QList<double>{1, 2, 3, 4, 5, 2, 2, 2, 2, 8} << 5
+                                    << QList<double>{5, s5, 18 / (6 * s5), -0.9 / (3 * s5)};
+    QTest::newRow("no complete subgroup")
+        << QList<double>{10, 12, 11} << 5 << QList<double>{u, u, u, u};
+    const double s10 = 9.0 / 3.078;
+    QTest::newRow("size above 10 taken as 10")
+        << QList<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << 12
+        << QList<double>{9, s10, 18 / (6 * s10), -(4 - 4.5) / (3 * s10)};
+}
+
+void TstRecStats::within() {
+    QFETCH(QList<double>, samples);
+    QFETCH(int, subgroupSize);
+    QFETCH(QList<double>, expected);
+    RecStats stats(subgroupSize);
+    for (double s : samples)
+        stats.add(s);
+    const ToleranceBand band{4, 22};
+    const QList<double> actual{orUndef(stats.withinSpread().averageRange()),
+                               orUndef(stats.withinDeviation()), orUndef(stats.cp(band)),
+                               orUndef(stats.cpk(band))};
+    const char* names[] = {"average range", "within sd", "Cp", "Cpk"};
     for (int i = 0; i < actual.size(); ++i)
         QVERIFY2(sameFigure(actual[i], expected[i]),
                  qPrintable(QStringLiteral("%1: %2, expected %3")
@@ -105,8 +162,58 @@ void TstRecStats::largeMeanSmallSpread() {
              qPrintable(QString::number(*stats.standardDeviation(), 'g', 17)));
     // The mean is as exact as a double near 10^9 allows (about 1e-7).
     const ToleranceBand band{base - 4.5, base + 19.5};
-    QVERIFY(std::abs(*stats.cp(band) - 24.0 / (6 * sd)) < 1e-9);
-    QVERIFY(std::abs(*stats.cpk(band) - 9.0 / (3 * sd)) < 1e-6);
+    QVERIFY(std::abs(*stats.pp(band) - 24.0 / (6 * sd)) < 1e-9);
+    QVERIFY(std::abs(*stats.ppk(band) - 9.0 / (3 * sd)) < 1e-6);
+}
+
+namespace {
+// The first value, then the second and third alternating, 1001 values in all.
+QList<double> alternating(double first, double low, double high) {
+    QList<double> values{first};
+    for (int i = 0; i < 1000; ++i)
+        values.append(i % 2 == 0 ? low : high);
+    return values;
+}
+
+// Log relative error: the number of correct significant digits.
+double correctDigits(double actual, double certified) {
+    const double error = std::abs(actual - certified) / std::abs(certified);
+    return error == 0.0 ? 16.0 : -std::log10(error);
+}
+} // namespace
+
+// The NIST StRD univariate sets NumAcc1 to 4: small spread on growing
+// offsets. The certified values are those of the decimal data; the doubles
+// read from it are off by up to half a unit in the last place, which alone
+// costs digits of the standard deviation: about 9 correct digits are all that
+// 1000000.1 as a double allows, about 8 for 10000000.1. A sum of squares of
+// the raw values gets none of them.
+void TstRecStats::certifiedData_data() {
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<double>("deviation");
+    QTest::addColumn<double>("deviationDigits");
+    QTest::newRow("NumAcc1") << QList<double>{10000001, 10000003, 10000002} << 10000002.0 << 1.0
+                             << 15.0;
+    QTest::newRow("NumAcc2") << alternating(1.2, 1.1, 1.3) << 1.2 << 0.1 << 14.0;
+    QTest::newRow("NumAcc3") << alternating(1000000.2, 1000000.1, 1000000.3) << 1000000.2 << 0.1
+                             << 9.0;
+    QTest::newRow("NumAcc4") << alternating(10000000.2, 10000000.1, 10000000.3) << 10000000.2 << 0.1
+                             << 8.0;
+}
+
+void TstRecStats::certifiedData() {
+    QFETCH(QList<double>, values);
+    QFETCH(double, mean);
+    QFETCH(double, deviation);
+    QFETCH(double, deviationDigits);
+    RecStats stats;
+    for (double v : values)
+        stats.add(v);
+    const double meanDigits = correctDigits(*stats.mean(), mean);
+    const double sdDigits = correctDigits(*stats.standardDeviation(), deviation);
+    QVERIFY2(meanDigits >= 15.0, qPrintable(QString::number(meanDigits)));
+    QVERIFY2(sdDigits >= deviationDigits, qPrintable(QString::number(sdDigits)));
 }
 
 void TstRecStats::micrometreBand_data() {

@@ -617,15 +617,43 @@ class TstRecorder : public QObject {
         QVERIFY(shows(forms().recorder.PXMEAN, px.mean()));
         QVERIFY(shows(forms().recorder.PXSDEV, px.standardDeviation()));
         QVERIFY(shows(forms().recorder.PXRANGE, px.range()));
+        QVERIFY(shows(forms().recorder.PXPP, px.pp(pxBand)));
+        QVERIFY(shows(forms().recorder.PXPPK, px.ppk(pxBand)));
         QVERIFY(shows(forms().recorder.PXCP, px.cp(pxBand)));
         QVERIFY(shows(forms().recorder.PXCPK, px.cpk(pxBand)));
         QVERIFY(shows(forms().recorder.UMMEAN, um.mean()));
         QVERIFY(shows(forms().recorder.UMMIN, um.minimum()));
         QVERIFY(shows(forms().recorder.UMMAX, um.maximum()));
+        QVERIFY(shows(forms().recorder.UMPP, um.pp(umBand)));
+        QVERIFY(shows(forms().recorder.UMPPK, um.ppk(umBand)));
         QVERIFY(shows(forms().recorder.UMCP, um.cp(umBand)));
         QVERIFY(shows(forms().recorder.UMCPK, um.cpk(umBand)));
         QCOMPARE(forms().recorder.UMSDEV->text() == QString("\u2014"), samples < 2);
         QCOMPARE(forms().recorder.PXCP->text() == QString("\u2014"), samples < 2 || !band);
+    }
+
+    // Each capability figure carries its formula in its tooltip, also once the
+    // panels' help has been gathered into tooltips.
+    void capabilityFormulas() {
+        const Ui::RecorderPanel& f = forms().recorder;
+        const QString overall = "s: overall sample standard deviation";
+        const QString within = "average moving range / d2 (1.128)";
+        const QString spread = "(USL \u2212 LSL) / 6 ";
+        const QString centred = "min(USL \u2212 x\u0304, x\u0304 \u2212 LSL) / 3 ";
+        const struct {
+            QList<QLineEdit*> fields;
+            QString formula;
+            QString sigma;
+        } figures[] = {{{f.UMPP, f.PXPP}, "Pp = " + spread + "s", overall},
+                       {{f.UMPPK, f.PXPPK}, "Ppk = " + centred + "s", overall},
+                       {{f.UMCP, f.PXCP}, "Cp = " + spread + "\u03c3", within},
+                       {{f.UMCPK, f.PXCPK}, "Cpk = " + centred + "\u03c3", within}};
+        for (const auto& figure : figures)
+            for (QLineEdit* field : figure.fields) {
+                QVERIFY2(field->toolTip().startsWith(figure.formula),
+                         qPrintable(field->objectName()));
+                QVERIFY2(field->toolTip().contains(figure.sigma), qPrintable(field->objectName()));
+            }
     }
 };
 
