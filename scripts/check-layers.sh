@@ -3,10 +3,11 @@
 # Fails when a source file includes a header of a layer above its own, or
 # when the core includes what reaches files.
 # Layers, bottom to top (src/README.md): core and platform; link; params,
-# views, recorder and calibration (with ui/, the panels' forms); app. The link and the platform's services
-# below it know no widget: they include no widget part of the platform and
-# no Qt header outside Qt Core and Qt Serial Port. The simulator may use the
-# core only.
+# views, recorder and calibration (with ui/, the panels' forms); app and cli,
+# the two front ends. The link, the platform's services below it and the
+# command-line front end know no widget: they include no widget part of the
+# platform and no Qt header outside Qt Core and Qt Serial Port. The simulator
+# may use the core only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,6 +20,7 @@ allowed() {
     params | views | recorder | calibration)
         echo "params views recorder calibration link core platform ui" ;;
     app) echo "app params views recorder calibration link core platform ui" ;;
+    cli) echo "cli link core platform" ;;
     sim) echo "core" ;;
     esac
 }
@@ -60,18 +62,18 @@ while IFS= read -r file; do
         platform/*)
             name=$(basename "$target" .h)
             case " $services " in *" $name "*) continue ;; esac
-            echo "$rel:$line: the link may not include the widget part $target"
+            echo "$rel:$line: widget-free code may not include the widget part $target"
             status=1
             ;;
         Q*)
             [ -e "$qt/QtCore/$target" ] || [ -e "$qt/QtSerialPort/$target" ] && continue
-            echo "$rel:$line: the link may not include <$target>, which is no Qt Core header"
+            echo "$rel:$line: widget-free code may not include <$target>, which is no Qt Core header"
             status=1
             ;;
         esac
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |
         sed 's/^\([0-9]*\):.*["<]\([^">]*\)[">].*/\1:\2/' || true)
-done < <(find "$here/src/link" "$here/src/core" -name '*.h' -o -name '*.cpp' | sort)
+done < <(find "$here/src/link" "$here/src/core" "$here/src/cli" -name '*.h' -o -name '*.cpp' | sort)
 for name in $services; do
     for file in "$here/src/platform/$name.h" "$here/src/platform/$name.cpp"; do
         if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q(Widget|Gui|Application|Label|Painter|Color)' "$file"; then
@@ -81,5 +83,5 @@ for name in $services; do
     done
 done
 
-[ $status -eq 0 ] && echo "layers: no include of a higher layer, no widget in the link, no file access in the core"
+[ $status -eq 0 ] && echo "layers: no include of a higher layer, no widget in the link or the command line, no file access in the core"
 exit $status

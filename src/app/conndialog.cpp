@@ -63,21 +63,6 @@ void showPortDevice() {
              device.isEmpty() ? QStringLiteral("no device found for port %1").arg(port) : device);
 }
 
-// One line per system port: the number that opens it and its device. A
-// com<n> entry beside the program can send a number elsewhere; the line then
-// says where that number leads instead.
-QListWidgetItem* portListItem(int number, const QString& device) {
-    QString text = QStringLiteral("%1  %2").arg(number).arg(device);
-    const QString opened = resolvePortDevice(number);
-    if (opened != device)
-        text += QStringLiteral("  (port %1 opens %2)")
-                    .arg(number)
-                    .arg(opened.isEmpty() ? QStringLiteral("nothing") : opened);
-    auto* item = new QListWidgetItem(text);
-    item->setData(Qt::UserRole, number);
-    return item;
-}
-
 void choosePortFromList(QListWidgetItem* item) {
     const int number = item->data(Qt::UserRole).toInt();
     if (number < 1) return;
@@ -203,10 +188,11 @@ void showCommTypeFields(int type) {
 void refreshPortDevices() {
     auto* list = panel().PORTLIST;
     list->clear();
-    const QStringList devices = systemSerialPorts();
-    for (int i = 0; i < devices.size(); ++i)
-        list->addItem(portListItem(i + 1, devices.at(i)));
-    if (devices.isEmpty()) list->addItem(QStringLiteral("no serial port found on this system"));
+    for (const SerialPortLine& line : serialPortLines()) {
+        auto* item = new QListWidgetItem(line.text);
+        item->setData(Qt::UserRole, line.number);
+        list->addItem(item);
+    }
     showPortDevice();
 }
 

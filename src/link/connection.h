@@ -10,6 +10,9 @@ struct Connection {
     uint16_t comtype = 0; // 0 RS-232, 1 TCP/IP; never stored, so every start is RS-232
     uint16_t rs232port = 1;
     uint16_t rs232baudrate = 1; // baud-rate index, 1 = 19200 baud
+    // A device path that stands in for the port number's device (the
+    // command-line program's --device); empty: the port number's device.
+    QString device;
     QString szIPadress;
     QString szIPportnum;
     uint16_t comtypeOld = 0;

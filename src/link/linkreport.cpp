@@ -34,8 +34,9 @@ QString firmwareText(int softversion) {
 }
 
 void Session::noteLinkDevice(int opened) {
-    report.device = resolvePortDevice(opened);
-    report.entry = portDeviceEntry(opened);
+    const QString& named = connection.device;
+    report.device = named.isEmpty() ? resolvePortDevice(opened) : named;
+    report.entry = named.isEmpty() ? portDeviceEntry(opened) : named;
     if (report.device.isEmpty()) report.device = QStringLiteral("COM%1").arg(opened);
 }
 

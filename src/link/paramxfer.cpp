@@ -68,3 +68,9 @@ bool Session::sendBothSets(uint16_t target) {
     const int second = PushSEND(target, 1);
     return first && second;
 }
+
+void Session::quietLineBeforeGet() {
+    requestStop(); // a running transfer ends first
+    WriteDummyFrame();
+    clock().pause(kBeforeGet);
+}

@@ -36,8 +36,8 @@ QString portOpenText(int code) {
 }
 
 int Session::openSensorPort(int number, int baudIndex) {
-    return OpenComConfig(number, QString(), baudRateOfIndex(baudIndex), 0, 8, 1, kBufferSize,
-                         kBufferSize);
+    return OpenComConfig(number, connection.device, baudRateOfIndex(baudIndex), 0, 8, 1,
+                         kBufferSize, kBufferSize);
 }
 
 void Session::configureSensorPort() {

@@ -36,7 +36,8 @@ constexpr int kStatusMax = 72;    // status texts are cut to this length
 constexpr int kVersionSize = 72;  // identity text bytes that count
 constexpr int kMinFirmware = 310; // older firmware needs an older console
 constexpr int kDeviceCheckMs = 500;
-constexpr double kSetPause = 0.1; // seconds between the two sets of a pair
+constexpr double kSetPause = 0.1;           // seconds between the two sets of a pair
+constexpr double kBeforeGet = 0.05;         // seconds from the dummy frame to a Get
 constexpr int kNotifyCountReached = 0x8000; // the serial event a receive callback asks for
 
 // What holds the line; one at a time. Send, Reset and a Teach made during a
@@ -303,6 +304,9 @@ class Session : public QObject {
     // Both sets, set 0 first, kSetPause apart (a Get pauses after the second
     // set too, before the front end shows them); true when both answered.
     bool getBothSets(uint16_t target);
+    // Before a Get from the sensor: a transfer in progress is stopped, then
+    // a dummy frame and 50 ms let the sensor fall quiet.
+    void quietLineBeforeGet();
     bool sendBothSets(uint16_t target);
 
     // ---- Blocks, RUN and VIDEO -------------------------------------------------------------

@@ -157,11 +157,10 @@ int CC_BTNSend(QWidget*, int event) {
 int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        sensor().requestStop(); // a running transfer ends first
-        if (parameterPanels().transferTarget != DATFILE) {
-            sensor().WriteDummyFrame();
-            sensor().clock().pause(0.05);
-        }
+        if (parameterPanels().transferTarget == DATFILE)
+            sensor().requestStop(); // a running transfer ends first
+        else
+            sensor().quietLineBeforeGet();
         break;
     case EVENT_COMMIT:
         if (parameterPanels().transferTarget == DATFILE && !loadParameterFile()) break;

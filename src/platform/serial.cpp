@@ -215,6 +215,23 @@ QString resolvePortDevice(int port) {
     return port <= system.size() ? system.at(port - 1) : QString();
 }
 
+QList<SerialPortLine> serialPortLines() {
+    const QStringList devices = systemSerialPorts();
+    if (devices.isEmpty()) return {{0, QStringLiteral("no serial port found on this system")}};
+    QList<SerialPortLine> lines;
+    for (int number = 1; number <= devices.size(); ++number) {
+        const QString& device = devices.at(number - 1);
+        QString text = QStringLiteral("%1  %2").arg(number).arg(device);
+        const QString opened = resolvePortDevice(number);
+        if (opened != device)
+            text += QStringLiteral("  (port %1 opens %2)")
+                        .arg(number)
+                        .arg(opened.isEmpty() ? QStringLiteral("nothing") : opened);
+        lines.append({number, text});
+    }
+    return lines;
+}
+
 QString portDeviceEntry(int port) {
     if (port < 1 || port > kMaxComPort) return {};
     const QFileInfo entry = comEntry(port);

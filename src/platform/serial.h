@@ -60,5 +60,14 @@ PortEvents& portEvents();
 // The system's serial ports as device paths, in a stable order: by device
 // name, with the digits of the name compared as numbers (ttyS2 before ttyS10).
 QStringList systemSerialPorts();
+// One line per system port, as the connection panel lists them: the number
+// that opens it and its device; where a com<n> entry beside the program sends
+// that number elsewhere, the line says where it leads instead. With no port
+// at all, one line that says so, for port 0.
+struct SerialPortLine {
+    int number; // the port number that opens the device; 0: no port
+    QString text;
+};
+QList<SerialPortLine> serialPortLines();
 // Actual baud rate of an open port (0 when closed); for tests and the dialog.
 long comBaudRate(int port);

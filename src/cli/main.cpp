@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// orvan-va-cli: the sensor's commands from a shell, a script or a service,
+// on the same session, link and core as the console's window.
+#include "commands.h"
+#include "connect.h"
+#include "options.h"
+#include "output.h"
+
+#include "link/session.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+ExitCode runOnSensor(Session& session, const CliOptions& o, Output& out) {
+    const QString& c = o.command;
+    if (c == QLatin1String("identify")) return identify(session, o, out);
+    if (c == QLatin1String("get")) return getParameters(session, o, out);
+    if (c == QLatin1String("set")) return setParameters(session, o, out);
+    if (c == QLatin1String("monitor")) return monitor(session, o, out);
+    if (c == QLatin1String("record")) return record(session, o, out);
+    if (c == QLatin1String("baud")) return changeBaud(session, o, out);
+    if (c == QLatin1String("reset")) return resetExtremes(session, out);
+    if (c == QLatin1String("teach")) return teach(session, out);
+    if (c == QLatin1String("save-threshold")) return saveThreshold(session, o, out);
+    return flashTable(session, o, out);
+}
+
+int run(const CliOptions& options) {
+    Output out(options.format);
+    if (options.command == QLatin1String("ports")) return listPorts(out);
+    Session session;
+    const ExitCode connected = connectSensor(session, options, out);
+    return connected == ExitOk ? runOnSensor(session, options, out) : connected;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvan-va-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VA_VERSION));
+    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
+    if (!parsed.options) {
+        std::fputs(parsed.text.toLocal8Bit().constData(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    return run(*parsed.options);
+}

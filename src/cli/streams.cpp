@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// monitor and record: the sensor's values as they arrive, one line (or row)
+// each, written at once.
+#include "commands.h"
+#include "interruptions.h"
+
+#include "core/protocol.h"
+#include "core/recordfile.h"
+#include "link/recording.h"
+#include "link/session.h"
+
+#include <QEventLoop>
+
+namespace {
+// A line's columns for csv, the first line of the output.
+const QString kSampleColumns =
+    QStringLiteral("seq,time_s,value_px,value_um,left_px,right_px,edges");
+
+struct Sample {
+    int64_t seq;
+    double time; // seconds since the command started, on a monotonic clock
+    uint16_t valuePx;
+    int32_t valueUm;
+    uint16_t leftPx;
+    uint16_t rightPx;
+    uint16_t edges;
+};
+
+QString sampleLine(const Sample& s, Format format) {
+    const QString time = QString::number(s.time, 'f', 6);
+    switch (format) {
+    case Format::Csv:
+        return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+            .arg(s.seq)
+            .arg(time)
+            .arg(s.valuePx)
+            .arg(s.valueUm)
+            .arg(s.leftPx)
+            .arg(s.rightPx)
+            .arg(s.edges);
+    case Format::Jsonl:
+        return QStringLiteral("{\"seq\":%1,\"time_s\":%2,\"value_px\":%3,\"value_um\":%4,"
+                              "\"left_px\":%5,\"right_px\":%6,\"edges\":%7}")
+            .arg(s.seq)
+            .arg(time)
+            .arg(s.valuePx)
+            .arg(s.valueUm)
+            .arg(s.leftPx)
+            .arg(s.rightPx)
+            .arg(s.edges);
+    default:
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            .arg(s.seq)
+            .arg(time)
+            .arg(s.valuePx)
+            .arg(s.valueUm)
+            .arg(s.leftPx)
+            .arg(s.rightPx)
+            .arg(s.edges);
+    }
+}
+
+QString profileLine(int64_t seq, double time, const Session& session) {
+    QStringList values;
+    values.reserve(int(session.video.adcbuf.size()));
+    for (const uint16_t v : session.video.adcbuf)
+        values << QString::number(v);
+    const LiveValues& live = session.live;
+    return QStringLiteral("{\"seq\":%1,\"time_s\":%2,\"value_px\":%3,\"left_px\":%4,"
+                          "\"right_px\":%5,\"edges\":%6,\"profile\":[%7]}")
+        .arg(seq)
+        .arg(QString::number(time, 'f', 6))
+        .arg(live.Mvalue)
+        .arg(live.Ledge)
+        .arg(live.Redge)
+        .arg(live.edcnt)
+        .arg(values.join(QLatin1Char(',')));
+}
+
+// What RUN or VIDEO has printed and whether it was stopped on purpose.
+struct MonitorState {
+    int64_t seq = 0;
+    int64_t printed = 0;
+    double lastPrinted = -1e9;
+    bool stopped = false;
+};
+} // namespace
+
+ExitCode monitor(Session& session, const CliOptions& options, Output& out) {
+    Interruptions interruptions;
+    MonitorState state;
+    const double start = session.now();
+    const auto stop = [&session, &state] {
+        state.stopped = true;
+        session.requestStop();
+    };
+    const auto take = [&, start] {
+        const double time = session.now() - start;
+        ++state.seq;
+        if (options.rate > 0 && time - state.lastPrinted < 1.0 / options.rate) return;
+        state.lastPrinted = time;
+        const LiveValues& l = session.live;
+        const QString line = options.video
+                                 ? profileLine(state.seq, time, session)
+                                 : sampleLine({state.seq, time, l.Mvalue, int32_t(l.umValue),
+                                               l.Ledge, l.Redge, l.edcnt},
+                                              out.format());
+        if (!out.writeLine(line) || ++state.printed == options.count) stop();
+    };
+    QEventLoop loop;
+    QObject::connect(&interruptions, &Interruptions::interrupted, &loop, stop);
+    QObject::connect(&session,
+                     options.video ? &Session::profileReceived : &Session::measurementReceived,
+                     &loop, take);
+    QObject::connect(&session, &Session::activityChanged, &loop, [&loop](Activity a) {
+        if (a == Activity::Idle) loop.quit();
+    });
+    if (out.format() == Format::Csv && !options.video) out.writeLine(kSampleColumns);
+    if (options.count == 0) return ExitOk;
+    options.video ? session.PushVIDEO() : session.PushRUN();
+    if (session.activity() != Activity::Idle) loop.exec();
+    if (state.stopped) return ExitOk;
+    return out.fail(ExitNoAnswer, session.status);
+}
+
+namespace {
+ExitCode recordingEnd(const Recording& recording, const Session& session, const Output& out) {
+    const QString count = QStringLiteral("%1 sample(s)").arg(recording.count());
+    switch (recording.end()) {
+    case RecEnd::Completed:
+        out.note(QStringLiteral("recording completed: %1").arg(count));
+        return ExitOk;
+    case RecEnd::Stopped:
+        out.note(QStringLiteral("recording stopped: %1").arg(count));
+        return ExitOk;
+    case RecEnd::FileError:
+        return out.fail(
+            ExitFileError,
+            QStringLiteral("record file: %1 (%2 kept)").arg(recording.fileError(), count));
+    default:
+        return out.fail(ExitNoAnswer, QStringLiteral("%1 (%2 kept)").arg(session.status, count));
+    }
+}
+
+// A row as the chosen format writes it to standard output.
+QByteArray rowOf(const RecordSample& s, int64_t seq, double time, Format format) {
+    if (format == Format::Dat) return recordRow(s);
+    return sampleLine({seq, time, s.Mvalue, int32_t(s.umValue), s.Ledge, s.Redge, s.edcnt}, format)
+               .toUtf8() +
+           '\n';
+}
+} // namespace
+
+ExitCode record(Session& session, const CliOptions& options, Output& out) {
+    RecordingPlan plan;
+    plan.mode = options.mode;
+    plan.increment = options.increment;
+    plan.samples = uint16_t(options.samples);
+    const bool toStdout = options.file == QLatin1String("-");
+    if (!toStdout) {
+        if (const ExitCode code = mayWrite(options.file, options, out); code != ExitOk) return code;
+        plan.path = options.file;
+    }
+    Recording recording(session, plan);
+    Interruptions interruptions;
+    // The recorder's Stop: the Stop asked for, and a dummy frame that ends
+    // what the sensor is sending.
+    const auto stop = [&session] {
+        session.requestStop();
+        session.WriteDummyFrame();
+    };
+    QEventLoop loop;
+    QObject::connect(&interruptions, &Interruptions::interrupted, &loop, stop);
+    QObject::connect(&recording, &Recording::finished, &loop, &QEventLoop::quit);
+    const double start = session.now();
+    int64_t seq = 0;
+    if (toStdout) {
+        QObject::connect(&recording, &Recording::sampleTaken, &loop, [&](const RecordSample& s) {
+            if (!out.closed() && !out.write(rowOf(s, ++seq, session.now() - start, out.format())))
+                stop();
+        });
+        if (out.format() == Format::Dat) out.write(recordHeader(recording.header()));
+        if (out.format() == Format::Csv) out.writeLine(kSampleColumns);
+    }
+    recording.start();
+    if (!recording.ended()) loop.exec();
+    return recordingEnd(recording, session, out);
+}
