@@ -51,10 +51,11 @@ logged=$(zcat "$share/doc/orvan-va-zaror/changelog.gz" | sed -n '1s/^[^(]*(\([^)
 
 echo "== files and dependencies of $(basename "$deb")"
 expected=(
-  usr/bin/orvan-qm-sim usr/bin/orvan-va-zaror
+  usr/bin/orvan-qm-sim usr/bin/orvan-va-zaror usr/bin/orvan-va-cli
   "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
   usr/share/man/man1/orvan-va-zaror.1.gz usr/share/man/man1/orvan-qm-sim.1.gz
+  usr/share/man/man1/orvan-va-cli.1.gz usr/share/bash-completion/completions/orvan-va-cli
   usr/share/doc/orvan-va-zaror/copyright usr/share/doc/orvan-va-zaror/changelog.gz
 )
 for size in "${sizes[@]}"; do
