@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
+#include "startupfloor.h"
 #include "views/sensor.h"
 
 #include <QApplication>
@@ -15,12 +16,6 @@
 #include <cstdio>
 
 namespace {
-// Bytes on the line: echo, identity, hardware, two sets, four blocks (each
-// request 36 bytes plus its reply). The dummy frame leaves during the first
-// pause and counts there.
-constexpr int kLineBytes = (36 + 36) + (36 + 72) + (36 + 36) + 2 * (36 + 36) + 4 * (36 + 128);
-constexpr double kPauses = 5 * 0.05;
-
 void measure(SensorSim& sim, int baudIndex, long baud, int runs) {
     sim.setSensorBaudRate(baud);
     const bool lineTime = sim.lineTimeEmulation();
@@ -33,12 +28,12 @@ void measure(SensorSim& sim, int baudIndex, long baud, int runs) {
         total += Timer() - t0;
     }
     const double wall = total / runs;
-    const double line = lineTime ? kLineBytes * 10.0 / baud : 0.0;
-    const double floor = kPauses + line;
+    const double line = lineTime ? lineSeconds(kStartUpLineBytes, baud) : 0.0;
+    const double floor = kStartUpPauses + line;
     std::printf("%6ld baud%s: start-up %.3f s (%d of %d linked); floor %.3f s (pauses %.3f + "
                 "line %.3f); console overhead %.3f s = %.1f %% of the floor\n",
-                baud, lineTime ? "" : " (no line time)", wall, linked, runs, floor, kPauses, line,
-                wall - floor, 100.0 * (wall - floor) / floor);
+                baud, lineTime ? "" : " (no line time)", wall, linked, runs, floor, kStartUpPauses,
+                line, wall - floor, 100.0 * (wall - floor) / floor);
 }
 } // namespace
 
