@@ -11,6 +11,11 @@ line and shows what it measures: it reads and writes the gauge's parameter
 sets, shows live values against their tolerance band and the CCD video
 profile, records measurements, teaches a set-point and calibrates.
 .
+orvan-va-cli makes the same commands from a shell, a script or a service,
+without a window: identify, parameter sets to and from a file, live values
+and profiles as text, CSV or JSON lines, recordings, teach, the baud-rate
+change and the linearisation table.
+.
 The package also holds orvan-qm-sim, a simulated gauge on a
 pseudo-terminal, for trying the console without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

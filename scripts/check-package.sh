@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a built Debian package without installing it. Validates its desktop
 # entry and AppStream metainfo, compares its files, icon sizes, versions and
-# dependencies with what it must hold, then starts the console from an
+# dependencies with what it must hold, runs the command-line program's
+# identify against the packaged simulator, then starts the console from an
 # unpacked copy against the packaged simulator: under a virtual X server
 # (--version, then a start with the window icon and a screenshot) and under a
 # headless Wayland compositor (a start and a screenshot).
@@ -102,6 +103,19 @@ stop_console() {
   wait "$sim" || true
   [ -f "$bin/VA-Zaror.ini" ] || fail "the console wrote no settings"
 }
+
+echo "== the packaged command-line program against the packaged simulator"
+said=$("$bin/orvan-va-cli" --version)
+[ "$said" = "orvan-va-cli $version" ] || fail "orvan-va-cli --version says '$said'"
+"$bin/orvan-qm-sim" --bind "$tmp" --port 9 >/dev/null &
+cli_sim=$!
+pids+=("$cli_sim")
+for _ in $(seq 50); do [ -e "$tmp/com9" ] && break; sleep 0.1; done
+identity=$("$bin/orvan-va-cli" identify --device "$tmp/com9") || fail "orvan-va-cli identify ended with $?"
+grep -q '^model: ORVAN-QM' <<<"$identity" || fail "orvan-va-cli identify said: $identity"
+kill "$cli_sim"
+wait "$cli_sim" || true
+bash -n "$share/bash-completion/completions/orvan-va-cli" || fail "the bash completion does not parse"
 
 echo "== the packaged console under a virtual X server"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
