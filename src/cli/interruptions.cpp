@@ -34,7 +34,6 @@ Interruptions::Interruptions() {
     });
     handle(SIGINT, onSignal);
     handle(SIGTERM, onSignal);
-    handle(SIGPIPE, SIG_IGN);
 }
 
 Interruptions::~Interruptions() {

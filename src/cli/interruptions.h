@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM as an event of the event loop, so that Ctrl-C or a
 // service manager's stop ends a RUN or a recording the way the Stop button
-// does. SIGPIPE is ignored: a reader that has gone shows as a failed write,
-// and the program ends cleanly instead of being killed mid-row.
+// does.
 #pragma once
 
 #include <QObject>

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -37,8 +38,14 @@ int run(const CliOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader that has gone shows as a failed write, so that the program
+    // ends cleanly (a recording with its Stop) instead of being killed mid-row.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvan-va-cli"));
+    // The console's names: port numbers resolve through the same program's
+    // directory and its com<n> entries.
+    QCoreApplication::setOrganizationName(QStringLiteral("ORVAN"));
+    QCoreApplication::setApplicationName(QStringLiteral("orvan-va-zaror"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VA_VERSION));
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) {

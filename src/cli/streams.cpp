@@ -95,6 +95,8 @@ ExitCode monitor(Session& session, const CliOptions& options, Output& out) {
         session.requestStop();
     };
     const auto take = [&, start] {
+        // A VIDEO cycle asked for before the Stop still comes.
+        if (state.stopped) return;
         const double time = session.now() - start;
         ++state.seq;
         if (options.rate > 0 && time - state.lastPrinted < 1.0 / options.rate) return;

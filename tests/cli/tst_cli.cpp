@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// orvan-va-cli against the simulated sensor over a pseudo-terminal, run as
+// the program it is: what it prints, its exit codes, the bytes the sensor
+// received compared with those of the console's own commands (run here on
+// the console's panels against the same sensor), the files it writes compared
+// with the console's, and its end on a Stop, a closed pipe, a hang-up.
+#include "app/shell.h"
+#include "core/recordfile.h"
+#include "fileutil.h"
+#include "link/parameterfile.h"
+#include "link/simfixture.h"
+#include "params/panelstate.h"
+#include "platform/appdir.h"
+#include "platform/controls.h"
+#include "platform/events.h"
+#include "platform/popups.h"
+#include "recorder/recorder.h"
+#include "ui/forms.h"
+#include "views/sensor.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+// Answers the console's file dialogs with a given path, every question yes.
+struct AnsweredDialogs : PopupSeam {
+    QString path;
+    void message(const QString&, const QString&) override {}
+    bool confirm(const QString&, const QString&) override { return true; }
+    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
+                       FileSelectMode) override {
+        return path;
+    }
+};
+
+struct Finished {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Lines 3 to 7 of a record file's header: all but the date and time of the start.
+QList<QByteArray> headerAfterStart(const QByteArray& record) {
+    return record.split('\n').mid(2, 5);
+}
+} // namespace
+
+class TstCli : public QObject {
+    Q_OBJECT
+    SimFixture fx;
+    AnsweredDialogs dialogs;
+
+    QString path(const QString& name) const { return fx.dir.filePath(name); }
+
+    // Starts the program on the simulated sensor; extra arguments after the command's.
+    void start(QProcess& cli, const QStringList& arguments) {
+        cli.start(QStringLiteral(VA_CLI_PATH),
+                  arguments + QStringList{QStringLiteral("--device"), fx.sim->linkPath()});
+        QVERIFY(cli.waitForStarted());
+    }
+    // Sleeps in the event loop (the sensor answers from it) until the program ends.
+    static Finished finish(QProcess& cli) {
+        if (cli.state() != QProcess::NotRunning) {
+            QSignalSpy ended(&cli, &QProcess::finished);
+            ended.wait(120000);
+        }
+        return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+                cli.readAllStandardOutput(), cli.readAllStandardError()};
+    }
+    Finished run(const QStringList& arguments) {
+        QProcess cli;
+        start(cli, arguments);
+        return finish(cli);
+    }
+    // The console's start-up on the same sensor, then act on its panels; the
+    // requests the sensor received. The port is closed again for the program.
+    QStringList console(const std::function<void()>& act = {}) {
+        fx.sim->clearRequests();
+        if (sensor().InitRS232(1, 1) == 0) sensor().InitRS232DataExchange();
+        if (act) act();
+        const QStringList requests = sequence(fx.sim->requests());
+        CloseCom(1);
+        fx.sim->clearRequests();
+        return requests;
+    }
+    QStringList requests() const { return sequence(fx.sim->requests()); }
+    static void click(QAbstractButton* button) { button->click(); }
+    // The transfer target toggles switch off when clicked again; one left
+    // on by an earlier test is switched off first.
+    static void choose(QAbstractButton* target) {
+        if (target->isChecked()) target->click();
+        target->click();
+    }
+
+  private slots:
+    void init() {
+        fx.start();
+        dialogs = AnsweredDialogs{};
+        setPopupSeam(&dialogs);
+        programPaths().proj_dir = fx.dir.path();
+    }
+    void cleanup() {
+        setPopupSeam(nullptr);
+        fx.stop();
+    }
+
+    // identify: the console's start-up and nothing else; the sensor as the
+    // start-up found it, in words and as a JSON line.
+    void identifyRunsTheConsolesStartUp() {
+        const QStringList startUp = console();
+        const Finished text = run({QStringLiteral("identify")});
+        QCOMPARE(text.exitCode, 0);
+        QCOMPARE(requests(), startUp);
+        QVERIFY2(text.out.contains("model: ORVAN-QM-") && text.out.contains("pixels: 4096"),
+                 text.out);
+        fx.sim->clearRequests();
+        const Finished json =
+            run({QStringLiteral("identify"), QStringLiteral("--format"), QStringLiteral("jsonl")});
+        const QJsonObject fields = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(fields.value(QStringLiteral("firmware")).toString(), QStringLiteral("3.10"));
+        QVERIFY(fields.value(QStringLiteral("identity")).toString().startsWith("ORVAN-QM"));
+    }
+
+    // get: the console's Get from the sensor, and the parameter file its
+    // Send to a file writes, byte for byte.
+    void getWritesTheConsolesParameterFile() {
+        fx.sim->model().ram[0][Power] = 611;
+        dialogs.path = path(QStringLiteral("console.ini"));
+        const QStringList consoleRequests = console([] {
+            choose(forms().main.RBTRam);
+            click(forms().main.BTNGet);
+            choose(forms().main.RBTFile);
+            click(forms().main.BTNSend);
+        });
+        const Finished got =
+            run({QStringLiteral("get"), QStringLiteral("--target"), QStringLiteral("ram"),
+                 QStringLiteral("--out"), path(QStringLiteral("cli.ini"))});
+        QCOMPARE(got.exitCode, 0);
+        QCOMPARE(requests(), consoleRequests);
+        QCOMPARE(readAll(path(QStringLiteral("cli.ini"))),
+                 readAll(path(QStringLiteral("console.ini"))));
+        QVERIFY(readAll(path(QStringLiteral("cli.ini"))).contains("Power = 611"));
+    }
+
+    // set: the console's Get from a file and its Send, then the Get that
+    // checks; a word the sensor holds otherwise is named, exit 8.
+    void setSendsAsTheConsoleAndReadsBack() {
+        ParameterBlock block = defaultParameters();
+        block.para0[Power] = 733;
+        block.para1[VideoThdFix] = 66;
+        const QString file = path(QStringLiteral("set.ini"));
+        QCOMPARE(SendParaToFileI(block, file), 0);
+        dialogs.path = file;
+        QStringList expected = console([] {
+            choose(forms().main.RBTFile);
+            click(forms().main.BTNGet);
+            choose(forms().main.RBTEeprom);
+            click(forms().main.BTNSend);
+        });
+        expected << QStringLiteral("4/0") << QStringLiteral("4/1");
+        const QStringList arguments{QStringLiteral("set"), QStringLiteral("--target"),
+                                    QStringLiteral("eeprom"), QStringLiteral("--in"), file};
+        QCOMPARE(run(arguments).exitCode, 0);
+        QCOMPARE(requests(), expected);
+        QCOMPARE(fx.sim->model().eeprom[0][Power], uint16_t(733));
+
+        // The sensor changes a word of set 1 just before it sends the set back.
+        fx.sim->clearRequests();
+        connect(fx.sim.get(), &SensorSim::requestReceived, this, [this](const QByteArray& r) {
+            if (requestWord(r, 2) == CmdReadEeprom && requestWord(r, 4) == 1)
+                fx.sim->model().eeprom[1][VideoThdFix] = 77;
+        });
+        const Finished refused = run(arguments);
+        QCOMPARE(refused.exitCode, 8);
+        QVERIFY2(refused.err.contains("Video-Thd-Fix: sent 66, the sensor holds 77"), refused.err);
+    }
+
+    // record, mode 0: the console's recorder requests and its record file.
+    void recordWritesTheConsolesRecordFile() {
+        programPaths().rec_fname = path(QStringLiteral("console.dat"));
+        const QStringList consoleRequests = console([] {
+            setValue(forms().recorder.DROPrs232mode, 0);
+            setValue(forms().recorder.NUMsample, 5);
+            setValue(forms().recorder.NUMinctime, 0.0);
+            click(forms().recorder.CBTNStartRecord);
+            sleepUntil([] { return !recorder().recording; }, Timer() + 60);
+        });
+        const Finished recorded =
+            run({QStringLiteral("record"), QStringLiteral("--samples"), QStringLiteral("5"),
+                 QStringLiteral("--increment"), QStringLiteral("0"), QStringLiteral("--out"),
+                 path(QStringLiteral("cli.dat"))});
+        QCOMPARE(recorded.exitCode, 0);
+        QCOMPARE(requests(), consoleRequests);
+        const QByteArray file = readAll(path(QStringLiteral("cli.dat")));
+        QCOMPARE(file.count("\r\n"), 7 + 5);
+        // The sensor's object moves between the two recordings: the rows differ.
+        QCOMPARE(headerAfterStart(file),
+                 headerAfterStart(readAll(path(QStringLiteral("console.dat")))));
+    }
+
+    // monitor: every sample in order, numbered from 1, as CSV.
+    void monitorPrintsEverySample() {
+        const Finished monitored =
+            run({QStringLiteral("monitor"), QStringLiteral("--count"), QStringLiteral("20"),
+                 QStringLiteral("--format"), QStringLiteral("csv")});
+        QCOMPARE(monitored.exitCode, 0);
+        const QList<QByteArray> lines = monitored.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 21);
+        QVERIFY(lines.first().startsWith("seq,time_s,value_px"));
+        for (int i = 1; i <= 20; ++i)
+            QVERIFY2(lines[i].startsWith(QByteArray::number(i) + ','), lines[i]);
+        const QStringList sent = requests();
+        QVERIFY(sent.count(QStringLiteral("8/0")) >= 20);
+    }
+
+    void monitorVideoPrintsProfiles() {
+        const Finished monitored = run({QStringLiteral("monitor"), QStringLiteral("--video"),
+                                        QStringLiteral("--count"), QStringLiteral("2")});
+        QCOMPARE(monitored.exitCode, 0);
+        const QList<QByteArray> lines = monitored.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QByteArray& line : lines)
+            QCOMPARE(QJsonDocument::fromJson(line).object().value("profile").toArray().size(), 256);
+    }
+
+    // Why the link start-up failed, as an exit code.
+    void startUpFailures_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("silent sensor") << "silent" << 5;
+        QTest::newRow("garbage") << "garbage" << 5;
+        QTest::newRow("another series") << "series" << 6;
+        QTest::newRow("old firmware") << "firmware" << 7;
+        QTest::newRow("no such device") << "nodevice" << 3;
+        QTest::newRow("not a serial device") << "regular" << 3;
+    }
+    void startUpFailures() {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QStringList device;
+        if (fault == "silent") fx.sim->setSilent(true);
+        if (fault == "garbage") fx.sim->setGarbageReplies(true);
+        if (fault == "series")
+            fx.sim->setIdentity("ORVAN-QX laser thru-beam sensor firmware V3.10");
+        if (fault == "firmware") fx.sim->setFirmwareVersion(300);
+        if (fault == "nodevice") device << "--device" << path("no-such-device");
+        if (fault == "regular") {
+            writeAll(path("plain"), "x");
+            device << "--device" << path("plain");
+        }
+        QProcess cli;
+        cli.start(QStringLiteral(VA_CLI_PATH),
+                  QStringList{QStringLiteral("identify")} +
+                      (device.isEmpty() ? QStringList{"--device", fx.sim->linkPath()} : device));
+        const Finished failed = finish(cli);
+        QCOMPARE(failed.exitCode, exitCode);
+        QVERIFY(failed.out.isEmpty());
+        QVERIFY2(failed.err.contains("orvan-va-cli: "), failed.err);
+    }
+
+    void badUsage_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"measure"};
+        QTest::newRow("option of another command") << QStringList{"identify", "--samples", "3"};
+        QTest::newRow("get without target") << QStringList{"get", "--out", "x.ini"};
+        QTest::newRow("bad target") << QStringList{"get", "--target", "flash", "--out", "x.ini"};
+        QTest::newRow("too many samples")
+            << QStringList{"record", "--samples", "65536", "--increment", "1"};
+        QTest::newRow("csv into a file") << QStringList{
+            "record", "--samples", "3", "--increment", "1", "--format", "csv", "--out", "x.csv"};
+        QTest::newRow("unknown baud rate") << QStringList{"identify", "--baud", "4800"};
+        QTest::newRow("port and device") << QStringList{"identify", "--port", "2", "--device", "x"};
+        QTest::newRow("threshold out of range")
+            << QStringList{"save-threshold", "--percent", "5", "--target", "ram"};
+    }
+    void badUsage() {
+        QFETCH(QStringList, arguments);
+        QProcess cli;
+        cli.start(QStringLiteral(VA_CLI_PATH), arguments);
+        const Finished refused = finish(cli);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("orvan-va-cli --help"), refused.err);
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // An output file that exists is kept unless --force replaces it.
+    void existingOutputNeedsForce() {
+        const QString file = path(QStringLiteral("kept.ini"));
+        writeAll(file, "mine");
+        const QStringList arguments{"get", "--target", "ram", "--out", file};
+        QCOMPARE(run(arguments).exitCode, 9);
+        QCOMPARE(readAll(file), QByteArray("mine"));
+        QCOMPARE(run(arguments + QStringList{"--force"}).exitCode, 0);
+        QVERIFY(readAll(file).startsWith("[PARA0]"));
+    }
+
+    // SIGTERM and SIGINT act as the recorder's Stop, dummy frame included;
+    // every row so far stays in the file. A monitor ends the same way.
+    void interruptionsStopCleanly_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("record, SIGTERM") << "record" << SIGTERM;
+        QTest::newRow("record, SIGINT") << "record" << SIGINT;
+        QTest::newRow("monitor, SIGINT") << "monitor" << SIGINT;
+    }
+    void interruptionsStopCleanly() {
+        QFETCH(QString, command);
+        QFETCH(int, signal);
+        const QString file = path(QStringLiteral("stopped.dat"));
+        QProcess cli;
+        start(cli, command == "record" ? QStringList{"record", "--samples", "65535", "--increment",
+                                                     "0.01", "--out", file, "--force"}
+                                       : QStringList{"monitor"});
+        QVERIFY(QTest::qWaitFor(
+            [this] { return requests().count("18/0") + requests().count("8/0") >= 10; }, 30000));
+        ::kill(cli.processId(), signal);
+        const Finished stopped = finish(cli);
+        QCOMPARE(stopped.exitCode, 0);
+        if (command == "record") {
+            QCOMPARE(requests().last(), QStringLiteral("0/0"));
+            QVERIFY2(stopped.err.contains("recording stopped"), stopped.err);
+            const int rows = int(readAll(file).count("\r\n")) - 7;
+            QVERIFY(rows >= 9 && rows <= requests().count("18/0"));
+        }
+    }
+
+    // A reader that goes away ends the recording as a Stop does: a clean
+    // end, the dummy frame sent.
+    void closedPipeEndsCleanly() {
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {"-c", "\"$0\" \"$@\" | head -c 300 >/dev/null; echo \"exit ${PIPESTATUS[0]}\"",
+                     QStringLiteral(VA_CLI_PATH), "record", "--samples", "65535", "--increment",
+                     "0.001", "--format", "csv", "--device", fx.sim->linkPath()});
+        const Finished ended = finish(shell);
+        QCOMPARE(ended.out.trimmed(), QByteArray("exit 0"));
+        QVERIFY2(ended.err.contains("recording stopped"), ended.err);
+        QCOMPARE(requests().last(), QStringLiteral("0/0"));
+    }
+
+    // A line that hangs up mid-record: the rows so far kept, exit 5.
+    void hangUpKeepsTheRows() {
+        const QString file = path(QStringLiteral("hung.dat"));
+        QProcess cli;
+        start(cli, {"record", "--samples", "65535", "--increment", "0.01", "--out", file});
+        QVERIFY(QTest::qWaitFor([this] { return requests().count("18/0") >= 10; }, 30000));
+        fx.sim->hangUp();
+        const Finished ended = finish(cli);
+        QCOMPARE(ended.exitCode, 5);
+        QVERIFY2(ended.err.contains("kept"), ended.err);
+        QVERIFY(readAll(file).count("\r\n") >= 7 + 9);
+    }
+
+    // flash: a malformed table is refused before anything is sent; a good one
+    // lands in the X-FLASH word for word.
+    void flashWritesOnlyAWholeTable() {
+        const QString table = path(QStringLiteral("XF-LINEAR.DAT"));
+        writeAll(table, "1\n2\nthree\n");
+        const QStringList startUp = console();
+        const Finished refused = run({"flash", "--table", table});
+        QCOMPARE(refused.exitCode, 9);
+        QCOMPARE(requests(), startUp);
+        QByteArray values;
+        for (int i = 0; i < 2048; ++i)
+            values += QByteArray::number(i - 1024) + "\r\n";
+        writeAll(table, values);
+        fx.sim->clearRequests();
+        QCOMPARE(run({"flash", "--table", table}).exitCode, 0);
+        QCOMPARE(requests().filter(QRegularExpression("^102/")).size(), 256);
+        QCOMPARE(requests().count("101/0"), 1);
+        QCOMPARE(fx.sim->model().xflash[2][0], uint16_t(-1024 + 32767));
+        QCOMPARE(fx.sim->model().xflash[9][255], uint16_t(1023 + 32767));
+    }
+};
+
+QTEST_MAIN(TstCli)
+#include "tst_cli.moc"
