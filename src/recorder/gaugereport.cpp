@@ -79,6 +79,9 @@ bool writeGaugeReport(const QString& path, const GaugeReport& report, QWidget* r
     if (!painter.begin(&pdf)) return false;
     const int width = pdf.width() - 2 * kMargin;
     QFont font = painter.font();
+    // Without ligatures, so that the text copied from the report (and read
+    // by a program) is the text written: "Offset", not "O\ufb00set".
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setPointSize(16);
     font.setBold(true);
     painter.setFont(font);
