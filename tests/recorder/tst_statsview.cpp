@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/graph.h"
+#include "recorder/gaugestudyview.h"
 #include "recorder/recorder.h"
 #include "recorder/recpanelhelpers.h"
 #include "recorder/statsview.h"
@@ -24,6 +25,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <functional>
 
 namespace {
 using Values = QList<int>;
@@ -344,9 +347,23 @@ class TstStatsView : public QObject {
         QVERIFY(!recorder().handBand);
     }
 
-    // Every control is reached by Tab and named after its visible label.
+    void keyboardAndNames_data() {
+        QTest::addColumn<std::function<QWidget*()>>("open");
+        QTest::newRow("statistics view") << std::function<QWidget*()>([] {
+            forms().recorder.BTNStatistics->click();
+            return static_cast<QWidget*>(recorder().statsView.data());
+        });
+        QTest::newRow("gauge study") << std::function<QWidget*()>([] {
+            forms().recorder.BTNGaugeStudy->click();
+            return static_cast<QWidget*>(recorder().gaugeStudy.data());
+        });
+    }
+    // Each window opens from its button on the recorder panel; every control
+    // in it is reached by Tab and named after its visible label.
     void keyboardAndNames() {
-        QWidget* w = &view();
+        QFETCH(std::function<QWidget*()>, open);
+        QWidget* w = open();
+        QVERIFY(w && w->isVisible());
         QList<QWidget*> chain;
         for (QWidget* next = w->nextInFocusChain(); next != w; next = next->nextInFocusChain())
             chain << next;
@@ -363,6 +380,7 @@ class TstStatsView : public QObject {
         for (QLabel* label : w->findChildren<QLabel*>())
             if (label->buddy())
                 QCOMPARE(label->buddy()->accessibleName(), label->text().remove('&'));
+        delete recorder().gaugeStudy.data();
     }
 };
 
