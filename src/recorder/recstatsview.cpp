@@ -15,6 +15,8 @@
 #include "ui/forms.h"
 #include "views/sensor.h"
 
+#include <QRegularExpression>
+
 namespace {
 struct StatFields {
     QLineEdit* count;
@@ -94,7 +96,18 @@ void addToStatistics(const RecordSample& sample) {
     recorder().pixels.add(quantityValue(sample, StatsQuantity::Pixels));
 }
 
+// The tooltips of Cp and Cpk name the within spread of the subgroup size.
+void showWithinFormula() {
+    static const QRegularExpression formula(
+        QStringLiteral("average (moving range|range of subgroups of \\d+) / d2 \\([0-9.]+\\)"));
+    const QString now = withinFormula(recorder().subgroupSize);
+    for (QWidget* w : forms().recorderPanel->findChildren<QWidget*>())
+        if (w->toolTip().contains(formula))
+            w->setToolTip(QString(w->toolTip()).replace(formula, now));
+}
+
 void restartStatistics() {
+    showWithinFormula();
     recorder().micrometres = RecStats{recorder().subgroupSize};
     recorder().pixels = RecStats{recorder().subgroupSize};
     for (const RecordSample& sample : recorder().samples)

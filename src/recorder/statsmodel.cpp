@@ -12,6 +12,13 @@ QString quantityUnit(StatsQuantity quantity) {
                                                   : QStringLiteral("pixel");
 }
 
+QString withinFormula(int subgroupSize) {
+    if (subgroupSize <= 1) return QStringLiteral("average moving range / d2 (1.128)");
+    return QStringLiteral("average range of subgroups of %1 / d2 (%2)")
+        .arg(subgroupSize)
+        .arg(d2(subgroupSize), 0, 'f', 3);
+}
+
 StatsSeries::StatsSeries(StatsQuantity quantity, int subgroupSize)
     : quantity_(quantity), stats_(subgroupSize), chart_(subgroupSize, kChartColumns) {}
 

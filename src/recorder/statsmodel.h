@@ -24,6 +24,10 @@ double quantityValue(const RecordSample& sample, StatsQuantity quantity);
 // "µm" or "pixel".
 QString quantityUnit(StatsQuantity quantity);
 
+// How the within standard deviation is found for a subgroup size: "average
+// moving range / d2 (1.128)", or the average range of subgroups of n / d2.
+QString withinFormula(int subgroupSize);
+
 // Columns of the control chart on the screen.
 constexpr int kChartColumns = 1000;
 

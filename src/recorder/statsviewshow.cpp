@@ -40,6 +40,13 @@ void StatsView::showFigures() {
             .arg(figure(s.mean(), 3), figure(s.standardDeviation(), 3),
                  figure(s.withinDeviation(), 3), figure(s.pp(b), 2), figure(s.ppk(b), 2),
                  figure(s.cp(b), 2), figure(s.cpk(b), 2), unit));
+    figuresLabel->setToolTip(
+        QStringLiteral("Pp = (USL \u2212 LSL) / 6 s\nPpk = min(USL \u2212 x\u0304, x\u0304 \u2212 "
+                       "LSL) / 3 s\ns: overall sample standard deviation\nCp = (USL \u2212 LSL) / "
+                       "6 \u03c3\nCpk = min(USL \u2212 x\u0304, x\u0304 \u2212 LSL) / 3 \u03c3\n"
+                       "\u03c3: within standard deviation, %1\nUSL, LSL: limits of the tolerance "
+                       "band in force")
+            .arg(withinFormula(data->chart().subgroupSize())));
     if (fromFile)
         sourceLabel->setText(
             QStringLiteral("Record file %1 (%2 rows")

@@ -5,6 +5,7 @@
 // (their calibration, a malformed file), a recording drawn live, and the
 // operator's subgroup size and hand band, also on the recorder panel.
 #include "core/recordfile.h"
+#include "fileutil.h"
 #include "link/simfixture.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -331,6 +333,8 @@ class TstStatsView : public QObject {
         view();
         view().findChild<QSpinBox*>()->setValue(5);
         QCOMPARE(view().series().chart().subgroupSize(), 5);
+        QVERIFY(forms().recorder.PXCPK->toolTip().contains(
+            "average range of subgroups of 5 / d2 (2.326)"));
         QCheckBox* hand = view().findChild<QCheckBox*>();
         QList<QDoubleSpinBox*> limits = view().findChildren<QDoubleSpinBox*>();
         hand->setChecked(true);
@@ -345,6 +349,50 @@ class TstStatsView : public QObject {
         QCOMPARE(height(view().valueGraph(), view().valuePlots().toleranceUpper), 230.0);
         hand->setChecked(false);
         QVERIFY(!recorder().handBand);
+    }
+
+    void exports_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("control chart as CSV")
+            << "Control chart as CSV"
+            << "chart.csv" << QByteArray("first point,last point,");
+        QTest::newRow("histogram as CSV")
+            << "Histogram as CSV"
+            << "hist.csv" << QByteArray("bin from (\xc2\xb5m),bin to");
+        QTest::newRow("control chart as PNG") << "Control chart as PNG"
+                                              << "chart.png" << QByteArray("\x89PNG");
+        QTest::newRow("histogram as SVG") << "Histogram as SVG"
+                                          << "hist.svg" << QByteArray("<?xml");
+    }
+    // Each graph is exported from the Export menu into the file chosen; the
+    // control chart's CSV has a row per point with the limits drawn.
+    void exports() {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, begins);
+        QVERIFY(view().openRecordFile(writeRecord(this->file("e.dat"), shiftedSingles())));
+        popups.chosen = this->file(file);
+        QPushButton* exportButton = nullptr;
+        for (QPushButton* b : view().findChildren<QPushButton*>())
+            if (b->text() == "Export") exportButton = b;
+        QVERIFY(exportButton && exportButton->menu());
+        bool triggered = false;
+        for (QAction* a : exportButton->menu()->actions())
+            if (a->text() == action) {
+                a->trigger();
+                triggered = true;
+            }
+        QVERIFY(triggered);
+        const QByteArray written = readAll(popups.chosen);
+        QVERIFY2(written.startsWith(begins), written.left(40).constData());
+        if (file != "chart.csv") return;
+        const QList<QByteArray> rows = written.trimmed().split('\n');
+        QCOMPARE(rows.size(), 1 + shiftedSingles().size());
+        const QList<QByteArray> first = rows[1].split(',');
+        QCOMPARE(first[6].toDouble(), height(view().valueGraph(), view().valuePlots().centre));
+        QCOMPARE(first[8].toDouble(), height(view().valueGraph(), view().valuePlots().upper));
     }
 
     void keyboardAndNames_data() {
