@@ -53,6 +53,17 @@ double outerValue(const ColumnSeries::Column& c, double centre) {
     return std::abs(c.high - centre) > std::abs(c.low - centre) ? c.high : c.low;
 }
 
+// The axis follows what is drawn with a twentieth to spare on each side
+// asked for, so that a limit line on the edge of the data is not hidden
+// in the frame. A range axis and a count axis keep 0 at their foot.
+void spare(GraphCtrl& graph, int axis, bool below) {
+    graph.SetAxisScalingMode(axis, VAL_AUTOSCALE, 0, 0);
+    const AxisRange drawn = graph.axisRange(axis);
+    const double room = drawn.max > drawn.min ? (drawn.max - drawn.min) / 20 : 1.0;
+    graph.SetAxisScalingMode(axis, VAL_MANUAL, below ? drawn.min - room : drawn.min,
+                             drawn.max + room);
+}
+
 const char* const kRuleNames[kRunRules] = {"beyond 3\u03c3", "2 of 3 beyond 2\u03c3",
                                            "4 of 5 beyond 1\u03c3", "8 in a row on one side",
                                            "range outside its limits"};
@@ -119,6 +130,7 @@ ValueChartPlots drawValueChart(GraphCtrl& graph, const ControlChart& chart,
         p.toleranceUpper =
             line(graph, 1, band->upper, last, band->upper, kToleranceColour, VAL_FAT_LINE);
     }
+    spare(graph, VAL_LEFT_YAXIS, true);
     return p;
 }
 
@@ -135,7 +147,10 @@ RangeChartPlots drawRangeChart(GraphCtrl& graph, const ControlChart& chart) {
     }
     p.ranges = plotPoints(graph, ranges, kValueColour, VAL_THIN_LINE);
     const std::optional<ChartLimits> limits = chart.limits();
-    if (!limits) return p;
+    if (!limits) {
+        spare(graph, VAL_LEFT_YAXIS, false);
+        return p;
+    }
     const double last = double(std::max<int64_t>(series.points(), 2));
     p.centre = line(graph, 1, limits->rangeCentre, last, limits->rangeCentre, kCentreColour);
     p.lower = line(graph, 1, limits->rangeLower, last, limits->rangeLower, kControlColour);
@@ -148,6 +163,7 @@ RangeChartPlots drawRangeChart(GraphCtrl& graph, const ControlChart& chart) {
                                c.rangeHigh > limits->rangeUpper ? c.rangeHigh : c.rangeLow);
     }
     p.marks = plotPoints(graph, marks, kMarkColour, VAL_MARKERS);
+    spare(graph, VAL_LEFT_YAXIS, false);
     return p;
 }
 
@@ -182,6 +198,8 @@ HistogramPlots drawHistogram(GraphCtrl& graph, const StatsSeries& series,
         p.toleranceUpper =
             line(graph, band->upper, 0, band->upper, top, kToleranceColour, VAL_FAT_LINE);
     }
+    spare(graph, VAL_XAXIS, true);
+    spare(graph, VAL_LEFT_YAXIS, false);
     return p;
 }
 
