@@ -127,6 +127,13 @@ bool GaugeStudyView::startMeasurements() {
         statusLabel->setText(QStringLiteral("The line is busy: stop what runs, then start."));
         return false;
     }
+    // The study asks for each measurement; a sensor that sends by itself
+    // would mix its frames into the answers.
+    if (forms().recorder.DROPrs232mode->currentIndex() != RecPolled) {
+        statusLabel->setText(QStringLiteral("The study polls the sensor: set RS-232-Mode 0 on "
+                                            "the recorder panel and send it, then start."));
+        return false;
+    }
     values.clear();
     stats = RecStats{};
     RecordingPlan plan;

@@ -113,6 +113,7 @@ void showEnd(RecEnd end) {
     recorder().end = end;
     showRecordingEnd(end, recorder().current->fileError());
     recorder().recording = false;
+    statsRecordingEnded();
 }
 
 void followRecording(Recording& r) {

@@ -343,3 +343,7 @@ void statsRecordingStarted() {
 void statsSampleTaken(const RecordSample& sample) {
     if (StatsView* view = recorder().statsView) view->takeSample(sample);
 }
+
+void statsRecordingEnded() {
+    if (StatsView* view = recorder().statsView; view && !view->showsFile()) view->redraw();
+}

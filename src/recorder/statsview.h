@@ -115,3 +115,5 @@ void statsRecordingStarted();
 // A sample of the recording: the view, once it exists and follows the
 // recording, takes it.
 void statsSampleTaken(const RecordSample& sample);
+// The recording has ended: the view that follows it shows its last state.
+void statsRecordingEnded();

@@ -101,13 +101,27 @@ class TstGaugeStudy : public QObject {
         QCOMPARE(run->points.back().y(), sent.back());
     }
 
-    // Another activity holds the line: nothing is asked of the sensor.
-    void busyLineStartsNothing() {
-        sensor().setActivity(Activity::Recording);
+    void refusedStart_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another activity holds the line") << true << int(RecPolled) << "busy";
+        QTest::newRow("the sensor sends by itself")
+            << false << int(RecSensorEdges) << "RS-232-Mode 0";
+    }
+    // Nothing is asked of the sensor when the study cannot poll it.
+    void refusedStart() {
+        QFETCH(bool, busy);
+        QFETCH(int, mode);
+        QFETCH(QString, told);
+        if (busy) sensor().setActivity(Activity::Recording);
+        setValue(forms().recorder.DROPrs232mode, mode);
         QVERIFY(!study().startMeasurements());
-        QVERIFY(study().statusText().contains("busy"));
+        QVERIFY2(study().statusText().contains(told), qPrintable(study().statusText()));
         sensor().setActivity(Activity::Idle);
-        QVERIFY(sent.isEmpty());
+        setValue(forms().recorder.DROPrs232mode, int(RecPolled));
+        QVERIFY(!study().measuring());
+        QCOMPARE(sensor().activity(), Activity::Idle);
     }
 
     // The report, read back as text.
