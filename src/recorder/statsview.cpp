@@ -205,17 +205,22 @@ StatsQuantity StatsView::quantity() const {
     return quantityRing->currentIndex() == 1 ? StatsQuantity::Pixels : StatsQuantity::Micrometres;
 }
 
+// The micrometre scale of what is shown: a file's from its header, a
+// recording's from the parameter set.
+std::pair<uint32_t, uint32_t> StatsView::scale() const {
+    if (fromFile) return {fileHeader.umSlope, fileHeader.umOffset};
+    return {sensor().parameter.umSlope, sensor().parameter.umOffset};
+}
+
 std::optional<ToleranceBand> StatsView::band() const {
-    const uint32_t slope = fromFile ? fileHeader.umSlope : sensor().parameter.umSlope;
-    const uint32_t offset = fromFile ? fileHeader.umOffset : sensor().parameter.umOffset;
+    const auto [slope, offset] = scale();
     return quantity() == StatsQuantity::Micrometres ? micrometreBandInForce(slope, offset)
                                                     : pixelBandInForce(slope, offset);
 }
 
 // The hand band's fields show the band in force while none is entered.
 void StatsView::showBand() {
-    const uint32_t slope = fromFile ? fileHeader.umSlope : sensor().parameter.umSlope;
-    const uint32_t offset = fromFile ? fileHeader.umOffset : sensor().parameter.umOffset;
+    const auto [slope, offset] = scale();
     const std::optional<ToleranceBand> inForce = micrometreBandInForce(slope, offset);
     const QSignalBlocker lower(lowerSpin), upper(upperSpin), check(handBandCheck);
     handBandCheck->setChecked(recorder().handBand.has_value());

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class GraphCtrl;
 class QCheckBox;
@@ -74,6 +75,7 @@ class StatsView : public QWidget {
     void showNote();
     void showBreaks();
     StatsQuantity quantity() const;
+    std::pair<uint32_t, uint32_t> scale() const; // um-Slope, um-Offset
 
     std::unique_ptr<StatsSeries> data;
     bool fromFile = false;
