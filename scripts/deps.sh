@@ -14,6 +14,7 @@ packages=(
   dpkg-dev librsvg2-bin desktop-file-utils appstream hicolor-icon-theme
   qt6-wayland weston x11-utils
   python3 python3-pyatspi at-spi2-core dbus-daemon
+  poppler-utils
 )
 
 missing=()

@@ -10,7 +10,16 @@
 namespace {
 
 const QColor kCursorColour(0x00, 0x00, 0xC0);
-constexpr double kCursorArm = 6.0; // half length of the cross bar, pixels
+constexpr double kCursorArm = 6.0;    // half length of the cross bar, pixels
+constexpr double kMarkerRadius = 4.0; // pixels
+
+void drawMarkers(QPainter& painter, const PlotMapping& mapping,
+                 const std::vector<QPointF>& points) {
+    painter.setBrush(Qt::NoBrush);
+    for (const QPointF& p : points)
+        if (std::isfinite(p.x()) && std::isfinite(p.y()))
+            painter.drawEllipse(mapping.map(p.x(), p.y()), kMarkerRadius, kMarkerRadius);
+}
 
 QString number(double v) {
     return QString::number(v, 'g', 6);
@@ -142,7 +151,11 @@ bool GraphCtrl::dataRange(int axis, AxisRange* range) const {
 
 void GraphCtrl::paintPlots(QPainter& painter, const PlotMapping& mapping) {
     for (const auto& [handle, plot] : m_plots) {
-        painter.setPen(plotPen(plot.colour, plot.style == VAL_FAT_LINE ? 2 : 1));
+        painter.setPen(plotPen(plot.colour, plot.style == VAL_THIN_LINE ? 1 : 2));
+        if (plot.kind == PLOT_XY && plot.style == VAL_MARKERS) {
+            drawMarkers(painter, mapping, plot.points);
+            continue;
+        }
         if (plot.kind == PLOT_XY) {
             drawSeries(painter, mapping, plot.points);
             continue;

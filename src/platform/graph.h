@@ -15,7 +15,8 @@
 #include <vector>
 
 enum PlotKind { PLOT_XY, PLOT_RECTANGLE };
-enum PlotStyle { VAL_THIN_LINE, VAL_FAT_LINE };
+// VAL_MARKERS draws each point as a small ring and joins none of them.
+enum PlotStyle { VAL_THIN_LINE, VAL_FAT_LINE, VAL_MARKERS };
 
 struct GraphPlot {
     PlotKind kind = PLOT_XY;

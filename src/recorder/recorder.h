@@ -7,12 +7,16 @@
 #include "core/recstats.h"
 #include "link/recording.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class GaugeStudyView;
+class StatsView;
 class QWidget;
 
 // How far the panel has shown the recording under way.
@@ -30,13 +34,24 @@ struct RecorderState {
     std::shared_ptr<Recording> current;
     RecordingProgress progress;
     RecEnd end = RecEnd::None;
-    // Statistics of the measured value in micrometres and in pixels, against
-    // the tolerance band in force when the recording started, as the live
-    // displays evaluate it (none when both of its tolerances are 0).
+    // The operator's subgroup size for the within spread and the control
+    // chart: 1 takes single values with their moving ranges, 2 to 10
+    // subgroups of that many consecutive values.
+    int subgroupSize = 1;
+    // A tolerance band in micrometres entered by hand; it then stands for
+    // the band in force.
+    std::optional<ToleranceBand> handBand;
+    // Statistics of the measured value in micrometres and in pixels.
     RecStats micrometres;
     RecStats pixels;
-    std::optional<ToleranceBand> pixelBand;
-    std::optional<ToleranceBand> micrometreBand;
+    // The samples of the recording under way or the last one, for the
+    // statistics view to draw and to evaluate anew with another subgroup
+    // size; a recording holds at most 65,535 of them.
+    std::vector<RecordSample> samples;
+    // The statistics view and the gauge study, once opened; they belong to
+    // the recorder panel.
+    QPointer<StatsView> statsView;
+    QPointer<GaugeStudyView> gaugeStudy;
 };
 // The recorder's state, made on first use; renewRecorder() makes it anew.
 RecorderState& recorder();
@@ -46,6 +61,16 @@ RecorderState& renewRecorder();
 void showRecTime(uint64_t seconds);
 // Refreshes the statistics fields of the recorder panel from recorder().
 void showRecorderStatistics();
+// Evaluates the samples held anew, with the subgroup size set now.
+void restartStatistics();
+// The tolerance band the statistics are evaluated against, in micrometres
+// on the scale of um-Slope and um-Offset and in pixels: the band entered by
+// hand; else the band the live displays evaluate (in Hardware-Mode 1 and 3
+// the sensor's band of the last measurement frame, and the parameter set's
+// Upper- and Lower-Tolerance before the sensor has reported one). None when
+// both tolerances are 0, or a hand band on a scale of slope 0 in pixels.
+std::optional<ToleranceBand> micrometreBandInForce(uint32_t umSlope, uint32_t umOffset);
+std::optional<ToleranceBand> pixelBandInForce(uint32_t umSlope, uint32_t umOffset);
 
 int CC_PICBTNrecfile(QWidget* control, int event);
 int CC_DROPrs232mode(QWidget* control, int event);
@@ -53,4 +78,7 @@ int CC_NUMsample(QWidget* control, int event);
 int CC_NUMinctime(QWidget* control, int event);
 int CC_CBTNStartRecord(QWidget* control, int event);
 int CC_PICBTNStopRecord(QWidget* control, int event);
+// Open the statistics view and the gauge study.
+int CC_BTNStatistics(QWidget* control, int event);
+int CC_BTNGaugeStudy(QWidget* control, int event);
 void installRecorderCallbacks();

@@ -2,8 +2,10 @@
 // The recorder panel's settings: the record file, the RS-232 mode, the
 // sample count and the time increment with the expected recording time; the
 // Stop button; and the status box's end states.
+#include "gaugestudyview.h"
 #include "recorder.h"
 #include "recording.h"
+#include "statsview.h"
 
 #include "core/recordfile.h"
 #include "platform/appdir.h"
@@ -168,6 +170,16 @@ int CC_PICBTNStopRecord(QWidget*, int event) {
     return 0;
 }
 
+int CC_BTNStatistics(QWidget*, int event) {
+    if (event == EVENT_COMMIT) openStatsView();
+    return 0;
+}
+
+int CC_BTNGaugeStudy(QWidget*, int event) {
+    if (event == EVENT_COMMIT) openGaugeStudy();
+    return 0;
+}
+
 void installRecorderCallbacks() {
     const struct {
         QWidget* control;
@@ -179,6 +191,8 @@ void installRecorderCallbacks() {
         {forms().recorder.NUMinctime, CC_NUMinctime},
         {forms().recorder.CBTNStartRecord, CC_CBTNStartRecord},
         {forms().recorder.PICBTNStopRecord, CC_PICBTNStopRecord},
+        {forms().recorder.BTNStatistics, CC_BTNStatistics},
+        {forms().recorder.BTNGaugeStudy, CC_BTNGaugeStudy},
     };
     for (const auto& c : callbacks)
         InstallCtrlCallback(c.control, c.callback);

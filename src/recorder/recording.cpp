@@ -6,9 +6,9 @@
 // at most four times a second.
 #include "recording.h"
 #include "recorder.h"
+#include "statsview.h"
 
 #include "core/recordfile.h"
-#include "core/viewmodel.h"
 #include "link/recording.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
@@ -33,6 +33,8 @@ namespace {
 // It is also shown that often with no sample coming, so the elapsed time
 // keeps running.
 constexpr double kDisplayRefresh = 0.25;
+// A recording's sample count is a 16-bit number.
+constexpr size_t kMaxHeldSamples = 65535;
 
 // The file is then created anew, never opened as it is: anything that takes
 // its name meanwhile, a link included, ends the recording with the file error.
@@ -45,22 +47,11 @@ bool recordFileMayBeWritten() {
     return true;
 }
 
-// The tolerance band in force, in pixels and on the micrometre scale, as the
-// live displays evaluate it (in Hardware-Mode 1 and 3 the sensor's own band
-// of the last measurement frame); none when both tolerances are 0.
+// A new recording is evaluated from its first sample, with the subgroup
+// size set now, against the band in force whenever the figures are shown.
 void startStatistics() {
-    recorder().micrometres = RecStats{};
-    recorder().pixels = RecStats{};
-    recorder().pixelBand.reset();
-    recorder().micrometreBand.reset();
-    const Tolerances band = activeTolerances(sensor().parameter, sensor().live.tol);
-    if (band.upper != 0 || band.lower != 0) {
-        recorder().pixelBand = pixelBand(sensor().parameter.para0[TeachValue], uint16_t(band.upper),
-                                         uint16_t(band.lower));
-        recorder().micrometreBand = micrometreBand(
-            *recorder().pixelBand, sensor().parameter.umSlope, sensor().parameter.umOffset);
-    }
-    showRecorderStatistics();
+    recorder().samples.clear();
+    restartStatistics();
 }
 
 void showRecordingStarted(const QDateTime& start) {
@@ -111,6 +102,7 @@ void refreshProgress() {
 void takeSample(const RecordSample& sample) {
     recorder().progress.newSample = true;
     noteMeasurementSample();
+    if (recorder().samples.size() < kMaxHeldSamples) recorder().samples.push_back(sample);
     addToStatistics(sample);
 }
 
@@ -121,6 +113,7 @@ void showEnd(RecEnd end) {
     recorder().end = end;
     showRecordingEnd(end, recorder().current->fileError());
     recorder().recording = false;
+    statsRecordingEnded();
 }
 
 void followRecording(Recording& r) {
@@ -149,6 +142,9 @@ void startRecording() {
     showRecordingStarted(plan.start);
     startStatistics();
     followRecording(r);
+    // The statistics view, open or opened later, draws the recording live.
+    statsRecordingStarted();
+    QObject::connect(&r, &Recording::sampleTaken, &r, statsSampleTaken);
     r.start();
     if (!r.ended()) startRateDisplay(plan.mode == RecPolled ? plan.increment : kSensorSendsTick);
 }

@@ -2,13 +2,20 @@
 // The live statistics of a recording on the recorder panel: the measured
 // value in micrometres and in pixels, each against the tolerance band in
 // force, with the performance Pp and Ppk from the overall spread and the
-// capability Cp and Cpk from the moving ranges. A figure that is not defined
-// shows as a dash.
+// capability Cp and Cpk from the within spread (moving ranges, or subgroup
+// ranges of the operator's subgroup size). A figure that is not defined
+// shows as a dash. The band is taken each time the figures are shown, so
+// one that becomes known during a recording counts at once.
 #include "recorder.h"
 #include "recording.h"
+#include "statsview.h"
 
+#include "core/viewmodel.h"
 #include "platform/controls.h"
 #include "ui/forms.h"
+#include "views/sensor.h"
+
+#include <QRegularExpression>
 
 namespace {
 struct StatFields {
@@ -40,6 +47,18 @@ void showFigure(QLineEdit* field, std::optional<double> value, int decimals) {
     setValue(field, value ? QString::number(*value, 'f', decimals) : QStringLiteral("\u2014"));
 }
 
+// The band the live displays evaluate, in pixels. In Hardware-Mode 1 and 3
+// the sensor reports its band with each measurement frame; before the first
+// one the parameter set's band is the one known.
+std::optional<ToleranceBand> displayedPixelBand() {
+    const ParameterBlock& block = sensor().parameter;
+    Tolerances band = activeTolerances(block, sensor().live.tol);
+    if (band.upper == 0 && band.lower == 0)
+        band = {block.para0[UpperTolerance], block.para0[LowerTolerance]};
+    if (band.upper == 0 && band.lower == 0) return std::nullopt;
+    return pixelBand(block.para0[TeachValue], uint16_t(band.upper), uint16_t(band.lower));
+}
+
 void showStatistics(const RecStats& stats, const std::optional<ToleranceBand>& band,
                     const StatFields& f) {
     setValue(f.count, QString::number(stats.count()));
@@ -55,13 +74,51 @@ void showStatistics(const RecStats& stats, const std::optional<ToleranceBand>& b
 }
 } // namespace
 
+std::optional<ToleranceBand> micrometreBandInForce(uint32_t umSlope, uint32_t umOffset) {
+    if (recorder().handBand) return recorder().handBand;
+    const std::optional<ToleranceBand> pixels = displayedPixelBand();
+    if (!pixels) return std::nullopt;
+    return micrometreBand(*pixels, umSlope, umOffset);
+}
+
+std::optional<ToleranceBand> pixelBandInForce(uint32_t umSlope, uint32_t umOffset) {
+    const std::optional<ToleranceBand>& hand = recorder().handBand;
+    if (!hand) return displayedPixelBand();
+    const double scale = micrometresPerPixel(umSlope);
+    if (scale == 0.0) return std::nullopt;
+    const double offset = double(offsetMicrometres(umOffset));
+    return ToleranceBand{(hand->lower - offset) / scale, (hand->upper - offset) / scale};
+}
+
 void addToStatistics(const RecordSample& sample) {
     // The record file writes the micrometres as a signed number; so do these.
-    recorder().micrometres.add(double(int32_t(sample.umValue)));
-    recorder().pixels.add(double(sample.Mvalue));
+    recorder().micrometres.add(quantityValue(sample, StatsQuantity::Micrometres));
+    recorder().pixels.add(quantityValue(sample, StatsQuantity::Pixels));
+}
+
+// The tooltips of Cp and Cpk name the within spread of the subgroup size.
+void showWithinFormula() {
+    static const QRegularExpression formula(
+        QStringLiteral("average (moving range|range of subgroups of \\d+) / d2 \\([0-9.]+\\)"));
+    const QString now = withinFormula(recorder().subgroupSize);
+    for (QWidget* w : forms().recorderPanel->findChildren<QWidget*>())
+        if (w->toolTip().contains(formula))
+            w->setToolTip(QString(w->toolTip()).replace(formula, now));
+}
+
+void restartStatistics() {
+    showWithinFormula();
+    recorder().micrometres = RecStats{recorder().subgroupSize};
+    recorder().pixels = RecStats{recorder().subgroupSize};
+    for (const RecordSample& sample : recorder().samples)
+        addToStatistics(sample);
+    showRecorderStatistics();
 }
 
 void showRecorderStatistics() {
-    showStatistics(recorder().micrometres, recorder().micrometreBand, micrometreFields());
-    showStatistics(recorder().pixels, recorder().pixelBand, pixelFields());
+    const ParameterBlock& block = sensor().parameter;
+    showStatistics(recorder().micrometres, micrometreBandInForce(block.umSlope, block.umOffset),
+                   micrometreFields());
+    showStatistics(recorder().pixels, pixelBandInForce(block.umSlope, block.umOffset),
+                   pixelFields());
 }

@@ -74,22 +74,6 @@ QString chooseFile(const QString& defaultName, const QString& mask) {
     return path;
 }
 
-void exportText(const QString& text, const QString& defaultName) {
-    if (text.isEmpty()) {
-        MessagePopup(kTitle, QStringLiteral("Nothing to export yet: the graph is empty."));
-        return;
-    }
-    const QString path = chooseFile(defaultName, QStringLiteral("*.csv"));
-    if (!path.isEmpty() && !writeFile(path, text.toUtf8(), QIODevice::Text))
-        MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
-}
-
-void exportImage(QWidget* graph, const QString& defaultName, const QString& mask) {
-    const QString path = chooseFile(defaultName, mask);
-    if (!path.isEmpty() && !saveGraphImage(graph, path))
-        MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
-}
-
 void addImageMenu(QMenu* menu, const QString& format, const QString& mask) {
     QMenu* images = menu->addMenu(QStringLiteral("Graph as %1").arg(format));
     const struct {
@@ -106,6 +90,22 @@ void addImageMenu(QMenu* menu, const QString& format, const QString& mask) {
     }
 }
 } // namespace
+
+void exportText(const QString& text, const QString& defaultName) {
+    if (text.isEmpty()) {
+        MessagePopup(kTitle, QStringLiteral("Nothing to export yet: the graph is empty."));
+        return;
+    }
+    const QString path = chooseFile(defaultName, QStringLiteral("*.csv"));
+    if (!path.isEmpty() && !writeFile(path, text.toUtf8(), QIODevice::Text))
+        MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
+}
+
+void exportImage(QWidget* graph, const QString& defaultName, const QString& mask) {
+    const QString path = chooseFile(defaultName, mask);
+    if (!path.isEmpty() && !saveGraphImage(graph, path))
+        MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
+}
 
 QString rollHistoryCsv() {
     const auto* chart = forms().main.GRAPHRaw;

@@ -19,6 +19,11 @@ QString videoProfileCsv();
 // Writes the picture of graph to path; PNG or SVG by the name's extension.
 // The file is replaced only once the whole picture is written; false when not.
 bool saveGraphImage(QWidget* graph, const QString& path);
+// Asks for a file (the dialog starts in the program's folder with
+// defaultName, asks before overwriting) and writes the text or the picture
+// of graph there; tells when there is nothing to write or it failed.
+void exportText(const QString& text, const QString& defaultName);
+void exportImage(QWidget* graph, const QString& defaultName, const QString& mask);
 // Version, licence and Qt version.
 QString aboutText();
 // Creates the Export button with its menu beside the configuration buttons.

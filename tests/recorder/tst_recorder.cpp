@@ -580,21 +580,24 @@ class TstRecorder : public QObject {
         QTest::addColumn<int>("hardwareMode");
         QTest::addColumn<int>("tolerance"); // Upper- and Lower-Tolerance
         QTest::addColumn<int>("band");      // half width of the band in force; 0 none
-        QTest::newRow("twenty samples, band of +-100 pixels") << 20 << 0 << 100 << 100;
-        QTest::newRow("band the sensor sets (Hardware-Mode 1)") << 20 << 1 << 100 << 50;
-        QTest::newRow("no tolerance band") << 20 << 0 << 0 << 0;
-        QTest::newRow("one sample") << 1 << 0 << 100 << 100;
+        QTest::addColumn<int>("reported");  // the sensor's band of the last measurement frame
+        QTest::newRow("twenty samples, band of +-100 pixels") << 20 << 0 << 100 << 100 << 50;
+        QTest::newRow("band the sensor sets (Hardware-Mode 1)") << 20 << 1 << 100 << 50 << 50;
+        QTest::newRow("Hardware-Mode 3 before any measurement") << 20 << 3 << 100 << 100 << 0;
+        QTest::newRow("no tolerance band") << 20 << 0 << 0 << 0 << 50;
+        QTest::newRow("one sample") << 1 << 0 << 100 << 100 << 50;
     }
     void statistics() {
         QFETCH(int, samples);
         QFETCH(int, hardwareMode);
         QFETCH(int, tolerance);
         QFETCH(int, band);
+        QFETCH(int, reported);
         sensor().parameter.para0[TeachValue] = 2048;
         sensor().parameter.para0[HardwareMode] = uint16_t(hardwareMode);
         sensor().parameter.para0[UpperTolerance] = uint16_t(tolerance);
         sensor().parameter.para0[LowerTolerance] = uint16_t(tolerance);
-        sensor().live.tol = 50;            // the sensor's band of the last measurement frame
+        sensor().live.tol = uint16_t(reported);
         sensor().parameter.umSlope = 2048; // 2 um per pixel
         sensor().parameter.umOffset = 32767 + 10;
         setUpRecording(RecPolled, samples, 0.0);
