@@ -195,8 +195,11 @@ void Recording::finish() {
     if (file_.isOpen() && !file_.close()) fileFailed_ = true;
     session_.line.rx_flag = RX_NONE;
     session_.line.graph_flag = 0;
+    // Only what came in is discarded. A Stop ends the recording a moment
+    // after its dummy frame was written, and emptying the output queue here
+    // would cut that frame off before it has left (36 bytes take 19 ms at
+    // 19200 baud); every request was handed to the driver whole.
     FlushInQ(port_);
-    FlushOutQ(port_);
     session_.installReceiveCallback();
     session_.setActivity(Activity::Idle);
     if (fileFailed_) session_.requestStop();
