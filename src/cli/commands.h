@@ -10,6 +10,7 @@
 class Session;
 
 ExitCode listPorts(Output& out);
+ExitCode recordStatistics(const CliOptions& options, Output& out);
 ExitCode identify(Session& session, const CliOptions& options, Output& out);
 ExitCode getParameters(Session& session, const CliOptions& options, Output& out);
 ExitCode setParameters(Session& session, const CliOptions& options, Output& out);

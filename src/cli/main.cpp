@@ -31,6 +31,7 @@ ExitCode runOnSensor(Session& session, const CliOptions& o, Output& out) {
 int run(const CliOptions& options) {
     Output out(options.format);
     if (options.command == QLatin1String("ports")) return listPorts(out);
+    if (options.command == QLatin1String("stats")) return recordStatistics(options, out);
     Session session;
     const ExitCode connected = connectSensor(session, options, out);
     return connected == ExitOk ? runOnSensor(session, options, out) : connected;

@@ -35,6 +35,8 @@ const QString kUsage = QStringLiteral(
     "  save-threshold --percent P --target ram|eeprom\n"
     "                                   save the automatic video threshold\n"
     "  flash --table XF-LINEAR.DAT      write a linearisation table into the X-FLASH\n"
+    "  stats FILE [--lower UM --upper UM] [--subgroup N]\n"
+    "                                   capability of a record file (no sensor needed)\n"
     "\n"
     "The sensor:\n"
     "  --port N          port number, as the console numbers the ports (default 1)\n"
@@ -69,6 +71,8 @@ const QHash<QString, QSet<QString>>& commandOptions() {
         {QStringLiteral("teach"), {}},
         {QStringLiteral("save-threshold"), {QStringLiteral("percent"), QStringLiteral("target")}},
         {QStringLiteral("flash"), {QStringLiteral("table")}},
+        {QStringLiteral("stats"),
+         {QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("subgroup")}},
     };
     return table;
 }
@@ -88,8 +92,9 @@ QList<QCommandLineOption> allOptions() {
         QCommandLineOption(QStringLiteral("force")),
         QCommandLineOption(QStringLiteral("video")),
     };
-    for (const char* name : {"port", "device", "baud", "format", "target", "out", "in", "rate",
-                             "count", "samples", "increment", "mode", "to", "percent", "table"})
+    for (const char* name :
+         {"port", "device", "baud", "format", "target", "out", "in", "rate", "count", "samples",
+          "increment", "mode", "to", "percent", "table", "lower", "upper", "subgroup"})
         options << valued(QLatin1String(name));
     return options;
 }
@@ -171,6 +176,18 @@ void takeSensor(const QCommandLineParser& p, CliOptions& o) {
     if (p.isSet(QStringLiteral("baud"))) o.baud = baudOf(p, "baud");
 }
 
+// stats FILE [--lower UM --upper UM] [--subgroup N]
+void takeStatisticsOptions(const QCommandLineParser& p, CliOptions& o) {
+    if (p.positionalArguments().size() != 2)
+        throw Failure{QStringLiteral("stats needs one record file")};
+    o.file = p.positionalArguments().at(1);
+    if (p.isSet(QStringLiteral("subgroup"))) o.subgroup = int(integerIn(p, "subgroup", 1, 10));
+    if (p.isSet(QStringLiteral("lower")) != p.isSet(QStringLiteral("upper")))
+        throw Failure{QStringLiteral("give --lower and --upper together")};
+    if (!p.isSet(QStringLiteral("lower"))) return;
+    o.band = ToleranceBand{numberIn(p, "lower", -1e9, 1e9), numberIn(p, "upper", -1e9, 1e9)};
+}
+
 void takeCommandOptions(const QCommandLineParser& p, CliOptions& o) {
     const QString& c = o.command;
     o.force = p.isSet(QStringLiteral("force"));
@@ -201,6 +218,8 @@ void takeCommandOptions(const QCommandLineParser& p, CliOptions& o) {
     } else if (c == QLatin1String("flash")) {
         require(p, c, {"table"});
         o.file = p.value(QStringLiteral("table"));
+    } else if (c == QLatin1String("stats")) {
+        takeStatisticsOptions(p, o);
     }
 }
 
@@ -210,8 +229,10 @@ CliOptions optionsOf(const QCommandLineParser& p) {
     if (!commandOptions().contains(o.command))
         throw Failure{o.command.isEmpty() ? QStringLiteral("no command given")
                                           : QStringLiteral("no such command: %1").arg(o.command)};
-    if (p.positionalArguments().size() > 1)
-        throw Failure{QStringLiteral("unexpected argument: %1").arg(p.positionalArguments()[1])};
+    const qsizetype positional = o.command == QLatin1String("stats") ? 2 : 1;
+    if (p.positionalArguments().size() > positional)
+        throw Failure{
+            QStringLiteral("unexpected argument: %1").arg(p.positionalArguments().at(positional))};
     const QSet<QString>& own = commandOptions()[o.command];
     for (const QString& name : p.optionNames()) {
         const QString& longName = name == QLatin1String("h")   ? QStringLiteral("help")

@@ -2,6 +2,8 @@
 // The command line of orvan-va-cli: one command and its options.
 #pragma once
 
+#include "core/capability.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,9 @@ struct CliOptions {
     int mode = 0;           // record
     long newBaud = 0;       // baud --to
     int percent = 0;        // save-threshold
+    int subgroup = 1;       // stats: 1 single values, else subgroups of this size
+    // stats: the tolerance band in micrometres (--lower, --upper).
+    std::optional<ToleranceBand> band;
 };
 
 // What parsing the arguments gave: options to run, or an exit with text to

@@ -74,3 +74,12 @@ ToleranceBand micrometreBand(const ToleranceBand& pixels, uint32_t umSlope, uint
     const double offset = double(offsetMicrometres(umOffset));
     return {pixels.lower * scale + offset, pixels.upper * scale + offset};
 }
+
+std::optional<ToleranceBand> pixelBandOf(const ToleranceBand& micrometres, uint32_t umSlope,
+                                         uint32_t umOffset) {
+    const double scale = micrometresPerPixel(umSlope);
+    if (scale == 0.0) return std::nullopt;
+    const double offset = double(offsetMicrometres(umOffset));
+    return ToleranceBand{(micrometres.lower - offset) / scale,
+                         (micrometres.upper - offset) / scale};
+}

@@ -59,3 +59,7 @@ double micrometresPerPixel(uint32_t umSlope);
 int64_t offsetMicrometres(uint32_t umOffset);
 // A band in pixels on the sensor's micrometre scale.
 ToleranceBand micrometreBand(const ToleranceBand& pixels, uint32_t umSlope, uint32_t umOffset);
+// The other way: a band on the micrometre scale in pixels; none on a scale
+// of slope 0.
+std::optional<ToleranceBand> pixelBandOf(const ToleranceBand& micrometres, uint32_t umSlope,
+                                         uint32_t umOffset);

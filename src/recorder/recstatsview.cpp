@@ -84,10 +84,7 @@ std::optional<ToleranceBand> micrometreBandInForce(uint32_t umSlope, uint32_t um
 std::optional<ToleranceBand> pixelBandInForce(uint32_t umSlope, uint32_t umOffset) {
     const std::optional<ToleranceBand>& hand = recorder().handBand;
     if (!hand) return displayedPixelBand();
-    const double scale = micrometresPerPixel(umSlope);
-    if (scale == 0.0) return std::nullopt;
-    const double offset = double(offsetMicrometres(umOffset));
-    return ToleranceBand{(hand->lower - offset) / scale, (hand->upper - offset) / scale};
+    return pixelBandOf(*hand, umSlope, umOffset);
 }
 
 void addToStatistics(const RecordSample& sample) {

@@ -18,6 +18,7 @@
 #include "ui/forms.h"
 #include "views/sensor.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -278,6 +279,7 @@ class TstCli : public QObject {
             "record", "--samples", "3", "--increment", "1", "--format", "csv", "--out", "x.csv"};
         QTest::newRow("unknown baud rate") << QStringList{"identify", "--baud", "4800"};
         QTest::newRow("port and device") << QStringList{"identify", "--port", "2", "--device", "x"};
+        QTest::newRow("stats without a file") << QStringList{"stats"};
         QTest::newRow("threshold out of range")
             << QStringList{"save-threshold", "--percent", "5", "--target", "ram"};
     }
@@ -357,6 +359,40 @@ class TstCli : public QObject {
         QCOMPARE(ended.exitCode, 5);
         QVERIFY2(ended.err.contains("kept"), ended.err);
         QVERIFY(readAll(file).count("\r\n") >= 7 + 9);
+    }
+
+    // stats: the figures of a record file against a band in micrometres; a
+    // bad row is left out and named, exit 9.
+    void statsOfARecordFile_data() {
+        QTest::addColumn<QByteArray>("extraRow");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("whole file") << QByteArray() << 0;
+        QTest::newRow("a bad row") << QByteArray("12\tx\r\n") << 9;
+    }
+    void statsOfARecordFile() {
+        QFETCH(QByteArray, extraRow);
+        QFETCH(int, exitCode);
+        QByteArray text = recordHeader({QDateTime::currentDateTime(), 1.0, 4, 0, 1024, 32767});
+        for (const uint16_t value : {10, 12, 11, 13})
+            text += recordRow({value, 0, value, 2, value});
+        const QString file = path(QStringLiteral("stats.dat"));
+        writeAll(file, text + extraRow);
+        QProcess cli;
+        cli.start(QStringLiteral(VA_CLI_PATH),
+                  {"stats", file, "--lower", "5", "--upper", "17", "--format", "jsonl"});
+        const Finished done = finish(cli);
+        QCOMPARE(done.exitCode, exitCode);
+        // Mean 11.5, s = sqrt(5/3), moving ranges 2, 1, 2 over d2 = 1.128.
+        const QJsonObject um = QJsonDocument::fromJson(done.out.split('\n').first()).object();
+        QCOMPARE(um.value("count").toInt(), 4);
+        QCOMPARE(um.value("mean").toDouble(), 11.5);
+        QCOMPARE(um.value("s").toDouble(), 1.291);
+        QCOMPARE(um.value("s_within").toDouble(), 1.478);
+        QCOMPARE(um.value("pp").toDouble(), 1.55);
+        QCOMPARE(um.value("ppk").toDouble(), 1.42);
+        QCOMPARE(um.value("cp").toDouble(), 1.35);
+        QCOMPARE(um.value("cpk").toDouble(), 1.24);
+        QCOMPARE(done.err.contains(":12:"), exitCode != 0);
     }
 
     // flash: a malformed table is refused before anything is sent; a good one

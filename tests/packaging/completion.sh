@@ -29,10 +29,10 @@ expect() {
     fi
 }
 
-all="identify ports get set monitor record baud reset teach save-threshold flash"
+all="identify ports get set monitor record baud reset teach save-threshold flash stats"
 common="--port --device --baud --format --help --version"
 expect "orvan-va-cli " "$all"
-expect "orvan-va-cli s" "set save-threshold"
+expect "orvan-va-cli s" "set save-threshold stats"
 expect "orvan-va-cli --port 2 mon" "monitor"
 expect "orvan-va-cli monitor " ""
 expect "orvan-va-cli --" "$common"
@@ -41,6 +41,7 @@ expect "orvan-va-cli --device com1 set --" "$common --target --in"
 expect "orvan-va-cli record --samples 10 --" "$common --samples --increment --mode --out --force"
 expect "orvan-va-cli monitor --c" "--count"
 expect "orvan-va-cli flash --t" "--table"
+expect "orvan-va-cli stats --s" "--subgroup"
 expect "orvan-va-cli get --target " "ram eeprom"
 expect "orvan-va-cli save-threshold --target e" "eeprom"
 expect "orvan-va-cli record --format " "dat csv jsonl"
