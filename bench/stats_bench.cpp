@@ -7,6 +7,7 @@
 #include "core/histogram.h"
 #include "core/recordreader.h"
 #include "core/recstats.h"
+#include "recordfixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,29 +18,6 @@
 #include <cstdio>
 
 namespace {
-constexpr int kRows = 1000000;
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Spread over a few pixels and micrometres, in no simple order.
-RecordSample sampleAt(int i) {
-    const uint16_t edge = uint16_t(1000 + int64_t(i) * 7919 % 23);
-    return {uint16_t(2 * edge), edge, uint16_t(3 * edge), 2,
-            uint32_t(20000 + int64_t(i) * 104729 % 97)};
-}
-
-bool writeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(recordHeader({QDateTime::currentDateTime(), 0.001, 65535, RecPolled, 2048, 32767}));
-    for (int i = 0; i < kRows; ++i)
-        file.write(recordRow(sampleAt(i)));
-    return true;
-}
 
 struct Figures {
     RecStats micrometres;
@@ -59,14 +37,14 @@ bool readFile(const QString& path, const std::function<void(const RecordSample&)
     QFile file(path);
     RecordReader reader;
     return file.open(QIODevice::ReadOnly) && readRecord(file, reader, use) &&
-           reader.samples() == kRows;
+           reader.samples() == kBenchRows;
 }
 } // namespace
 
 int main() {
     QTemporaryDir dir;
     const QString path = dir.filePath("RECORD.DAT");
-    if (!writeFile(path)) return 1;
+    if (!writeBenchRecordFile(path)) return 1;
     const long before = peakKilobytes();
     QElapsedTimer clock;
     clock.start();
@@ -80,15 +58,15 @@ int main() {
     const double total = clock.nsecsElapsed() / 1e6;
     std::printf("%d rows: %.0f ms for the figures and both control charts, %.0f ms with the "
                 "histogram's second pass\n",
-                kRows, firstPass, total);
+                kBenchRows, firstPass, total);
     std::printf("peak memory %ld kB before reading, %ld kB after (%lld columns of %lld points)\n",
                 before, peakKilobytes(), qlonglong(figures.umChart.display().columns().size()),
                 qlonglong(figures.umChart.display().pointsPerColumn()));
     Figures live;
     clock.restart();
-    for (int i = 0; i < kRows; ++i)
-        live.add(sampleAt(i));
+    for (int i = 0; i < kBenchRows; ++i)
+        live.add(benchSampleAt(i));
     std::printf("one live sample into the figures and both charts: %.3f us\n",
-                clock.nsecsElapsed() / 1e3 / kRows);
+                clock.nsecsElapsed() / 1e3 / kBenchRows);
     return 0;
 }

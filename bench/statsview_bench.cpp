@@ -7,6 +7,7 @@
 #include "recorder/recorder.h"
 #include "recorder/recording.h"
 #include "recorder/statsview.h"
+#include "recordfixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,29 +21,7 @@
 #include <vector>
 
 namespace {
-constexpr int kRows = 1000000;
 constexpr int kRecording = 65535;
-
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-RecordSample sampleAt(int i) {
-    const uint16_t edge = uint16_t(1000 + int64_t(i) * 7919 % 23);
-    return {uint16_t(2 * edge), edge, uint16_t(3 * edge), 2,
-            uint32_t(20000 + int64_t(i) * 104729 % 97)};
-}
-
-bool writeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(recordHeader({QDateTime::currentDateTime(), 0.001, 65535, RecPolled, 2048, 32767}));
-    for (int i = 0; i < kRows; ++i)
-        file.write(recordRow(sampleAt(i)));
-    return true;
-}
 
 void openFile(StatsView& view, const QString& path) {
     QElapsedTimer t;
@@ -50,8 +29,8 @@ void openFile(StatsView& view, const QString& path) {
     if (!view.openRecordFile(path)) return;
     const double opened = double(t.nsecsElapsed()) / 1e6;
     view.grab(); // paints the window with its three graphs
-    std::printf("open %d rows: %.0f ms read and plotted, %.0f ms with the window painted\n", kRows,
-                opened, double(t.nsecsElapsed()) / 1e6);
+    std::printf("open %d rows: %.0f ms read and plotted, %.0f ms with the window painted\n",
+                kBenchRows, opened, double(t.nsecsElapsed()) / 1e6);
 }
 
 void liveSamples(StatsView& view) {
@@ -60,7 +39,7 @@ void liveSamples(StatsView& view) {
     costs.reserve(kRecording);
     QElapsedTimer t;
     for (int i = 0; i < kRecording; ++i) {
-        const RecordSample s = sampleAt(i);
+        const RecordSample s = benchSampleAt(i);
         t.start();
         recorder().samples.push_back(s);
         addToStatistics(s);
@@ -88,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath("RECORD.DAT");
-    if (!writeFile(path)) return 1;
+    if (!writeBenchRecordFile(path)) return 1;
     StatsView view(nullptr);
     view.resize(1200, 800);
     recorder().statsView = &view;

@@ -11,11 +11,9 @@
 
 #include <QEventLoop>
 
-namespace {
-// A line's columns for csv, the first line of the output.
-const QString kSampleColumns =
-    QStringLiteral("seq,time_s,value_px,value_um,left_px,right_px,edges");
+#include <array>
 
+namespace {
 struct Sample {
     int64_t seq;
     double time; // seconds since the command started, on a monotonic clock
@@ -26,38 +24,30 @@ struct Sample {
     uint16_t edges;
 };
 
+// The columns of a sample line, in order; csv starts with them as its first line.
+constexpr std::array<const char*, 7> kSampleColumns{"seq",     "time_s",   "value_px", "value_um",
+                                                    "left_px", "right_px", "edges"};
+
 QString sampleLine(const Sample& s, Format format) {
-    const QString time = QString::number(s.time, 'f', 6);
-    switch (format) {
-    case Format::Csv:
-        return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
-            .arg(s.seq)
-            .arg(time)
-            .arg(s.valuePx)
-            .arg(s.valueUm)
-            .arg(s.leftPx)
-            .arg(s.rightPx)
-            .arg(s.edges);
-    case Format::Jsonl:
-        return QStringLiteral("{\"seq\":%1,\"time_s\":%2,\"value_px\":%3,\"value_um\":%4,"
-                              "\"left_px\":%5,\"right_px\":%6,\"edges\":%7}")
-            .arg(s.seq)
-            .arg(time)
-            .arg(s.valuePx)
-            .arg(s.valueUm)
-            .arg(s.leftPx)
-            .arg(s.rightPx)
-            .arg(s.edges);
-    default:
-        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-            .arg(s.seq)
-            .arg(time)
-            .arg(s.valuePx)
-            .arg(s.valueUm)
-            .arg(s.leftPx)
-            .arg(s.rightPx)
-            .arg(s.edges);
-    }
+    const std::array<QString, 7> values{QString::number(s.seq),     QString::number(s.time, 'f', 6),
+                                        QString::number(s.valuePx), QString::number(s.valueUm),
+                                        QString::number(s.leftPx),  QString::number(s.rightPx),
+                                        QString::number(s.edges)};
+    QStringList parts;
+    for (size_t i = 0; i < values.size(); ++i)
+        parts << (format == Format::Jsonl
+                      ? QStringLiteral("\"%1\":%2").arg(QLatin1String(kSampleColumns[i]), values[i])
+                      : values[i]);
+    if (format == Format::Jsonl)
+        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    return parts.join(QLatin1Char(format == Format::Csv ? ',' : ' '));
+}
+
+QString columnLine() {
+    QStringList names;
+    for (const char* name : kSampleColumns)
+        names << QLatin1String(name);
+    return names.join(QLatin1Char(','));
 }
 
 QString profileLine(int64_t seq, double time, const Session& session) {
@@ -117,7 +107,7 @@ ExitCode monitor(Session& session, const CliOptions& options, Output& out) {
     QObject::connect(&session, &Session::activityChanged, &loop, [&loop](Activity a) {
         if (a == Activity::Idle) loop.quit();
     });
-    if (out.format() == Format::Csv && !options.video) out.writeLine(kSampleColumns);
+    if (out.format() == Format::Csv && !options.video) out.writeLine(columnLine());
     if (options.count == 0) return ExitOk;
     options.video ? session.PushVIDEO() : session.PushRUN();
     if (session.activity() != Activity::Idle) loop.exec();
@@ -182,7 +172,7 @@ ExitCode record(Session& session, const CliOptions& options, Output& out) {
                 stop();
         });
         if (out.format() == Format::Dat) out.write(recordHeader(recording.header()));
-        if (out.format() == Format::Csv) out.writeLine(kSampleColumns);
+        if (out.format() == Format::Csv) out.writeLine(columnLine());
     }
     recording.start();
     if (!recording.ended()) loop.exec();

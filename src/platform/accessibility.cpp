@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
@@ -79,6 +80,16 @@ QList<QWidget*> tabStops(QWidget* panel, std::initializer_list<QWidget*> panels)
 }
 
 } // namespace
+
+QString plainText(const QString& text) {
+    return QString(text).remove(QLatin1Char('&'));
+}
+
+QPushButton* namedButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(plainText(text));
+    return button;
+}
 
 void installRingAccessibility() {
     QAccessible::installFactory(ringFactory); // installing it again changes nothing

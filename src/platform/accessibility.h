@@ -4,10 +4,19 @@
 // that closes a panel.
 #pragma once
 
+#include <QString>
+
 #include <initializer_list>
 
 class QAbstractButton;
+class QPushButton;
 class QWidget;
+
+// The visible text of a label or button without its mnemonic marker: the
+// name assistive technology reads for the control.
+QString plainText(const QString& text);
+// A push button named for assistive technology by its visible text.
+QPushButton* namedButton(const QString& text, QWidget* parent);
 
 // Rings (combo boxes) are named after their entry and labelled by their
 // label's relation, so both are read. Call before the panels are built.

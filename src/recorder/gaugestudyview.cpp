@@ -4,6 +4,7 @@
 #include "recorder.h"
 
 #include "link/session.h"
+#include "platform/accessibility.h"
 #include "platform/appdir.h"
 #include "platform/graph.h"
 #include "platform/popups.h"
@@ -24,16 +25,6 @@ constexpr double kLimit = 1e9; // micrometres either way
 const QColor kValueColour{0x1E, 0x90, 0xFF};
 const QColor kReferenceColour{0x2E, 0x8B, 0x57};
 const QColor kBandColour{0xFF, 0x8C, 0x00};
-
-QString plainText(const QString& text) {
-    return QString(text).remove(QLatin1Char('&'));
-}
-
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(plainText(text));
-    return b;
-}
 
 void addRow(QFormLayout* form, const QString& label, QWidget* control) {
     control->setAccessibleName(plainText(label));
@@ -73,7 +64,7 @@ GaugeStudyView::GaugeStudyView(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(statusLabel);
     layout->addWidget(resultLabel);
     layout->addWidget(chart, 1);
-    closeButton = button(QStringLiteral("Close"), this);
+    closeButton = namedButton(QStringLiteral("Close"), this);
     layout->addWidget(closeButton, 0, Qt::AlignRight);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     showResult();
@@ -109,9 +100,9 @@ QWidget* GaugeStudyView::makeButtons() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    startButton = button(QStringLiteral("Start measurements"), row);
-    stopButton = button(QStringLiteral("Stop measurements"), row);
-    reportButton = button(QStringLiteral("Save report (PDF)..."), row);
+    startButton = namedButton(QStringLiteral("Start measurements"), row);
+    stopButton = namedButton(QStringLiteral("Stop measurements"), row);
+    reportButton = namedButton(QStringLiteral("Save report (PDF)..."), row);
     stopButton->setEnabled(false);
     for (QPushButton* b : {startButton, stopButton, reportButton})
         layout->addWidget(b);

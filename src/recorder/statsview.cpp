@@ -5,6 +5,7 @@
 
 #include "recorder.h"
 
+#include "platform/accessibility.h"
 #include "platform/appdir.h"
 #include "platform/graph.h"
 #include "platform/popups.h"
@@ -31,17 +32,6 @@
 namespace {
 const QString kTitle = QStringLiteral("Statistics");
 constexpr double kBandLimit = 1e9; // micrometres either way
-
-// The visible text without its mnemonic marker: the accessible name.
-QString plainText(const QString& text) {
-    return QString(text).remove(QLatin1Char('&'));
-}
-
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setAccessibleName(plainText(text));
-    return b;
-}
 
 // A label for the control, whose accessible name is the label's text.
 QLabel* labelFor(QWidget* control, const QString& text, QWidget* parent) {
@@ -84,7 +74,7 @@ StatsView::StatsView(QWidget* parent)
     for (QLabel* l : {sourceLabel, figuresLabel, noteLabel})
         layout->addWidget(l);
     layout->addWidget(makeGraphs(), 1);
-    closeButton = button(QStringLiteral("Close"), this);
+    closeButton = namedButton(QStringLiteral("Close"), this);
     layout->addWidget(closeButton, 0, Qt::AlignRight);
     // On the system's clock: the view outlives a session made anew.
     pace = std::make_unique<RefreshPace>([this] { redraw(); }, 1.0 / kLiveRefreshesPerSecond);
@@ -98,12 +88,12 @@ QWidget* StatsView::makeButtons() {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    openButton = button(QStringLiteral("Open record file..."), row);
-    recordingButton = button(QStringLiteral("Show recording"), row);
-    recomputeButton = button(QStringLiteral("Recompute limits"), row);
+    openButton = namedButton(QStringLiteral("Open record file..."), row);
+    recordingButton = namedButton(QStringLiteral("Show recording"), row);
+    recomputeButton = namedButton(QStringLiteral("Recompute limits"), row);
     recomputeButton->setToolTip(
         QStringLiteral("Computes the control limits anew from the latest 25 points"));
-    exportButton = button(QStringLiteral("Export"), row);
+    exportButton = namedButton(QStringLiteral("Export"), row);
     auto* menu = new QMenu(exportButton);
     const auto add = [menu](const char* text, auto act) {
         QObject::connect(menu->addAction(QString::fromUtf8(text)), &QAction::triggered, menu, act);
