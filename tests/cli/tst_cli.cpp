@@ -206,8 +206,11 @@ class TstCli : public QObject {
                  headerAfterStart(readAll(path(QStringLiteral("console.dat")))));
     }
 
-    // monitor: every sample in order, numbered from 1, as CSV.
+    // monitor: every sample in order, numbered from 1, as CSV; on the line
+    // the console's start-up and RUN, whose request for the next frame is
+    // already out when a frame is printed.
     void monitorPrintsEverySample() {
+        const QStringList startUp = console();
         const Finished monitored =
             run({QStringLiteral("monitor"), QStringLiteral("--count"), QStringLiteral("20"),
                  QStringLiteral("--format"), QStringLiteral("csv")});
@@ -217,8 +220,10 @@ class TstCli : public QObject {
         QVERIFY(lines.first().startsWith("seq,time_s,value_px"));
         for (int i = 1; i <= 20; ++i)
             QVERIFY2(lines[i].startsWith(QByteArray::number(i) + ','), lines[i]);
-        const QStringList sent = requests();
-        QVERIFY(sent.count(QStringLiteral("8/0")) >= 20);
+        QStringList expected = startUp;
+        for (int i = 0; i < 21; ++i)
+            expected << QStringLiteral("8/0");
+        QCOMPARE(requests(), expected);
     }
 
     void monitorVideoPrintsProfiles() {
