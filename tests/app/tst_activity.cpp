@@ -3,6 +3,7 @@
 // VIDEO, an X-FLASH write or a recording holds the line, and after an
 // activity when the start-up refused the sensor. Driven through the panels
 // against the simulated sensor.
+#include "answereddialogs.h"
 #include "fileutil.h"
 #include "link/simfixture.h"
 #include "platform/controls.h"
@@ -53,24 +54,13 @@ void click(QAbstractButton* button) {
     button->click();
 }
 
-// Answers the questions with yes and the file dialog with a path.
-struct Answers : PopupSeam {
-    QString path;
-    void message(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&) override { return true; }
-    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
-                       FileSelectMode) override {
-        return path;
-    }
-};
-
 const QStringList kIdle = {"Save threshold", "Start", "X-FLASH", "Step 1"};
 } // namespace
 
 class TstActivity : public QObject {
     Q_OBJECT
     SimFixture fx;
-    Answers answers;
+    AnsweredDialogs answers;
     std::unique_ptr<QObject> watcher;
 
     // Calls act from the event loop, as a click would come in, once the
@@ -106,7 +96,7 @@ class TstActivity : public QObject {
         renewRecorder();
         programPaths().rec_fname = fx.dir.filePath("RECORD.DAT");
         programPaths().proj_dir = fx.dir.path();
-        answers = Answers{};
+        answers = AnsweredDialogs{};
         setPopupSeam(&answers);
         watcher = std::make_unique<QObject>();
         // The idle panels of an identified sensor, with the service controls

@@ -4,6 +4,7 @@
 // received compared with those of the console's own commands (run here on
 // the console's panels against the same sensor), the files it writes compared
 // with the console's, and its end on a Stop, a closed pipe, a hang-up.
+#include "answereddialogs.h"
 #include "app/shell.h"
 #include "core/recordfile.h"
 #include "fileutil.h"
@@ -30,17 +31,6 @@
 #include <functional>
 
 namespace {
-// Answers the console's file dialogs with a given path, every question yes.
-struct AnsweredDialogs : PopupSeam {
-    QString path;
-    void message(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&) override { return true; }
-    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
-                       FileSelectMode) override {
-        return path;
-    }
-};
-
 struct Finished {
     int exitCode = -1;
     QByteArray out;

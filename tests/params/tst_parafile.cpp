@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI-format parameter file, the column-format parameter file and the
 // column reader and writer beneath it.
+#include "answereddialogs.h"
 #include "app/shell.h"
 #include "blockvalues.h"
 #include "fileutil.h"
@@ -21,17 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-// The file dialog answers with a path chosen by the test.
-struct ChosenFile : PopupSeam {
-    QString path;
-    void message(const QString&, const QString&) override {}
-    bool confirm(const QString&, const QString&) override { return true; }
-    QString fileSelect(const QString&, const QString&, const QString&, const QString&,
-                       FileSelectMode) override {
-        return path;
-    }
-};
-
 // Every word differs from its default and from the others; both 32-bit
 // values have the top bit set, so they are written negative.
 ParameterBlock distinctBlock() {
@@ -50,7 +40,7 @@ constexpr uint32_t kAnyU32 = std::numeric_limits<uint32_t>::max();
 class TstParafile : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    ChosenFile dialog;
+    AnsweredDialogs dialog;
 
     QString path(const QString& name) const { return dir.filePath(name); }
 
