@@ -210,10 +210,13 @@ class TstCli : public QObject {
         QVERIFY(lines.first().startsWith("seq,time_s,value_px"));
         for (int i = 1; i <= 20; ++i)
             QVERIFY2(lines[i].startsWith(QByteArray::number(i) + ','), lines[i]);
+        // The request for a 21st frame may still wait in the line when the
+        // program has ended.
         QStringList expected = startUp;
-        for (int i = 0; i < 21; ++i)
+        for (int i = 0; i < 20; ++i)
             expected << QStringLiteral("8/0");
-        QCOMPARE(requests(), expected);
+        QTRY_COMPARE(requests().mid(0, expected.size()), expected);
+        QVERIFY(requests().size() <= expected.size() + 1);
     }
 
     void monitorVideoPrintsProfiles() {
