@@ -4,10 +4,12 @@
 # when the core includes what reaches files.
 # Layers, bottom to top (src/README.md): core and platform; link; params,
 # views, recorder and calibration (with ui/, the panels' forms); app and cli,
-# the two front ends. The link, the platform's services below it and the
-# command-line front end know no widget: they include no widget part of the
-# platform and no Qt header outside Qt Core and Qt Serial Port. The simulator
-# may use the core only.
+# plant, the publishing of measurements to a plant's network (MQTT, Modbus
+# TCP), above the link; app and cli, the two front ends. The link, the
+# platform's services below it, the plant output and the command-line front
+# end know no widget: they include no widget part of the platform and no Qt
+# header outside Qt Core and Qt Serial Port (the plant output also Qt Network
+# and Qt Serial Bus). The simulator may use the core only.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,8 +21,9 @@ allowed() {
     link) echo "link core platform" ;;
     params | views | recorder | calibration)
         echo "params views recorder calibration link core platform ui" ;;
-    app) echo "app params views recorder calibration link core platform ui" ;;
-    cli) echo "cli link core platform" ;;
+    plant) echo "plant link core platform" ;;
+    app) echo "app plant params views recorder calibration link core platform ui" ;;
+    cli) echo "cli plant link core platform" ;;
     sim) echo "core" ;;
     esac
 }
@@ -67,13 +70,16 @@ while IFS= read -r file; do
             ;;
         Q*)
             [ -e "$qt/QtCore/$target" ] || [ -e "$qt/QtSerialPort/$target" ] && continue
+            case "$rel" in src/plant/*)
+                [ -e "$qt/QtNetwork/$target" ] || [ -e "$qt/QtSerialBus/$target" ] && continue ;;
+            esac
             echo "$rel:$line: widget-free code may not include <$target>, which is no Qt Core header"
             status=1
             ;;
         esac
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |
         sed 's/^\([0-9]*\):.*["<]\([^">]*\)[">].*/\1:\2/' || true)
-done < <(find "$here/src/link" "$here/src/core" "$here/src/cli" -name '*.h' -o -name '*.cpp' | sort)
+done < <(find "$here/src/link" "$here/src/core" "$here/src/plant" "$here/src/cli" -name '*.h' -o -name '*.cpp' | sort)
 for name in $services; do
     for file in "$here/src/platform/$name.h" "$here/src/platform/$name.cpp"; do
         if grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q(Widget|Gui|Application|Label|Painter|Color)' "$file"; then
