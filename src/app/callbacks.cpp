@@ -3,6 +3,7 @@
 #include "app/shell.h"
 
 #include "app/conndialog.h"
+#include "app/plantdialog.h"
 #include "calibration/calpanel.h"
 #include "calibration/teach.h"
 #include "calibration/thresholdsave.h"
@@ -63,6 +64,7 @@ void installCallbacks() {
     installMainPanelCallbacks();
     installTargetCallbacks();
     installConnectionCallbacks();
+    installPlantCallbacks();
     installParameterPanelCallbacks();
     installVideoViewCallbacks();
     installRollGraphCallbacks();

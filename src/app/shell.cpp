@@ -4,6 +4,7 @@
 #include "app/connhint.h"
 #include "calibration/calstate.h"
 #include "commands.h"
+#include "plantoutput.h"
 #include "params/panelstate.h"
 #include "params/settings.h"
 #include "platform/appdir.h"
@@ -23,6 +24,10 @@
 #include <QWidget>
 
 namespace {
+// At the close, the plant output's queue is sent for at most this long; what
+// is left waits on disk for the next start.
+constexpr double kPlantDrainTime = 2.0;
+
 // Routes the main panel's close event to its callback, which decides.
 class CloseFilter : public QObject {
   protected:
@@ -59,9 +64,11 @@ int WinMain() {
     if (opened == 0) sensor().InitRS232DataExchange();
     showStartupHint(sensor().connection.rs232port, sensor().connection.rs232baudrate, opened);
     InitGUI();
+    startPlantOutput();
     if (!shell().closing) showPanels();
     runEventLoop();
 
+    endPlantOutput(kPlantDrainTime);
     CloseCom(sensor().connection.rs232port);
     DiscardPanels();
     return 0;
@@ -90,6 +97,7 @@ ShellState& renewShell() {
 }
 
 void resetConsoleState() {
+    renewPlantOutput(); // it observes the session about to be renewed
     renewSensor();
     if (panelsLoaded()) connectSensorViews();
     renewDisplays();

@@ -9,4 +9,7 @@ target_sources(vazaror PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/commands.h ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conndialog.h ${CMAKE_CURRENT_LIST_DIR}/conndialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connhint.h ${CMAKE_CURRENT_LIST_DIR}/connhint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plantoutput.h ${CMAKE_CURRENT_LIST_DIR}/plantoutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plantdialog.h ${CMAKE_CURRENT_LIST_DIR}/plantdialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plantdialog.ui
 )

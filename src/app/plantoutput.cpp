@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plantoutput.h"
+
+#include "platform/appdir.h"
+#include "platform/renewable.h"
+#include "platform/serial.h"
+#include "plant/modbusserver.h"
+#include "plant/publisher.h"
+#include "ui/forms.h"
+#include "views/sensor.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+
+PlantOutputState::PlantOutputState() = default;
+PlantOutputState::~PlantOutputState() = default;
+
+PlantOutputState& plantOutput() {
+    return currentObject<PlantOutputState>();
+}
+
+PlantOutputState& renewPlantOutput() {
+    return renewObject<PlantOutputState>();
+}
+
+namespace {
+void showPlantStatus() {
+    if (!panelsLoaded()) return;
+    QLabel* label = forms().main.PLANTSTATUS;
+    const QString text = plantStatusText();
+    if (label->text() != text) label->setText(text);
+}
+
+QString sessionPortName() {
+    const Session& s = sensor();
+    return s.connection.device.isEmpty() ? resolvePortDevice(s.connection.rs232port)
+                                         : s.connection.device;
+}
+
+void startPublisher(PlantOutputState& plant) {
+    plant.publisher = std::make_unique<MqttPublisher>(sensor(), plant.settings.mqtt,
+                                                      sessionPortName());
+    MqttPublisher* publisher = plant.publisher.get();
+    QObject::connect(publisher, &MqttPublisher::problem, publisher, [](const QString& text) {
+        plantOutput().mqttProblem = text;
+        showPlantStatus();
+    });
+    QObject::connect(publisher, &MqttPublisher::connectedChanged, publisher, [](bool connected) {
+        if (connected) plantOutput().mqttProblem.clear();
+        showPlantStatus();
+    });
+    if (!publisher->start()) plant.publisher.reset();
+}
+
+void startModbus(PlantOutputState& plant) {
+    plant.modbus = std::make_unique<ModbusServer>(sensor(), plant.settings.modbus);
+    ModbusServer* server = plant.modbus.get();
+    QObject::connect(server, &ModbusServer::problem, server, [](const QString& text) {
+        plantOutput().modbusProblem = text;
+        showPlantStatus();
+    });
+    if (!server->start()) plant.modbus.reset();
+}
+
+void startEnabled(PlantOutputState& plant) {
+    if (plant.settings.mqtt.enabled) startPublisher(plant);
+    if (plant.settings.modbus.enabled) startModbus(plant);
+    // The queue's length changes with every sample: shown once a second.
+    if (plant.publisher) {
+        plant.statusRefresh = std::make_unique<QTimer>();
+        QObject::connect(plant.statusRefresh.get(), &QTimer::timeout, showPlantStatus);
+        plant.statusRefresh->start(1000);
+    }
+    showPlantStatus();
+}
+
+QString mqttStatus(const PlantOutputState& plant) {
+    if (!plant.settings.mqtt.enabled) return {};
+    if (!plant.publisher) return QStringLiteral("MQTT: off (%1)").arg(plant.mqttProblem);
+    const QString waiting = QStringLiteral("%1 waiting").arg(plant.publisher->backlog());
+    if (plant.publisher->isConnected())
+        return QStringLiteral("MQTT: connected as %1").arg(plant.publisher->gaugeId());
+    if (plant.mqttProblem.isEmpty()) return QStringLiteral("MQTT: connecting, %1").arg(waiting);
+    return QStringLiteral("MQTT: not connected, %1 (%2)").arg(waiting, plant.mqttProblem);
+}
+
+QString modbusStatus(const PlantOutputState& plant) {
+    const ModbusSettings& m = plant.settings.modbus;
+    if (!m.enabled) return {};
+    if (!plant.modbus || !plant.modbus->isListening())
+        return QStringLiteral("Modbus: off (%1)").arg(plant.modbusProblem);
+    return QStringLiteral("Modbus: serving on %1:%2").arg(m.address).arg(m.port);
+}
+} // namespace
+
+void startPlantOutput() {
+    PlantOutputState& plant = renewPlantOutput();
+    plant.settings = loadPlantSettings(plantSettingsPath(GetProjectDir()));
+    startEnabled(plant);
+}
+
+bool applyPlantSettings(const PlantSettings& settings) {
+    if (!savePlantSettings(plantSettingsPath(GetProjectDir()), settings)) return false;
+    endPlantOutput(0.0);
+    PlantOutputState& plant = renewPlantOutput();
+    plant.settings = settings;
+    startEnabled(plant);
+    return true;
+}
+
+void endPlantOutput(double timeout) {
+    PlantOutputState& plant = plantOutput();
+    if (plant.publisher) {
+        // The window is closing or the settings changed: the event loop runs
+        // here only until the queue is sent or the time-out has passed.
+        QEventLoop loop;
+        bool stopped = false;
+        QObject::connect(plant.publisher.get(), &MqttPublisher::stopped, &loop, [&] {
+            stopped = true;
+            loop.quit();
+        });
+        QTimer::singleShot(int((timeout + 1.0) * 1000), &loop, &QEventLoop::quit);
+        plant.publisher->stop(timeout);
+        if (!stopped) loop.exec();
+    }
+    plant.statusRefresh.reset();
+    plant.publisher.reset();
+    plant.modbus.reset();
+}
+
+QString plantStatusText() {
+    const PlantOutputState& plant = plantOutput();
+    QStringList parts;
+    for (const QString& part : {mqttStatus(plant), modbusStatus(plant)})
+        if (!part.isEmpty()) parts << part;
+    return parts.isEmpty() ? QStringLiteral("Plant output: off") : parts.join(QStringLiteral("; "));
+}
