@@ -26,6 +26,8 @@ class PlantDialog : public QDialog {
     QString problem() const;
 
     void accept() override;
+    // The dialog's controls, as the main panel's are reached through forms().
+    Ui::PlantDialog& form() { return *ui; }
 
   private:
     std::unique_ptr<Ui::PlantDialog> ui;

@@ -121,3 +121,65 @@ class ConsoleOnSim:
 
     def __exit__(self, *exc):
         self.close()
+
+
+# A virtual X server, a private session bus and AT-SPI, for the tests that
+# read the console as a screen reader does.
+def start_x_server():
+    """A virtual X server on a free display; returns the process."""
+    try:
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+    except OSError as error:
+        raise Failure(f"cannot start Xvfb: {error}") from None
+    os.environ["DISPLAY"] = ":" + read_line(server.stdout, 30, "Xvfb's display number")
+    return server
+
+
+def start_session_bus():
+    """A private session bus; the accessibility bus is activated from it."""
+    try:
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+    except OSError as error:
+        raise Failure(f"cannot start dbus-daemon: {error}") from None
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus.stdout, 30, "the session bus")
+    return bus
+
+
+def connect_atspi():
+    """pyatspi on the accessibility bus, with bounded calls."""
+    try:
+        import pyatspi
+        from gi.repository import Atspi
+    except ImportError as error:
+        raise Failure(f"pyatspi is missing (python3-pyatspi): {error}") from None
+    Atspi.set_timeout(5000, 10000)  # per call: an application, the registry
+
+    def registry_up():
+        try:
+            return pyatspi.Registry.getDesktop(0).childCount >= 0
+        except Exception:
+            return False
+
+    # The console finds the accessibility bus only if it runs when it starts.
+    wait_until(registry_up, 30, "the accessibility registry did not start")
+    return pyatspi
+
+
+def find_application(pyatspi, name):
+    seen = []
+
+    def look():
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            desktop.clear_cache()  # no event loop here keeps the list of applications fresh
+            seen[:] = [a for a in desktop if a]
+        except Exception as error:  # the registry is still starting
+            seen[:] = [error]
+            return False
+        return any(a.name == name for a in seen)
+
+    wait_until(look, 60, f"{name} never appeared on the accessibility bus; seen: {seen}")
+    return next(a for a in seen if a.name == name)

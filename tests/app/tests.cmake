@@ -13,6 +13,9 @@ add_dependencies(tst_cmdline orvan-va-zaror orvan-qm-sim)
 va_add_test(tst_serialaccess app/tst_serialaccess.cpp)
 va_add_test(tst_window app/tst_window.cpp)
 va_add_test(tst_activity app/tst_activity.cpp link/simfixture.h)
+va_add_test(tst_plantdialog app/tst_plantdialog.cpp link/simfixture.h)
+# The dialog's form is generated with the window's library.
+set_source_files_properties(app/tst_plantdialog.cpp PROPERTIES SKIP_AUTOUIC ON)
 
 # Scripts that start the real program against the simulator program and watch
 # it from outside only. They run the distribution's Python, which brings
@@ -26,3 +29,4 @@ function(va_add_script_test name)
 endfunction()
 va_add_script_test(tst_reconnect_unattended)
 va_add_script_test(tst_ring_atspi)
+va_add_script_test(tst_plant_atspi)

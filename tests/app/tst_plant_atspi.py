@@ -1,0 +1,157 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The plant output dialog as a screen reader gets it, from the AT-SPI tree.
+
+Starts the real console with accessibility on against the simulator program,
+presses "Plant output..." through AT-SPI as assistive technology would, and
+finds every field of the dialog by the label it is labelled by, with the value
+it shows (the settings' defaults, as no plant settings file exists yet). The
+two groups are check boxes under their titles, and the main panel's line
+described as the plant output state reads "Plant output: off".
+
+Usage: tst_plant_atspi.py CONSOLE SIMULATOR
+"""
+
+import os
+import signal
+import sys
+
+from outside import (ConsoleOnSim, Failure, connect_atspi, find_application, run_test,
+                     start_session_bus, start_x_server, stop, wait_until)
+
+# Each field's label and the value it must report.
+FIELDS = {
+    "Broker:": "mqtt://localhost:1883",
+    "Topic prefix:": "orvan-va",
+    "Gauge id:": "",
+    "QoS:": "1",
+    "Queue folder:": "",
+    "User name:": "",
+    "Password file:": "",
+    "CA file:": "",
+    "Client certificate:": "",
+    "Client key:": "",
+    "Address:": "127.0.0.1",
+    "Port:": "1502",
+    "Clients allowed to write:": "",
+}
+CHECK_BOXES = ("Publish measurements to an MQTT broker", "Serve live values over Modbus TCP",
+               "Allow the teach request")
+WHOLE_TEST_SECONDS = 240
+
+
+def nodes(root):
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        for child in node:
+            if child is not None:
+                yield child
+                stack.append(child)
+
+
+def find_node(pyatspi, root, role, name=None, description=None):
+    for node in nodes(root):
+        if node.getRole() != role:
+            continue
+        if (name is None or node.name == name) and \
+                (description is None or node.description == description):
+            return node
+    return None
+
+
+def value_of(pyatspi, node):
+    """What a screen reader reads as the field's value."""
+    role = node.getRole()
+    if role == pyatspi.ROLE_COMBO_BOX:
+        return node.name
+    if role == pyatspi.ROLE_SPIN_BUTTON:
+        return f"{node.queryValue().currentValue:.0f}"
+    return node.queryText().getText(0, -1)
+
+
+def fields_by_label(pyatspi, root):
+    fields = {}
+    for node in nodes(root):
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                for i in range(relation.getNTargets()):
+                    fields.setdefault(relation.getTarget(i).name, node)
+    return fields
+
+
+def open_dialog(pyatspi, app):
+    button = None
+
+    def button_there():
+        nonlocal button
+        button = find_node(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, "Plant output...")
+        return button is not None
+
+    wait_until(button_there, 60, "no button \"Plant output...\" on the main panel")
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        raise Failure(f"\"Plant output...\" offers no Press action: {names}")
+    action.doAction(names.index("Press"))
+    dialog = None
+
+    def dialog_there():
+        nonlocal dialog
+        dialog = find_node(pyatspi, app, pyatspi.ROLE_DIALOG, "Plant output")
+        return dialog is not None
+
+    wait_until(dialog_there, 30, "pressing \"Plant output...\" opened no dialog")
+    return dialog
+
+
+def check_dialog(pyatspi, dialog):
+    fields = {}
+
+    def all_there():
+        fields.update(fields_by_label(pyatspi, dialog))
+        return all(label in fields for label in FIELDS)
+
+    wait_until(all_there, 30, f"fields {sorted(FIELDS)} not all labelled; found {sorted(fields)}")
+    for label, expected in FIELDS.items():
+        shown = value_of(pyatspi, fields[label])
+        if shown != expected:
+            raise Failure(f"field {label!r} reports {shown!r}, not {expected!r}")
+        print(f"{label} {shown!r}", flush=True)
+    for name in CHECK_BOXES:
+        box = find_node(pyatspi, dialog, pyatspi.ROLE_CHECK_BOX, name)
+        if box is None or not box.getState().contains(pyatspi.STATE_FOCUSABLE):
+            raise Failure(f"no check box {name!r} that the keyboard reaches")
+        print(f"check box {name!r}", flush=True)
+
+
+def main():
+    console, sim = sys.argv[1:3]
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit("FAIL: the test ran out of time"))
+    signal.alarm(WHOLE_TEST_SECONDS)
+    server = bus = None
+    try:
+        server = start_x_server()
+        bus = start_session_bus()
+        pyatspi = connect_atspi()
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        with ConsoleOnSim(console, sim, env=env):
+            app = find_application(pyatspi, "orvan-va-zaror")
+            state = None
+
+            def state_line():
+                nonlocal state
+                state = find_node(pyatspi, app, pyatspi.ROLE_LABEL,
+                                  description="Plant output state")
+                return state is not None
+
+            wait_until(state_line, 60, "no label described as the plant output state")
+            if state.name != "Plant output: off":
+                raise Failure(f"the plant output state reads {state.name!r}")
+            check_dialog(pyatspi, open_dialog(pyatspi, app))
+    finally:
+        stop(bus)
+        stop(server)
+
+
+if __name__ == "__main__":
+    run_test(main)
