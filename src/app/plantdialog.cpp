@@ -120,7 +120,7 @@ void openPlantDialog() {
         dialog = new PlantDialog(forms().mainPanel);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
     }
-    dialog->showSettings(plantOutput().settings, plantStatusText());
+    dialog->showSettings(plantOutput().settings, plantStatusDetails());
     dialog->raise();
     dialog->activateWindow();
 }

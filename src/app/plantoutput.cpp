@@ -30,6 +30,8 @@ void showPlantStatus() {
     QLabel* label = forms().main.PLANTSTATUS;
     const QString text = plantStatusText();
     if (label->text() != text) label->setText(text);
+    const QString details = plantStatusDetails();
+    if (label->toolTip() != details) label->setToolTip(details);
 }
 
 QString sessionPortName() {
@@ -44,6 +46,7 @@ void startPublisher(PlantOutputState& plant) {
     MqttPublisher* publisher = plant.publisher.get();
     QObject::connect(publisher, &MqttPublisher::problem, publisher, [](const QString& text) {
         plantOutput().mqttProblem = text;
+        sensor().showStatus(text);
         showPlantStatus();
     });
     QObject::connect(publisher, &MqttPublisher::connectedChanged, publisher, [](bool connected) {
@@ -58,6 +61,7 @@ void startModbus(PlantOutputState& plant) {
     ModbusServer* server = plant.modbus.get();
     QObject::connect(server, &ModbusServer::problem, server, [](const QString& text) {
         plantOutput().modbusProblem = text;
+        sensor().showStatus(text);
         showPlantStatus();
     });
     if (!server->start()) plant.modbus.reset();
@@ -75,22 +79,37 @@ void startEnabled(PlantOutputState& plant) {
     showPlantStatus();
 }
 
-QString mqttStatus(const PlantOutputState& plant) {
+// The publisher's state in a few words; detailed adds the backlog and the
+// last problem.
+QString mqttStatus(const PlantOutputState& plant, bool detailed) {
     if (!plant.settings.mqtt.enabled) return {};
-    if (!plant.publisher) return QStringLiteral("MQTT: off (%1)").arg(plant.mqttProblem);
-    const QString waiting = QStringLiteral("%1 waiting").arg(plant.publisher->backlog());
+    const QString problem = detailed && !plant.mqttProblem.isEmpty()
+                                ? QStringLiteral(" (%1)").arg(plant.mqttProblem)
+                                : QString();
+    if (!plant.publisher) return QStringLiteral("MQTT: off") + problem;
     if (plant.publisher->isConnected())
         return QStringLiteral("MQTT: connected as %1").arg(plant.publisher->gaugeId());
-    if (plant.mqttProblem.isEmpty()) return QStringLiteral("MQTT: connecting, %1").arg(waiting);
-    return QStringLiteral("MQTT: not connected, %1 (%2)").arg(waiting, plant.mqttProblem);
+    const QString state = plant.mqttProblem.isEmpty() ? QStringLiteral("MQTT: connecting")
+                                                      : QStringLiteral("MQTT: not connected");
+    return QStringLiteral("%1, %2 waiting%3").arg(state).arg(plant.publisher->backlog()).arg(problem);
 }
 
-QString modbusStatus(const PlantOutputState& plant) {
+QString modbusStatus(const PlantOutputState& plant, bool detailed) {
     const ModbusSettings& m = plant.settings.modbus;
     if (!m.enabled) return {};
     if (!plant.modbus || !plant.modbus->isListening())
-        return QStringLiteral("Modbus: off (%1)").arg(plant.modbusProblem);
+        return detailed && !plant.modbusProblem.isEmpty()
+                   ? QStringLiteral("Modbus: off (%1)").arg(plant.modbusProblem)
+                   : QStringLiteral("Modbus: off");
     return QStringLiteral("Modbus: serving on %1:%2").arg(m.address).arg(m.port);
+}
+
+QString statusText(bool detailed) {
+    const PlantOutputState& plant = plantOutput();
+    QStringList parts;
+    for (const QString& part : {mqttStatus(plant, detailed), modbusStatus(plant, detailed)})
+        if (!part.isEmpty()) parts << part;
+    return parts.isEmpty() ? QStringLiteral("Plant output: off") : parts.join(QStringLiteral("; "));
 }
 } // namespace
 
@@ -130,9 +149,9 @@ void endPlantOutput(double timeout) {
 }
 
 QString plantStatusText() {
-    const PlantOutputState& plant = plantOutput();
-    QStringList parts;
-    for (const QString& part : {mqttStatus(plant), modbusStatus(plant)})
-        if (!part.isEmpty()) parts << part;
-    return parts.isEmpty() ? QStringLiteral("Plant output: off") : parts.join(QStringLiteral("; "));
+    return statusText(false);
+}
+
+QString plantStatusDetails() {
+    return statusText(true);
 }

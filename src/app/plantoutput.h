@@ -38,5 +38,8 @@ bool applyPlantSettings(const PlantSettings& settings);
 // timeout seconds, then drops the publisher and the server.
 void endPlantOutput(double timeout);
 
-// What the plant output does now, in one line for the main panel.
+// What the plant output does now, in a few words for the main panel.
 QString plantStatusText();
+// The same with the queue's length and the last problem, for the label's
+// tooltip and the dialog.
+QString plantStatusDetails();
