@@ -17,6 +17,18 @@ void emptyQueues(int port) {
 
 RunHold::RunHold(Session& session) : session_(session) {
     session_.holdRun();
+    session_.awaitRunReply();
+}
+
+// A command made during a RUN while a measurement request is on the line
+// lets that reply come first: the sensor answers the request whatever the
+// queues' flush, and its frame would otherwise arrive in the middle of the
+// command's own exchange and take the place of the command's answer. Bounded
+// by one reply time-out; held, the frame starts no next request.
+void Session::awaitRunReply() {
+    if (activity_ != Activity::Run || holds_ != 1 || !replyTimer_.isActive()) return;
+    clock().sleepUntil([this] { return line.rx_flag != RX_NONE || portClosed(); },
+                       now() + timeouts.reply);
 }
 
 RunHold::~RunHold() {

@@ -398,6 +398,7 @@ class Session : public QObject {
     void setReport(LinkCondition condition, const QString& text);
     friend class RunHold;
     void holdRun() { ++holds_; }
+    void awaitRunReply();
     void releaseRun(bool handBack);
     void armReplyTimer();
     void requestMeasurement();

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -142,6 +143,33 @@ class TstSensorCommands : public QObject {
         const uint16_t taught = sim->model().ram[0][TeachValue];
         QVERIFY(taught != 1000);
         QCOMPARE(session->parameter.para0[TeachValue], taught);
+    }
+
+    // A teach made during a RUN while a measurement request is on the line
+    // (its reply not yet in) waits for that reply, is answered, and the run
+    // goes on asking.
+    void teachDuringRunWhileARequestIsOnTheLine() {
+        CommandResult result = CommandResult::NoAnswer;
+        int measurements = 0;
+        bool taught = false;
+        QObject watcher;
+        connect(sim.get(), &SensorSim::requestReceived, &watcher, [&](const QByteArray& r) {
+            if (requestWord(r, 2) != CmdMeasure) return;
+            if (++measurements == 3)
+                QTimer::singleShot(0, &watcher, [&] {
+                    result = teachSetpoint(*session);
+                    taught = true;
+                });
+            if (measurements == 8) session->requestStop();
+        });
+        session->PushRUN();
+        QVERIFY(untilIdle(*session));
+        QVERIFY(taught);
+        QCOMPARE(result, CommandResult::Accepted);
+        QCOMPARE(measurements, 8);
+        const QStringList requests = sequence(sim->requests());
+        const qsizetype teach = requests.indexOf(QStringLiteral("6/0"));
+        QCOMPARE(requests.mid(teach, 3), (QStringList{"6/0", "2/0", "2/1"}));
     }
 
     // The percentage travels as the argument and the target as word 0; the
