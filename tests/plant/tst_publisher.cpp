@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <functional>
 #include <memory>
