@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 inline int freeLoopbackPort() {
     QTcpServer server;
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
@@ -50,11 +52,14 @@ class Broker {
         if (port == 0) port = freeLoopbackPort();
         QFile conf(path(QStringLiteral("mosquitto.conf")));
         if (!conf.open(QIODevice::WriteOnly)) return false;
+        // Run as root, mosquitto would change to its own user, who may not
+        // read the test's folder.
         conf.write(QStringLiteral("listener %1 127.0.0.1\n%2\npersistence true\n"
-                                  "persistence_location %3/\n")
+                                  "persistence_location %3/\n%4")
                        .arg(port)
                        .arg(extra.isEmpty() ? QStringLiteral("allow_anonymous true") : extra)
                        .arg(dir.path())
+                       .arg(::geteuid() == 0 ? QStringLiteral("user root\n") : QString())
                        .toUtf8());
         conf.close();
         return restart();

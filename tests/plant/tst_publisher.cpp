@@ -216,7 +216,7 @@ class TstPublisher : public QObject {
         QFETCH(QString, told);
         connectSession();
         Broker broker;
-        MqttSettings s = settingsFor(local(broker), "g3");
+        MqttSettings s = settingsFor(local(broker), QStringLiteral("g3-") + kind);
         if (kind == "closed") {
             s.broker = QStringLiteral("mqtt://127.0.0.1:%1").arg(freeLoopbackPort());
         } else if (kind == "unknown") {
