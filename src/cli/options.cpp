@@ -103,9 +103,10 @@ QList<QCommandLineOption> allOptions() {
         QCommandLineOption(QStringLiteral("video")),
     };
     for (const char* name :
-         {"port", "device", "baud", "format", "target", "out", "in", "rate", "count", "samples",
-          "increment", "mode", "to", "percent", "table", "lower", "upper", "subgroup", "broker",
-          "prefix", "id", "qos", "queue", "username", "password-file", "cafile", "cert", "key"})
+         {"port",  "device", "baud",     "format",        "target", "out",    "in",
+          "rate",  "count",  "samples",  "increment",     "mode",   "to",     "percent",
+          "table", "lower",  "upper",    "subgroup",      "broker", "prefix", "id",
+          "qos",   "queue",  "username", "password-file", "cafile", "cert",   "key"})
         options << valued(QLatin1String(name));
     return options;
 }
@@ -220,7 +221,8 @@ void takePublishOptions(const QCommandLineParser& p, CliOptions& o) {
     take("cert", m.certFile);
     take("key", m.keyFile);
     if (p.isSet(QStringLiteral("qos"))) m.qos = int(integerIn(p, "qos", 0, 1));
-    if (m.prefix.isEmpty() || m.prefix.contains(QLatin1Char('#')) || m.prefix.contains(QLatin1Char('+')))
+    if (m.prefix.isEmpty() || m.prefix.contains(QLatin1Char('#')) ||
+        m.prefix.contains(QLatin1Char('+')))
         throw Failure{QStringLiteral("--prefix must be a topic without wildcards")};
     if (!m.passwordFile.isEmpty() && m.username.isEmpty())
         throw Failure{QStringLiteral("--password-file needs --username")};

@@ -19,7 +19,8 @@ MessageQueue::~MessageQueue() {
 }
 
 QString MessageQueue::segmentPath(uint64_t start) const {
-    return QDir(dir_).filePath(QStringLiteral("%1%2").arg(start, 20, 10, QLatin1Char('0')).arg(kSuffix));
+    return QDir(dir_).filePath(
+        QStringLiteral("%1%2").arg(start, 20, 10, QLatin1Char('0')).arg(kSuffix));
 }
 
 QString MessageQueue::open() {

@@ -65,8 +65,7 @@ QString MqttClient::configure() {
         mosquitto_will_set(mosq_, o.willTopic.constData(), int(o.willPayload.size()),
                            o.willPayload.constData(), o.willQos, true);
     if (!o.username.isEmpty())
-        mosquitto_username_pw_set(mosq_, bytes(o.username).constData(),
-                                  orNull(bytes(o.password)));
+        mosquitto_username_pw_set(mosq_, bytes(o.username).constData(), orNull(bytes(o.password)));
     if (!o.tls) return {};
     for (const QString& file : {o.caFile, o.certFile, o.keyFile})
         if (!file.isEmpty() && !QFile(file).open(QIODevice::ReadOnly))
@@ -127,8 +126,10 @@ void MqttClient::networkLoop() {
         first = false;
         if (rc == MOSQ_ERR_SUCCESS) rc = serve();
         if (leaving_) break;
-        if (connack_ == 0) delay = 1; // was up (its loss is reported): try again soon
-        else post([this, text = failureText(rc, error)] { emit connectFailed(text); });
+        if (connack_ == 0)
+            delay = 1; // was up (its loss is reported): try again soon
+        else
+            post([this, text = failureText(rc, error)] { emit connectFailed(text); });
         if (!pauseBeforeRetry(delay)) break;
         delay = std::min(delay * 2, kLongestRetry);
     }
@@ -152,8 +153,10 @@ int MqttClient::serve() {
 }
 
 QString MqttClient::failureText(int rc, int error) const {
-    const QString broker = QStringLiteral("the MQTT broker at %1:%2").arg(options_.host).arg(options_.port);
-    if (connack_ == CONNACK_REFUSED_BAD_USERNAME_PASSWORD || connack_ == CONNACK_REFUSED_NOT_AUTHORIZED)
+    const QString broker =
+        QStringLiteral("the MQTT broker at %1:%2").arg(options_.host).arg(options_.port);
+    if (connack_ == CONNACK_REFUSED_BAD_USERNAME_PASSWORD ||
+        connack_ == CONNACK_REFUSED_NOT_AUTHORIZED)
         return QStringLiteral("%1 refused the user name or password (%2)")
             .arg(broker, QString::fromUtf8(mosquitto_connack_string(connack_)));
     if (connack_ > 0)
@@ -166,13 +169,16 @@ QString MqttClient::failureText(int rc, int error) const {
                               "this client's")
             .arg(broker);
     if (rc == MOSQ_ERR_ERRNO && error != 0)
-        return QStringLiteral("%1 cannot be reached: %2").arg(broker, QString::fromLocal8Bit(std::strerror(error)));
-    return QStringLiteral("%1 cannot be reached: %2").arg(broker, QString::fromUtf8(mosquitto_strerror(rc)));
+        return QStringLiteral("%1 cannot be reached: %2")
+            .arg(broker, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("%1 cannot be reached: %2")
+        .arg(broker, QString::fromUtf8(mosquitto_strerror(rc)));
 }
 
 bool MqttClient::pauseBeforeRetry(int seconds) {
     std::unique_lock lock(mutex_);
-    return !wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopping_.load(); });
+    return !wake_.wait_for(lock, std::chrono::seconds(seconds),
+                           [this] { return stopping_.load(); });
 }
 
 int MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain) {

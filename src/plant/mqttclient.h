@@ -79,7 +79,7 @@ class MqttClient : public QObject {
     std::thread thread_;
     std::atomic<bool> leaving_{false};  // stop() has begun: no more reports
     std::atomic<bool> stopping_{false}; // the network thread ends
-    std::atomic<bool> live_{false}; // network thread: the broker accepted the connection
+    std::atomic<bool> live_{false};     // network thread: the broker accepted the connection
     // Network thread: the broker's answer to the last attempt (0 accepted),
     // -1 before it answered.
     std::atomic<int> connack_{-1};

@@ -36,8 +36,8 @@ QString isoTime(const QDateTime& time) {
 QByteArray measurementMessage(const MeasurementFields& m) {
     return compact({{QStringLiteral("seq"), qint64(m.seq)},
                     {QStringLiteral("time"), isoTime(m.time)},
-                    {QStringLiteral("source"), m.recording ? QStringLiteral("recording")
-                                                           : QStringLiteral("run")},
+                    {QStringLiteral("source"),
+                     m.recording ? QStringLiteral("recording") : QStringLiteral("run")},
                     {QStringLiteral("value_px"), m.valuePx},
                     {QStringLiteral("value_um"), m.valueUm},
                     {QStringLiteral("left_px"), m.leftPx},
@@ -91,25 +91,25 @@ Tolerance toleranceOf(const ParameterBlock& block, uint16_t valuePx,
     const uint16_t mode = block.para0[HardwareMode];
     const bool bandFromSensor = mode == 1 || mode == 3;
     if (bandFromSensor && !sensorBand) return Tolerance::Unknown;
-    const Limits limits = toleranceLimits(block.para0[TeachValue],
-                                          activeTolerances(block, sensorBand.value_or(0)),
-                                          ccdvirtpixel);
-    return toleranceColour(valuePx, limits) == kInToleranceColour ? Tolerance::In
-                                                                   : Tolerance::Out;
+    const Limits limits = toleranceLimits(
+        block.para0[TeachValue], activeTolerances(block, sensorBand.value_or(0)), ccdvirtpixel);
+    return toleranceColour(valuePx, limits) == kInToleranceColour ? Tolerance::In : Tolerance::Out;
 }
 
 QString activityName(Activity activity) {
-    static const char* const names[] = {"idle",        "start-up",       "run",
-                                        "video",       "recording",      "teach",
-                                        "threshold-save", "calibration", "x-flash",
-                                        "closing"};
+    static const char* const names[] = {
+        "idle",  "start-up",       "run",         "video",   "recording",
+        "teach", "threshold-save", "calibration", "x-flash", "closing"};
     return QLatin1String(names[int(activity)]);
 }
 
 QString linkName(LinkCondition condition) {
     switch (condition) {
-    case LinkCondition::Connected: return QStringLiteral("connected");
-    case LinkCondition::Refused: return QStringLiteral("refused");
-    default: return QStringLiteral("not-connected");
+    case LinkCondition::Connected:
+        return QStringLiteral("connected");
+    case LinkCondition::Refused:
+        return QStringLiteral("refused");
+    default:
+        return QStringLiteral("not-connected");
     }
 }

@@ -117,12 +117,26 @@ void MqttPublisher::Private::follow() {
     on(&Session::measurementReceived, [this] {
         if (session.activity() != Activity::Run) return;
         const LiveValues& l = session.live;
-        enqueue({0, {}, false, l.Mvalue, int32_t(l.umValue), l.Ledge, l.Redge, l.edcnt,
+        enqueue({0,
+                 {},
+                 false,
+                 l.Mvalue,
+                 int32_t(l.umValue),
+                 l.Ledge,
+                 l.Redge,
+                 l.edcnt,
                  toleranceOf(session.parameter, l.Mvalue, l.tol, session.geometry.ccdvirtpixel)});
     });
     on(&Session::recordingStarted, [this](Recording* recording) {
         QObject::connect(recording, &Recording::sampleTaken, &q, [this](const RecordSample& s) {
-            enqueue({0, {}, true, s.Mvalue, int32_t(s.umValue), s.Ledge, s.Redge, s.edcnt,
+            enqueue({0,
+                     {},
+                     true,
+                     s.Mvalue,
+                     int32_t(s.umValue),
+                     s.Ledge,
+                     s.Redge,
+                     s.edcnt,
                      toleranceOf(session.parameter, s.Mvalue, std::nullopt,
                                  session.geometry.ccdvirtpixel)});
         });
@@ -214,10 +228,10 @@ void MqttPublisher::Private::publishProfile() {
     const double now = session.now();
     if (now - lastProfile < settings.profileInterval) return;
     lastProfile = now;
-    client->publish(profileTopic,
-                    profileMessage(QDateTime::currentDateTimeUtc(), session.live,
-                                   session.video.adcbuf),
-                    settings.qos, false);
+    client->publish(
+        profileTopic,
+        profileMessage(QDateTime::currentDateTimeUtc(), session.live, session.video.adcbuf),
+        settings.qos, false);
 }
 
 // Never silent: a full queue's drops go to the operator and the state topic.
@@ -251,7 +265,8 @@ void MqttPublisher::Private::finishStop() {
 
 MqttPublisher::MqttPublisher(Session& session, MqttSettings settings, QString portName,
                              QObject* parent)
-    : QObject(parent), d(std::make_unique<Private>(*this, session, std::move(settings), std::move(portName))) {
+    : QObject(parent),
+      d(std::make_unique<Private>(*this, session, std::move(settings), std::move(portName))) {
     d->gauge = d->settings.gaugeId.isEmpty()
                    ? defaultGaugeId(QSysInfo::machineHostName(), d->portName)
                    : topicLevel(d->settings.gaugeId);

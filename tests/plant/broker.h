@@ -125,8 +125,8 @@ class Subscriber {
   public:
     void start(int port, const QString& topics, const QString& id = QStringLiteral("va-test-sub")) {
         process.start(QStandardPaths::findExecutable(QStringLiteral("mosquitto_sub")),
-                      {"-h", "127.0.0.1", "-p", QString::number(port), "-v", "-q", "1", "-c",
-                       "-i", id, "-t", topics});
+                      {"-h", "127.0.0.1", "-p", QString::number(port), "-v", "-q", "1", "-c", "-i",
+                       id, "-t", topics});
         QVERIFY(process.waitForStarted());
     }
     ~Subscriber() {

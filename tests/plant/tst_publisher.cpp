@@ -9,10 +9,10 @@
 
 #include "link/recording.h"
 #include "link/session.h"
-#include "platform/appdir.h"
-#include "platform/serial.h"
 #include "plant/messagequeue.h"
 #include "plant/publisher.h"
+#include "platform/appdir.h"
+#include "platform/serial.h"
 #include "sensorsim.h"
 
 #include <QJsonDocument>
@@ -38,8 +38,8 @@ QJsonObject json(const QByteArray& payload) {
 }
 
 Sample sampleOf(const QJsonObject& m) {
-    return {m["value_px"].toInt(), m["value_um"].toInt(),     m["left_px"].toInt(),
-            m["right_px"].toInt(), m["edges"].toInt(), m["source"].toString() == "recording"};
+    return {m["value_px"].toInt(), m["value_um"].toInt(), m["left_px"].toInt(),
+            m["right_px"].toInt(), m["edges"].toInt(),    m["source"].toString() == "recording"};
 }
 
 // The measurements received, each seq once, in seq order; false when a
@@ -206,10 +206,14 @@ class TstPublisher : public QObject {
     void brokerProblemsAreTold_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("told");
-        QTest::newRow("nothing listening") << "closed" << "cannot be reached";
-        QTest::newRow("unknown host") << "unknown" << "is not known";
-        QTest::newRow("untrusted certificate") << "tls" << "TLS with the MQTT broker";
-        QTest::newRow("wrong password") << "password" << "refused the user name or password";
+        QTest::newRow("nothing listening") << "closed"
+                                           << "cannot be reached";
+        QTest::newRow("unknown host") << "unknown"
+                                      << "is not known";
+        QTest::newRow("untrusted certificate") << "tls"
+                                               << "TLS with the MQTT broker";
+        QTest::newRow("wrong password") << "password"
+                                        << "refused the user name or password";
     }
     void brokerProblemsAreTold() {
         QFETCH(QString, kind);
@@ -268,8 +272,8 @@ class TstPublisher : public QObject {
         QFETCH(int, mode);
         QFETCH(bool, accepted);
         session = std::make_unique<Session>();
-        MqttSettings s = settingsFor(QStringLiteral("mqtt://127.0.0.1:%1").arg(freeLoopbackPort()),
-                                     "g4");
+        MqttSettings s =
+            settingsFor(QStringLiteral("mqtt://127.0.0.1:%1").arg(freeLoopbackPort()), "g4");
         s.username = QStringLiteral("gauge");
         s.passwordFile = dir.filePath(QStringLiteral("password"));
         QFile file(s.passwordFile);
@@ -308,9 +312,8 @@ class TstPublisher : public QObject {
             30000);
         const qint64 last = json(subscriber.payloads("state").last())["last_seq"].toInteger();
         std::vector<Sample> got;
-        QTRY_VERIFY_WITH_TIMEOUT(gapFree(subscriber.payloads("measurement"), &got) &&
-                                     qint64(got.size()) == last,
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            gapFree(subscriber.payloads("measurement"), &got) && qint64(got.size()) == last, 30000);
         MessageQueue left(queue, 1000);
         QVERIFY(left.open().isEmpty());
         QCOMPARE(left.size(), qint64(0));
