@@ -87,7 +87,8 @@ class SensorFarm {
     }
     // The pseudo-terminal of each sensor; empty when it did not start.
     std::vector<QString> paths;
-    int replies(int i) const { return replies_[size_t(i)]; }
+    // Measurement requests each sensor took, once stopped.
+    int measurementRequests(int i) const { return replies_[size_t(i)]; }
 
   private:
     void host(int first, int count) {
@@ -106,7 +107,9 @@ class SensorFarm {
         QObject::connect(QThread::currentThread(), &QThread::finished, &loop, &QEventLoop::quit);
         loop.exec();
         for (size_t k = 0; k < sims.size(); ++k)
-            replies_[size_t(mine[k])] = sims[k]->repliesSent();
+            for (const QByteArray& r : sims[k]->requests())
+                replies_[size_t(mine[k])] +=
+                    r.size() > 3 && uint8_t(r[2]) == 0 && uint8_t(r[3]) == 8;
     }
     std::vector<int> replies_;
     std::vector<std::unique_ptr<QThread>> threads_;
@@ -279,7 +282,7 @@ StepFigures tally(Subscriber& sub, const SensorFarm& farm, qint64 downFrom, qint
         f.received += g.distinct;
         f.lost += qint64(g.maxSeq) - g.distinct;
         f.duplicates += g.duplicates;
-        f.tail += std::max<qint64>(0, farm.replies(int(i)) - 1 - qint64(g.maxSeq));
+        f.tail += std::max<qint64>(0, farm.measurementRequests(int(i)) - 1 - qint64(g.maxSeq));
     }
     return f;
 }
