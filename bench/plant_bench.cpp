@@ -7,6 +7,13 @@
 // each step the broker is stopped and started again. Prints for each K the
 // samples lost, latency p50/p99 (all messages, and those taken while the
 // broker was up) and the publishers' CPU per gauge (from /proc/<pid>/stat).
+// Columns: received (distinct seq), lost (seq numbers missing below the
+// highest received), tail (measurement requests the sensors took beyond the
+// highest seq received: the frame in flight at the stop, or losses at the
+// end), dupes (seq received again after a reconnect), silent (gauges of
+// which nothing arrived), latencies in ms (all; "up": stamped while the
+// broker ran, 2 s after its restart on), publisher CPU in % of a core per
+// gauge (mean and highest) and messages per second per gauge.
 // Not part of the test run.
 // Usage: plant_bench [--seconds 60] [--outage 5] [--gauges 1,2,4,8,16,32]
 //                    [--cli PATH] [--mosquitto PATH]
@@ -65,7 +72,7 @@ int freePort() {
 // K sensors spread over a few threads, each thread with its own event loop.
 class SensorFarm {
   public:
-    explicit SensorFarm(int count) : paths(count), replies_(count) {
+    explicit SensorFarm(int count) : paths(count), measured_(count) {
         for (int t = 0; t < std::min(count, kSimThreads); ++t) {
             auto* thread = QThread::create([this, t, count] { host(t, count); });
             threads_.emplace_back(thread);
@@ -88,7 +95,7 @@ class SensorFarm {
     // The pseudo-terminal of each sensor; empty when it did not start.
     std::vector<QString> paths;
     // Measurement requests each sensor took, once stopped.
-    int measurementRequests(int i) const { return replies_[size_t(i)]; }
+    int measurementRequests(int i) const { return measured_[size_t(i)]; }
 
   private:
     void host(int first, int count) {
@@ -108,10 +115,10 @@ class SensorFarm {
         loop.exec();
         for (size_t k = 0; k < sims.size(); ++k)
             for (const QByteArray& r : sims[k]->requests())
-                replies_[size_t(mine[k])] +=
+                measured_[size_t(mine[k])] +=
                     r.size() > 3 && uint8_t(r[2]) == 0 && uint8_t(r[3]) == 8;
     }
-    std::vector<int> replies_;
+    std::vector<int> measured_;
     std::vector<std::unique_ptr<QThread>> threads_;
 };
 
