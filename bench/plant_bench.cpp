@@ -269,6 +269,22 @@ struct StepFigures {
     int silent = 0; // gauges of which nothing arrived
 };
 
+// The first few ranges of seq a gauge never received, on standard error.
+void printGaps(const QString& gauge, const GaugeSeen& g) {
+    int ranges = 0;
+    for (uint64_t seq = 1; seq <= g.maxSeq && ranges < 5; ++seq) {
+        if (g.seen[seq]) continue;
+        uint64_t last = seq;
+        while (last + 1 <= g.maxSeq && !g.seen[last + 1])
+            ++last;
+        std::fprintf(stderr, "%s: seq %llu-%llu missing (of %llu)\n", qPrintable(gauge),
+                     (unsigned long long)seq, (unsigned long long)last,
+                     (unsigned long long)g.maxSeq);
+        ++ranges;
+        seq = last;
+    }
+}
+
 StepFigures tally(Subscriber& sub, const SensorFarm& farm, qint64 downFrom, qint64 upAt) {
     StepFigures f;
     const std::lock_guard lock(sub.mutex_);
@@ -286,6 +302,7 @@ StepFigures tally(Subscriber& sub, const SensorFarm& farm, qint64 downFrom, qint
             continue;
         }
         const GaugeSeen& g = it->second;
+        printGaps(it->first, g);
         f.received += g.distinct;
         f.lost += qint64(g.maxSeq) - g.distinct;
         f.duplicates += g.duplicates;
