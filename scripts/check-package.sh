@@ -58,6 +58,7 @@ expected=(
   usr/share/man/man1/orvan-va-zaror.1.gz usr/share/man/man1/orvan-qm-sim.1.gz
   usr/share/man/man1/orvan-va-cli.1.gz usr/share/bash-completion/completions/orvan-va-cli
   usr/share/doc/orvan-va-zaror/copyright usr/share/doc/orvan-va-zaror/changelog.gz
+  "usr/lib/systemd/system/orvan-va-cli-publish@.service"
 )
 for size in "${sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")

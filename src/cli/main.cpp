@@ -21,6 +21,7 @@ ExitCode runOnSensor(Session& session, const CliOptions& o, Output& out) {
     if (c == QLatin1String("set")) return setParameters(session, o, out);
     if (c == QLatin1String("monitor")) return monitor(session, o, out);
     if (c == QLatin1String("record")) return record(session, o, out);
+    if (c == QLatin1String("publish")) return publish(session, o, out);
     if (c == QLatin1String("baud")) return changeBaud(session, o, out);
     if (c == QLatin1String("reset")) return resetExtremes(session, out);
     if (c == QLatin1String("teach")) return teach(session, out);

@@ -35,6 +35,11 @@ const QString kUsage = QStringLiteral(
     "  save-threshold --percent P --target ram|eeprom\n"
     "                                   save the automatic video threshold\n"
     "  flash --table XF-LINEAR.DAT      write a linearisation table into the X-FLASH\n"
+    "  publish --broker mqtt://HOST:PORT|mqtts://HOST:PORT [--prefix P] [--id GAUGE]\n"
+    "          [--qos 0|1] [--queue DIR] [--username U --password-file F]\n"
+    "          [--cafile F] [--cert F --key F]\n"
+    "                                   publish RUN's measurements to an MQTT broker\n"
+    "                                   until SIGTERM or SIGINT\n"
     "  stats FILE [--lower UM --upper UM] [--subgroup N]\n"
     "                                   capability of a record file (no sensor needed)\n"
     "\n"
@@ -71,6 +76,11 @@ const QHash<QString, QSet<QString>>& commandOptions() {
         {QStringLiteral("teach"), {}},
         {QStringLiteral("save-threshold"), {QStringLiteral("percent"), QStringLiteral("target")}},
         {QStringLiteral("flash"), {QStringLiteral("table")}},
+        {QStringLiteral("publish"),
+         {QStringLiteral("broker"), QStringLiteral("prefix"), QStringLiteral("id"),
+          QStringLiteral("qos"), QStringLiteral("queue"), QStringLiteral("username"),
+          QStringLiteral("password-file"), QStringLiteral("cafile"), QStringLiteral("cert"),
+          QStringLiteral("key")}},
         {QStringLiteral("stats"),
          {QStringLiteral("lower"), QStringLiteral("upper"), QStringLiteral("subgroup")}},
     };
@@ -93,8 +103,10 @@ QList<QCommandLineOption> allOptions() {
         QCommandLineOption(QStringLiteral("video")),
     };
     for (const char* name :
-         {"port", "device", "baud", "format", "target", "out", "in", "rate", "count", "samples",
-          "increment", "mode", "to", "percent", "table", "lower", "upper", "subgroup"})
+         {"port",  "device", "baud",     "format",        "target", "out",    "in",
+          "rate",  "count",  "samples",  "increment",     "mode",   "to",     "percent",
+          "table", "lower",  "upper",    "subgroup",      "broker", "prefix", "id",
+          "qos",   "queue",  "username", "password-file", "cafile", "cert",   "key"})
         options << valued(QLatin1String(name));
     return options;
 }
@@ -188,6 +200,36 @@ void takeStatisticsOptions(const QCommandLineParser& p, CliOptions& o) {
     o.band = ToleranceBand{numberIn(p, "lower", -1e9, 1e9), numberIn(p, "upper", -1e9, 1e9)};
 }
 
+// publish: the broker, the topics and the credentials; the password only
+// from a file.
+void takePublishOptions(const QCommandLineParser& p, CliOptions& o) {
+    require(p, o.command, {"broker"});
+    MqttSettings& m = o.mqtt;
+    m.enabled = true;
+    m.broker = p.value(QStringLiteral("broker"));
+    if (!parseBrokerUrl(m.broker))
+        throw Failure{QStringLiteral("--broker must be mqtt://HOST:PORT or mqtts://HOST:PORT")};
+    const auto take = [&p](const char* name, QString& into) {
+        if (p.isSet(QLatin1String(name))) into = p.value(QLatin1String(name));
+    };
+    take("prefix", m.prefix);
+    take("id", m.gaugeId);
+    take("queue", m.queueDir);
+    take("username", m.username);
+    take("password-file", m.passwordFile);
+    take("cafile", m.caFile);
+    take("cert", m.certFile);
+    take("key", m.keyFile);
+    if (p.isSet(QStringLiteral("qos"))) m.qos = int(integerIn(p, "qos", 0, 1));
+    if (m.prefix.isEmpty() || m.prefix.contains(QLatin1Char('#')) ||
+        m.prefix.contains(QLatin1Char('+')))
+        throw Failure{QStringLiteral("--prefix must be a topic without wildcards")};
+    if (!m.passwordFile.isEmpty() && m.username.isEmpty())
+        throw Failure{QStringLiteral("--password-file needs --username")};
+    if (m.certFile.isEmpty() != m.keyFile.isEmpty())
+        throw Failure{QStringLiteral("give --cert and --key together")};
+}
+
 void takeCommandOptions(const QCommandLineParser& p, CliOptions& o) {
     const QString& c = o.command;
     o.force = p.isSet(QStringLiteral("force"));
@@ -220,6 +262,8 @@ void takeCommandOptions(const QCommandLineParser& p, CliOptions& o) {
         o.file = p.value(QStringLiteral("table"));
     } else if (c == QLatin1String("stats")) {
         takeStatisticsOptions(p, o);
+    } else if (c == QLatin1String("publish")) {
+        takePublishOptions(p, o);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/capability.h"
+#include "plant/plantsettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ struct CliOptions {
     int subgroup = 1;       // stats: 1 single values, else subgroups of this size
     // stats: the tolerance band in micrometres (--lower, --upper).
     std::optional<ToleranceBand> band;
+    // publish: the broker and how to reach it.
+    MqttSettings mqtt;
 };
 
 // What parsing the arguments gave: options to run, or an exit with text to

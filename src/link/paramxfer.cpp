@@ -49,6 +49,7 @@ int Session::PushSEND(uint16_t target, uint16_t set) {
         }) == RX_ANSWER;
     if (answered) status = QStringLiteral("Transmission successful - Line Ok!");
     showStatus(status);
+    if (answered && set == 1) emit parametersSent();
     return answered ? 1 : 0;
 }
 

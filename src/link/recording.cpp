@@ -43,7 +43,10 @@ void Recording::start() {
     const bool headerWritten =
         plan_.path.isEmpty() ||
         (file_.open(plan_.path) && file_.append(recordHeader(header_)) && file_.sync());
-    if (headerWritten) return startSampling();
+    if (headerWritten) {
+        emit session_.recordingStarted(this);
+        return startSampling();
+    }
     fileFailed_ = true;
     finish();
 }

@@ -108,6 +108,7 @@ struct LineState {
     double timedOutAt = -1;
 };
 
+class Recording;
 class Session;
 
 // Holds a running RUN while a command makes its own exchanges between two of
@@ -352,6 +353,8 @@ class Session : public QObject {
     void sensorIdentified(uint16_t reportedPixels);
     // Both parameter sets are in the parameter block.
     void parametersReceived();
+    // The sensor took set 1 of a Send (the pair's last): both sets are its own.
+    void parametersSent();
     // The stored threshold curve was read into thdArrayEE.
     void storedThresholdRead();
     // A Get in AUTO threshold mode read the stored curve anew with the
@@ -366,6 +369,9 @@ class Session : public QObject {
     void stopRequested();
     // Recorder frames were queued by the streaming receive callback.
     void framesStreamed();
+    // A recording on this session begins sampling: an observer may follow
+    // its samples (Recording::sampleTaken) until it has finished.
+    void recordingStarted(Recording* recording);
     // A message the operator must acknowledge.
     void attention(const QString& title, const QString& text);
     // The start-up found no sensor answering on port: the front end offers

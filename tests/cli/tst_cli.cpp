@@ -280,6 +280,16 @@ class TstCli : public QObject {
         QTest::newRow("stats without a file") << QStringList{"stats"};
         QTest::newRow("threshold out of range")
             << QStringList{"save-threshold", "--percent", "5", "--target", "ram"};
+        QTest::newRow("publish without broker") << QStringList{"publish"};
+        QTest::newRow("publish to a web address")
+            << QStringList{"publish", "--broker", "http://broker:1883"};
+        QTest::newRow("password without user")
+            << QStringList{"publish", "--broker", "mqtt://b:1883", "--password-file", "pw"};
+        QTest::newRow("password on the command line")
+            << QStringList{"publish", "--broker", "mqtt://b:1883", "--password", "secret"};
+        QTest::newRow("qos 2") << QStringList{"publish", "--broker", "mqtt://b:1883", "--qos", "2"};
+        QTest::newRow("certificate without key")
+            << QStringList{"publish", "--broker", "mqtts://b:8883", "--cert", "c.pem"};
     }
     void badUsage() {
         QFETCH(QStringList, arguments);

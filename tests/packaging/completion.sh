@@ -29,10 +29,15 @@ expect() {
     fi
 }
 
-all="identify ports get set monitor record baud reset teach save-threshold flash stats"
+all="identify ports get set monitor record baud reset teach save-threshold flash stats publish"
 common="--port --device --baud --format --help --version"
 expect "orvan-va-cli " "$all"
 expect "orvan-va-cli s" "set save-threshold stats"
+expect "orvan-va-cli publish --broker mqtt://h:1 --" "$common --broker --prefix --id --qos --queue \
+--username --password-file --cafile --cert --key"
+expect "orvan-va-cli publish --qos " "0 1"
+expect "orvan-va-cli publish --broker mqtts" "mqtts://"
+expect "orvan-va-cli publish --cafile $work/pl" "$work/plan.ini"
 expect "orvan-va-cli --port 2 mon" "monitor"
 expect "orvan-va-cli monitor " ""
 expect "orvan-va-cli --" "$common"

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mqttclient.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace {
+// Waiting in the network loop between two looks at stop().
+constexpr int kLoopMs = 250;
+constexpr int kLongestRetry = 16; // seconds
+// A connection that is neither up nor refused after this is reported.
+constexpr auto kSilentBroker = std::chrono::seconds(10);
+
+QByteArray bytes(const QString& text) {
+    return text.toUtf8();
+}
+const char* orNull(const QByteArray& text) {
+    return text.isEmpty() ? nullptr : text.constData();
+}
+} // namespace
+
+MqttClient::MqttClient(MqttClientOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+    static const int initialised = mosquitto_lib_init();
+    Q_UNUSED(initialised);
+}
+
+MqttClient::~MqttClient() {
+    stop();
+    if (mosq_) mosquitto_destroy(mosq_);
+}
+
+QString MqttClient::start() {
+    mosq_ = mosquitto_new(options_.clientId.toUtf8().constData(), true, this);
+    if (!mosq_) return QStringLiteral("the MQTT client cannot be made");
+    if (const QString problem = configure(); !problem.isEmpty()) return problem;
+    // The network thread. libmosquitto's connect resolves the broker's name
+    // and its TLS handshake waits for the broker, and either can take
+    // seconds; the session's thread serves the sensor line and must never
+    // wait for them. So connecting, reconnecting and the socket's traffic
+    // all run here, and publish() only queues (mosquitto_threaded_set makes
+    // libmosquitto lock its state for the two threads).
+    thread_ = std::thread([this] { networkLoop(); });
+    return {};
+}
+
+QString MqttClient::configure() {
+    mosquitto_threaded_set(mosq_, true);
+    mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // The caller keeps its own window of messages in flight.
+    mosquitto_max_inflight_messages_set(mosq_, 0);
+    mosquitto_connect_callback_set(mosq_, &MqttClient::onConnect);
+    mosquitto_disconnect_callback_set(mosq_, &MqttClient::onDisconnect);
+    mosquitto_publish_callback_set(mosq_, &MqttClient::onPublish);
+    const MqttClientOptions& o = options_;
+    if (!o.willTopic.isEmpty())
+        mosquitto_will_set(mosq_, o.willTopic.constData(), int(o.willPayload.size()),
+                           o.willPayload.constData(), o.willQos, true);
+    if (!o.username.isEmpty())
+        mosquitto_username_pw_set(mosq_, bytes(o.username).constData(), orNull(bytes(o.password)));
+    if (!o.tls) return {};
+    for (const QString& file : {o.caFile, o.certFile, o.keyFile})
+        if (!file.isEmpty() && !QFile(file).open(QIODevice::ReadOnly))
+            return QStringLiteral("TLS: %1 cannot be read").arg(file);
+    if (o.caFile.isEmpty()) mosquitto_int_option(mosq_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    const int rc = mosquitto_tls_set(mosq_, orNull(bytes(o.caFile)), nullptr,
+                                     orNull(bytes(o.certFile)), orNull(bytes(o.keyFile)), nullptr);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return QStringLiteral("TLS: the certificate files cannot be used (%1)")
+            .arg(QString::fromUtf8(mosquitto_strerror(rc)));
+    return {};
+}
+
+void MqttClient::post(std::function<void()> what) {
+    QMetaObject::invokeMethod(this, std::move(what), Qt::QueuedConnection);
+}
+
+void MqttClient::onConnect(mosquitto*, void* self, int code) {
+    auto* client = static_cast<MqttClient*>(self);
+    client->connack_ = code;
+    if (code != 0) return;
+    client->live_ = true;
+    client->post([client] {
+        client->connected_ = true;
+        emit client->connected();
+    });
+}
+
+void MqttClient::onDisconnect(mosquitto*, void* self, int) {
+    auto* client = static_cast<MqttClient*>(self);
+    if (!client->live_.exchange(false)) return;
+    client->post([client] {
+        client->connected_ = false;
+        if (!client->leaving_)
+            emit client->connectionLost(QStringLiteral("the connection to the MQTT broker at %1:%2 "
+                                                       "was lost; measurements are kept until it "
+                                                       "returns")
+                                            .arg(client->options_.host)
+                                            .arg(client->options_.port));
+    });
+}
+
+void MqttClient::onPublish(mosquitto*, void* self, int messageId) {
+    auto* client = static_cast<MqttClient*>(self);
+    client->post([client, messageId] { emit client->acknowledged(messageId); });
+}
+
+void MqttClient::networkLoop() {
+    int delay = 1;
+    bool first = true;
+    while (!stopping_) {
+        connack_ = -1;
+        errno = 0;
+        int rc = first ? mosquitto_connect_async(mosq_, bytes(options_.host).constData(),
+                                                 options_.port, options_.keepalive)
+                       : mosquitto_reconnect_async(mosq_);
+        const int error = errno;
+        first = false;
+        if (rc == MOSQ_ERR_SUCCESS) rc = serve();
+        if (leaving_) break;
+        if (connack_ == 0)
+            delay = 1; // was up (its loss is reported): try again soon
+        else
+            post([this, text = failureText(rc, error)] { emit connectFailed(text); });
+        if (!pauseBeforeRetry(delay)) break;
+        delay = std::min(delay * 2, kLongestRetry);
+    }
+}
+
+// Runs the connection until it ends or stop() is asked for.
+int MqttClient::serve() {
+    const auto begun = std::chrono::steady_clock::now();
+    bool reported = false;
+    int rc = MOSQ_ERR_SUCCESS;
+    while (!stopping_ && (rc = mosquitto_loop(mosq_, kLoopMs, 1)) == MOSQ_ERR_SUCCESS) {
+        if (live_ || reported || std::chrono::steady_clock::now() - begun < kSilentBroker) continue;
+        reported = true;
+        post([this] {
+            emit connectFailed(QStringLiteral("the MQTT broker at %1:%2 does not answer")
+                                   .arg(options_.host)
+                                   .arg(options_.port));
+        });
+    }
+    return rc;
+}
+
+QString MqttClient::failureText(int rc, int error) const {
+    const QString broker =
+        QStringLiteral("the MQTT broker at %1:%2").arg(options_.host).arg(options_.port);
+    if (connack_ == CONNACK_REFUSED_BAD_USERNAME_PASSWORD ||
+        connack_ == CONNACK_REFUSED_NOT_AUTHORIZED)
+        return QStringLiteral("%1 refused the user name or password (%2)")
+            .arg(broker, QString::fromUtf8(mosquitto_connack_string(connack_)));
+    if (connack_ > 0)
+        return QStringLiteral("%1 refused the connection (%2)")
+            .arg(broker, QString::fromUtf8(mosquitto_connack_string(connack_)));
+    if (rc == MOSQ_ERR_EAI)
+        return QStringLiteral("the MQTT broker's host name %1 is not known").arg(options_.host);
+    if (rc == MOSQ_ERR_TLS)
+        return QStringLiteral("TLS with %1 failed: its certificate is not trusted, or it refused "
+                              "this client's")
+            .arg(broker);
+    if (rc == MOSQ_ERR_ERRNO && error != 0)
+        return QStringLiteral("%1 cannot be reached: %2")
+            .arg(broker, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("%1 cannot be reached: %2")
+        .arg(broker, QString::fromUtf8(mosquitto_strerror(rc)));
+}
+
+bool MqttClient::pauseBeforeRetry(int seconds) {
+    std::unique_lock lock(mutex_);
+    return !wake_.wait_for(lock, std::chrono::seconds(seconds),
+                           [this] { return stopping_.load(); });
+}
+
+int MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain) {
+    if (!mosq_ || !connected_) return -1;
+    int id = 0;
+    const int rc = mosquitto_publish(mosq_, &id, topic.constData(), int(payload.size()),
+                                     payload.constData(), qos, retain);
+    if (rc != MOSQ_ERR_SUCCESS) return -1;
+    return qos == 0 ? 0 : id;
+}
+
+void MqttClient::stop() {
+    if (!thread_.joinable()) return;
+    // A goodbye first, which the network thread sends: the broker then
+    // drops the last will.
+    leaving_ = true;
+    mosquitto_disconnect(mosq_);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (live_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    connected_ = false;
+}

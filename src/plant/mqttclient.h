@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One connection to an MQTT broker through libmosquitto, for the Qt thread
+// that owns it: publish() hands a message over and returns at once, and
+// what the broker does comes back as signals on that thread.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct mosquitto;
+
+struct MqttClientOptions {
+    QString host;
+    uint16_t port = 1883;
+    bool tls = false;
+    QString caFile; // empty: the system's certificate authorities
+    QString certFile;
+    QString keyFile;
+    QString username;
+    QString password;
+    QString clientId;
+    // The last will: published by the broker, retained, when the
+    // connection ends without a goodbye.
+    QByteArray willTopic;
+    QByteArray willPayload;
+    int willQos = 1;
+    int keepalive = 15; // seconds
+};
+
+class MqttClient : public QObject {
+    Q_OBJECT
+  public:
+    explicit MqttClient(MqttClientOptions options, QObject* parent = nullptr);
+    ~MqttClient() override;
+
+    // Sets the connection up and starts connecting; the reason when the
+    // options cannot work (a certificate or key that cannot be read), else
+    // empty. It keeps trying until stop(), a while apart.
+    QString start();
+    // Hands a message over; the message id for QoS 1 (acknowledged() names
+    // it once the broker has it), 0 for a QoS 0 message sent, -1 when it was
+    // not taken (no connection).
+    int publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
+    bool isConnected() const { return connected_; }
+    // Says goodbye to the broker (which then drops the last will) and ends
+    // the network thread.
+    void stop();
+
+  signals:
+    void connected();
+    // A connection that was up has ended.
+    void connectionLost(const QString& reason);
+    // An attempt to connect failed: the broker unreachable, TLS or the
+    // credentials refused.
+    void connectFailed(const QString& reason);
+    void acknowledged(int messageId);
+
+  private:
+    static void onConnect(mosquitto*, void* self, int code);
+    static void onDisconnect(mosquitto*, void* self, int code);
+    static void onPublish(mosquitto*, void* self, int messageId);
+    QString configure();
+    void networkLoop();
+    int serve();
+    QString failureText(int rc, int error) const;
+    bool pauseBeforeRetry(int seconds);
+    void post(std::function<void()> what);
+
+    MqttClientOptions options_;
+    mosquitto* mosq_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> leaving_{false};  // stop() has begun: no more reports
+    std::atomic<bool> stopping_{false}; // the network thread ends
+    std::atomic<bool> live_{false};     // network thread: the broker accepted the connection
+    // Network thread: the broker's answer to the last attempt (0 accepted),
+    // -1 before it answered.
+    std::atomic<int> connack_{-1};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool connected_ = false; // as the Qt thread has heard it
+};

@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "publisher.h"
+
+#include "messagequeue.h"
+#include "mqttclient.h"
+#include "mqttmessages.h"
+
+#include "link/recording.h"
+#include "link/session.h"
+#include "platform/appdir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
+
+namespace {
+// Measurements handed to the broker and not yet acknowledged, at most.
+constexpr int kWindow = 400;
+// Gathered queue writes go to the disk, and drops are reported, this often.
+constexpr int kFlushMs = 200;
+} // namespace
+
+struct MqttPublisher::Private {
+    Private(MqttPublisher& owner, Session& s, MqttSettings m, QString port)
+        : q(owner), session(s), settings(std::move(m)), portName(std::move(port)) {}
+    MqttPublisher& q;
+    Session& session;
+    MqttSettings settings;
+    QString portName;
+    QString gauge;
+    QByteArray measurementTopic, profileTopic, stateTopic, parametersTopic;
+    std::unique_ptr<MessageQueue> queue;
+    std::unique_ptr<MqttClient> client;
+    QHash<int, uint64_t> inFlight; // message id → queue index
+    uint64_t seq = 0;
+    double lastProfile = -1e300;
+    DroppedRange unreported; // drops since the last report
+    DroppedRange lastDrop;
+    uint64_t droppedTotal = 0;
+    QString lastProblem;
+    QTimer flushTimer;
+    QTimer drainTimer;
+    std::vector<QMetaObject::Connection> links;
+    bool running = false;
+    bool stopping = false;
+
+    QByteArray topic(const char* leaf) const {
+        return (settings.prefix + QLatin1Char('/') + gauge + QLatin1Char('/') + QLatin1String(leaf))
+            .toUtf8();
+    }
+    void tell(const QString& text);
+    QString prepare();
+    void follow();
+    void enqueue(MeasurementFields fields);
+    void pump();
+    void takeAcknowledgement(int id);
+    void onConnected();
+    void publishState(bool online);
+    void publishParameters();
+    void publishProfile();
+    void reportDrops();
+    void finishStop();
+};
+
+void MqttPublisher::Private::tell(const QString& text) {
+    if (text == lastProblem) return;
+    lastProblem = text;
+    emit q.problem(text);
+}
+
+// The queue and the client from the settings; the reason when they cannot work.
+QString MqttPublisher::Private::prepare() {
+    const std::optional<BrokerAddress> broker = parseBrokerUrl(settings.broker);
+    if (!broker)
+        return QStringLiteral("MQTT broker %1: give mqtt://HOST:PORT or mqtts://HOST:PORT")
+            .arg(settings.broker);
+    MqttClientOptions o;
+    o.host = broker->host;
+    o.port = broker->port;
+    o.tls = broker->tls;
+    o.caFile = settings.caFile;
+    o.certFile = settings.certFile;
+    o.keyFile = settings.keyFile;
+    o.username = settings.username;
+    if (!settings.passwordFile.isEmpty()) {
+        const PasswordRead read = readPasswordFile(settings.passwordFile);
+        if (!read.error.isEmpty()) return read.error;
+        o.password = read.password;
+    }
+    // Unique per instance: a broker drops the older of two clients with one id.
+    o.clientId = QStringLiteral("orvan-va-%1-%2")
+                     .arg(gauge)
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    o.willTopic = stateTopic;
+    o.willPayload = offlineMessage();
+    o.willQos = settings.qos;
+    const QString dir = settings.queueDir.isEmpty()
+                            ? QDir(GetProjectDir()).filePath(QStringLiteral("mqtt-queue/") + gauge)
+                            : settings.queueDir;
+    queue = std::make_unique<MessageQueue>(dir, settings.queueLimit);
+    if (const QString problem = queue->open(); !problem.isEmpty()) return problem;
+    seq = queue->lastSeq();
+    client = std::make_unique<MqttClient>(o);
+    return client->start();
+}
+
+void MqttPublisher::Private::follow() {
+    const auto on = [this](auto signal, auto slot) {
+        links.push_back(QObject::connect(&session, signal, &q, slot));
+    };
+    on(&Session::measurementReceived, [this] {
+        if (session.activity() != Activity::Run) return;
+        const LiveValues& l = session.live;
+        enqueue({0,
+                 {},
+                 false,
+                 l.Mvalue,
+                 int32_t(l.umValue),
+                 l.Ledge,
+                 l.Redge,
+                 l.edcnt,
+                 toleranceOf(session.parameter, l.Mvalue, l.tol, session.geometry.ccdvirtpixel)});
+    });
+    on(&Session::recordingStarted, [this](Recording* recording) {
+        QObject::connect(recording, &Recording::sampleTaken, &q, [this](const RecordSample& s) {
+            enqueue({0,
+                     {},
+                     true,
+                     s.Mvalue,
+                     int32_t(s.umValue),
+                     s.Ledge,
+                     s.Redge,
+                     s.edcnt,
+                     toleranceOf(session.parameter, s.Mvalue, std::nullopt,
+                                 session.geometry.ccdvirtpixel)});
+        });
+    });
+    on(&Session::profileReceived, [this] { publishProfile(); });
+    on(&Session::activityChanged, [this] { publishState(true); });
+    on(&Session::linkReportChanged, [this] { publishState(true); });
+    on(&Session::parametersReceived, [this] { publishParameters(); });
+    on(&Session::parametersSent, [this] { publishParameters(); });
+}
+
+void MqttPublisher::Private::enqueue(MeasurementFields fields) {
+    fields.seq = ++seq;
+    fields.time = QDateTime::currentDateTimeUtc();
+    const DroppedRange dropped = queue->push(seq, measurementTopic, measurementMessage(fields));
+    if (dropped.count > 0) {
+        if (unreported.count == 0) unreported.firstSeq = dropped.firstSeq;
+        unreported.count += dropped.count;
+        unreported.lastSeq = dropped.lastSeq;
+    }
+    pump();
+}
+
+void MqttPublisher::Private::pump() {
+    if (!client || !client->isConnected()) return;
+    while (inFlight.size() < kWindow) {
+        const MessageQueue::Message* m = queue->takeNext();
+        if (!m) return;
+        const uint64_t index = m->index;
+        const int id = client->publish(m->topic, m->payload, settings.qos, false);
+        if (id < 0) {
+            // Not taken: the connection has just ended; all of it goes again.
+            inFlight.clear();
+            queue->rewind();
+            return;
+        }
+        if (id == 0)
+            queue->acknowledge(index);
+        else
+            inFlight.insert(id, index);
+    }
+}
+
+void MqttPublisher::Private::takeAcknowledgement(int id) {
+    const auto found = inFlight.constFind(id);
+    if (found == inFlight.cend()) return;
+    queue->acknowledge(*found);
+    inFlight.erase(found);
+    pump();
+    if (stopping && queue->size() == 0) finishStop();
+}
+
+void MqttPublisher::Private::onConnected() {
+    lastProblem.clear();
+    // What was in flight when the last connection ended goes again: the
+    // broker may not have it.
+    inFlight.clear();
+    queue->rewind();
+    emit q.connectedChanged(true);
+    publishState(!stopping);
+    if (session.accepted) publishParameters();
+    pump();
+}
+
+void MqttPublisher::Private::publishState(bool online) {
+    if (!client || !client->isConnected()) return;
+    StateFields s;
+    s.online = online;
+    s.activity = activityName(session.activity());
+    s.link = linkName(session.report.condition);
+    s.linkText = session.report.text;
+    s.device = session.report.device;
+    s.lastSeq = seq;
+    s.dropped = lastDrop;
+    s.droppedTotal = droppedTotal;
+    s.time = QDateTime::currentDateTimeUtc();
+    client->publish(stateTopic, stateMessage(s), settings.qos, true);
+}
+
+void MqttPublisher::Private::publishParameters() {
+    if (!client || !client->isConnected()) return;
+    client->publish(parametersTopic,
+                    parametersMessage(QDateTime::currentDateTimeUtc(), session.parameter),
+                    settings.qos, true);
+}
+
+void MqttPublisher::Private::publishProfile() {
+    if (!client || !client->isConnected()) return;
+    const double now = session.now();
+    if (now - lastProfile < settings.profileInterval) return;
+    lastProfile = now;
+    client->publish(
+        profileTopic,
+        profileMessage(QDateTime::currentDateTimeUtc(), session.live, session.video.adcbuf),
+        settings.qos, false);
+}
+
+// Never silent: a full queue's drops go to the operator and the state topic.
+void MqttPublisher::Private::reportDrops() {
+    if (unreported.count == 0) return;
+    lastDrop = unreported;
+    droppedTotal += unreported.count;
+    unreported = {};
+    emit q.problem(QStringLiteral("the MQTT queue was full: %1 measurement(s) dropped, sequence "
+                                  "%2 to %3")
+                       .arg(lastDrop.count)
+                       .arg(lastDrop.firstSeq)
+                       .arg(lastDrop.lastSeq));
+    publishState(!stopping);
+}
+
+void MqttPublisher::Private::finishStop() {
+    if (!running) return;
+    running = false;
+    drainTimer.stop();
+    flushTimer.stop();
+    for (const QMetaObject::Connection& link : links)
+        QObject::disconnect(link);
+    links.clear();
+    reportDrops();
+    if (client) client->stop();
+    queue->flush();
+    emit q.connectedChanged(false);
+    emit q.stopped();
+}
+
+MqttPublisher::MqttPublisher(Session& session, MqttSettings settings, QString portName,
+                             QObject* parent)
+    : QObject(parent),
+      d(std::make_unique<Private>(*this, session, std::move(settings), std::move(portName))) {
+    d->gauge = d->settings.gaugeId.isEmpty()
+                   ? defaultGaugeId(QSysInfo::machineHostName(), d->portName)
+                   : topicLevel(d->settings.gaugeId);
+    d->measurementTopic = d->topic("measurement");
+    d->profileTopic = d->topic("profile");
+    d->stateTopic = d->topic("state");
+    d->parametersTopic = d->topic("parameters");
+}
+
+MqttPublisher::~MqttPublisher() {
+    if (!d->running) return;
+    d->publishState(false);
+    d->finishStop();
+}
+
+bool MqttPublisher::start() {
+    if (d->running) return true;
+    if (const QString reason = d->prepare(); !reason.isEmpty()) {
+        d->client.reset();
+        emit problem(reason);
+        return false;
+    }
+    MqttClient* c = d->client.get();
+    connect(c, &MqttClient::connected, this, [this] { d->onConnected(); });
+    connect(c, &MqttClient::connectionLost, this, [this](const QString& text) {
+        emit connectedChanged(false);
+        d->tell(text);
+    });
+    connect(c, &MqttClient::connectFailed, this, [this](const QString& text) { d->tell(text); });
+    connect(c, &MqttClient::acknowledged, this, [this](int id) { d->takeAcknowledgement(id); });
+    d->follow();
+    connect(&d->flushTimer, &QTimer::timeout, this, [this] {
+        d->queue->flush();
+        d->reportDrops();
+    });
+    d->flushTimer.start(kFlushMs);
+    d->drainTimer.setSingleShot(true);
+    connect(&d->drainTimer, &QTimer::timeout, this, [this] { d->finishStop(); });
+    d->running = true;
+    return true;
+}
+
+void MqttPublisher::stop(double timeout) {
+    if (!d->running) {
+        QMetaObject::invokeMethod(this, &MqttPublisher::stopped, Qt::QueuedConnection);
+        return;
+    }
+    d->stopping = true;
+    d->reportDrops();
+    d->publishState(false);
+    d->queue->flush();
+    if (d->queue->size() == 0) return d->finishStop();
+    d->drainTimer.start(int(timeout * 1000));
+}
+
+QString MqttPublisher::gaugeId() const {
+    return d->gauge;
+}
+
+bool MqttPublisher::isConnected() const {
+    return d->client && d->client->isConnected();
+}
+
+qint64 MqttPublisher::backlog() const {
+    return d->queue ? d->queue->size() : 0;
+}

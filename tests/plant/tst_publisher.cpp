@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The publisher on a session with the simulated sensor, against a real
+// mosquitto broker started by each test: every sample of a RUN and of a
+// recording reaches a subscriber, in order and equal to what the session
+// decoded, also across a broker restart; a broker that cannot be reached,
+// TLS or credentials refused are told in words while measuring goes on; and
+// orvan-va-cli publish run as a program.
+#include "broker.h"
+
+#include "link/recording.h"
+#include "link/session.h"
+#include "plant/messagequeue.h"
+#include "plant/publisher.h"
+#include "platform/appdir.h"
+#include "platform/serial.h"
+#include "sensorsim.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+struct Sample {
+    int valuePx, valueUm, leftPx, rightPx, edges;
+    bool recording;
+    bool operator==(const Sample&) const = default;
+};
+
+QJsonObject json(const QByteArray& payload) {
+    return QJsonDocument::fromJson(payload).object();
+}
+
+Sample sampleOf(const QJsonObject& m) {
+    return {m["value_px"].toInt(), m["value_um"].toInt(), m["left_px"].toInt(),
+            m["right_px"].toInt(), m["edges"].toInt(),    m["source"].toString() == "recording"};
+}
+
+// The measurements received, each seq once, in seq order; false when a
+// seq is missing between 1 and the last.
+bool gapFree(const QList<QByteArray>& payloads, std::vector<Sample>* samples) {
+    std::map<qint64, Sample> bySeq;
+    for (const QByteArray& p : payloads) {
+        const QJsonObject m = json(p);
+        bySeq.emplace(m["seq"].toInteger(), sampleOf(m));
+    }
+    samples->clear();
+    qint64 expected = 1;
+    for (const auto& [seq, sample] : bySeq) {
+        if (seq != expected++) return false;
+        samples->push_back(sample);
+    }
+    return true;
+}
+} // namespace
+
+class TstPublisher : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<SensorSim> sim;
+    std::unique_ptr<Session> session;
+
+    void connectSession() {
+        session = std::make_unique<Session>();
+        QCOMPARE(session->InitRS232(1, 1), 0);
+        QCOMPARE(session->InitRS232DataExchange(), 1);
+    }
+
+    MqttSettings settingsFor(const QString& broker, const QString& gauge) const {
+        MqttSettings s;
+        s.enabled = true;
+        s.broker = broker;
+        s.prefix = QStringLiteral("plant");
+        s.gaugeId = gauge;
+        s.queueDir = dir.filePath(QStringLiteral("queue-") + gauge);
+        return s;
+    }
+    static QString local(const Broker& broker, const char* scheme = "mqtt") {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(broker.port);
+    }
+
+    // Takes a RUN's first n measurements as the session decoded them.
+    bool run(int n, std::vector<Sample>& taken) {
+        QObject watcher;
+        connect(session.get(), &Session::measurementReceived, &watcher, [&] {
+            if (session->activity() != Activity::Run || int(taken.size()) >= n) return;
+            const LiveValues& l = session->live;
+            taken.push_back({l.Mvalue, int(int32_t(l.umValue)), l.Ledge, l.Redge, l.edcnt, false});
+            if (int(taken.size()) == n) session->requestStop();
+        });
+        session->PushRUN();
+        return QTest::qWaitFor([this] { return session->activity() == Activity::Idle; }, 60000);
+    }
+
+    // A recording of mode 0 until stopAt() says stop; its samples.
+    bool record(std::vector<Sample>& taken, const std::function<bool(int)>& stopAt) {
+        RecordingPlan plan;
+        plan.increment = 0.01;
+        plan.samples = 60000;
+        Recording recording(*session, plan);
+        connect(&recording, &Recording::sampleTaken, this, [&](const RecordSample& s) {
+            taken.push_back({s.Mvalue, int(int32_t(s.umValue)), s.Ledge, s.Redge, s.edcnt, true});
+        });
+        recording.start();
+        const bool stopped = QTest::qWaitFor([&] { return stopAt(int(taken.size())); }, 120000);
+        session->requestStop();
+        session->WriteDummyFrame();
+        return QTest::qWaitFor([&] { return recording.ended(); }, 30000) && stopped;
+    }
+
+    static void waitUntilSubscribed(Subscriber& subscriber) {
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 30000);
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        setProjectDir(dir.path());
+        sim = std::make_unique<SensorSim>();
+        QString error;
+        QVERIFY2(sim->start(&error) && sim->bind(dir.path(), 1, &error), qPrintable(error));
+    }
+    void cleanup() {
+        session.reset();
+        CloseCom(1);
+        sim.reset();
+    }
+
+    // Every sample of a RUN, then of a recording, arrives once, in order,
+    // numbered from 1 and equal to what the session decoded; the state and
+    // both parameter sets are there, retained, for a late subscriber.
+    void everySampleArrivesInOrder() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscriber.start(broker.port, QStringLiteral("plant/#"));
+        MqttPublisher publisher(*session, settingsFor(local(broker), "g1"), "com1");
+        QVERIFY(publisher.start());
+        waitUntilSubscribed(subscriber);
+        std::vector<Sample> sent;
+        QVERIFY(run(40, sent));
+        QVERIFY(record(sent, [](int n) { return n >= 40 + 30; }));
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.payloads("measurement").size(), qsizetype(sent.size()),
+                                  60000);
+        const QList<QByteArray> got = subscriber.payloads("measurement");
+        for (int i = 0; i < got.size(); ++i) {
+            const QJsonObject m = json(got[i]);
+            QCOMPARE(m["seq"].toInteger(), i + 1);
+            QCOMPARE(sampleOf(m), sent[size_t(i)]);
+            QCOMPARE(m["schema"].toInt(), 1);
+            QVERIFY(QDateTime::fromString(m["time"].toString(), Qt::ISODateWithMs).isValid());
+            QVERIFY(m["time"].toString().endsWith('Z'));
+            if (i < 40) QVERIFY(m["tolerance"] == "in" || m["tolerance"] == "out");
+        }
+        Subscriber late;
+        late.start(broker.port, QStringLiteral("plant/g1/+"), QStringLiteral("va-test-late"));
+        QTRY_VERIFY_WITH_TIMEOUT(!late.payloads("parameters").isEmpty(), 30000);
+        QVERIFY(json(late.payloads("parameters").first())["para0"].isObject());
+        QTRY_VERIFY_WITH_TIMEOUT(!late.payloads("state").isEmpty(), 30000);
+        QCOMPARE(json(late.payloads("state").last())["online"], true);
+        QCOMPARE(json(late.payloads("state").last())["link"], "connected");
+    }
+
+    // The broker stopped for 10 s in the middle of a recording and started
+    // again: every sample arrives, the sequence gap-free once duplicates are
+    // set aside.
+    void brokerOutageLosesNothing() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscriber.start(broker.port, QStringLiteral("plant/g2/measurement"));
+        MqttPublisher publisher(*session, settingsFor(local(broker), "g2"), "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
+        std::vector<Sample> sent;
+        bool restarted = false;
+        int atRestart = 0;
+        QVERIFY(record(sent, [&](int n) {
+            if (!restarted && n >= 100) {
+                broker.stop();
+                QTest::qWait(10000);
+                restarted = broker.restart();
+                atRestart = int(sent.size());
+            }
+            return restarted && n >= atRestart + 100;
+        }));
+        QVERIFY(restarted);
+        QVERIFY(!problems.isEmpty());
+        std::vector<Sample> got;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            gapFree(subscriber.payloads("measurement"), &got) && got.size() == sent.size(), 90000);
+        QVERIFY(got == sent);
+    }
+
+    // What goes wrong with the broker is told in words, and measuring goes
+    // on: the samples wait in the queue.
+    void brokerProblemsAreTold_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("nothing listening") << "closed"
+                                           << "cannot be reached";
+        QTest::newRow("unknown host") << "unknown"
+                                      << "is not known";
+        QTest::newRow("untrusted certificate") << "tls"
+                                               << "TLS with the MQTT broker";
+        QTest::newRow("wrong password") << "password"
+                                        << "refused the user name or password";
+    }
+    void brokerProblemsAreTold() {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        connectSession();
+        Broker broker;
+        MqttSettings s = settingsFor(local(broker), QStringLiteral("g3-") + kind);
+        if (kind == "closed") {
+            s.broker = QStringLiteral("mqtt://127.0.0.1:%1").arg(freeLoopbackPort());
+        } else if (kind == "unknown") {
+            s.broker = QStringLiteral("mqtt://no-such-broker.invalid:1883");
+        } else if (kind == "tls") {
+            QVERIFY(broker.makeAuthority("ca") && broker.makeAuthority("other") &&
+                    broker.makeServerCertificate("ca"));
+            QVERIFY(broker.start(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\n"
+                                                "keyfile %3")
+                                     .arg(broker.path("ca.crt"), broker.path("server.crt"),
+                                          broker.path("server.key"))));
+            s.broker = local(broker, "mqtts");
+            s.caFile = broker.path("other.crt");
+        } else {
+            QVERIFY(broker.makePasswordFile("gauge", "right"));
+            QVERIFY(broker.start(QStringLiteral("allow_anonymous false\npassword_file %1")
+                                     .arg(broker.path("passwords"))));
+            s.broker = local(broker);
+            s.username = QStringLiteral("gauge");
+            s.passwordFile = dir.filePath(QStringLiteral("wrong-password"));
+            QFile file(s.passwordFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("wrong\n");
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        QTRY_VERIFY_WITH_TIMEOUT(!problems.isEmpty(), 60000);
+        QVERIFY2(problems.first().first().toString().contains(told),
+                 qPrintable(problems.first().first().toString()));
+        std::vector<Sample> taken;
+        QVERIFY(run(20, taken));
+        QCOMPARE(taken.size(), size_t(20));
+        QVERIFY(!publisher.isConnected());
+        QCOMPARE(publisher.backlog(), qint64(20));
+    }
+
+    // A password file that others may read or write is refused before any
+    // connection, with a word on how to fix it.
+    void passwordFileMustBePrivate_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0600") << 0600 << true;
+        QTest::newRow("0640") << 0640 << false;
+        QTest::newRow("0604") << 0604 << false;
+    }
+    void passwordFileMustBePrivate() {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        session = std::make_unique<Session>();
+        MqttSettings s =
+            settingsFor(QStringLiteral("mqtt://127.0.0.1:%1").arg(freeLoopbackPort()), "g4");
+        s.username = QStringLiteral("gauge");
+        s.passwordFile = dir.filePath(QStringLiteral("password"));
+        QFile file(s.passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("secret\n");
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(s.passwordFile).constData(), mode_t(mode)) == 0);
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QCOMPARE(publisher.start(), accepted);
+        if (!accepted) QVERIFY(problems.first().first().toString().contains("chmod 600"));
+    }
+
+    // orvan-va-cli publish: RUN until SIGTERM, then the queue drained, the
+    // gauge marked offline and exit 0; every sample arrived.
+    void commandLinePublishes() {
+        Broker broker;
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscriber.start(broker.port, QStringLiteral("plant/cli/+"));
+        const QString queue = dir.filePath(QStringLiteral("cli-queue"));
+        QProcess cli;
+        cli.start(QStringLiteral(VA_CLI_PATH),
+                  {"publish", "--device", sim->linkPath(), "--broker", local(broker), "--prefix",
+                   "plant", "--id", "cli", "--queue", queue});
+        QVERIFY(cli.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(subscriber.payloads("measurement").size() >= 50, 60000);
+        ::kill(cli.processId(), SIGTERM);
+        QSignalSpy ended(&cli, &QProcess::finished);
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            json(subscriber.payloads("state").value(subscriber.payloads("state").size() - 1))
+                    .value("online") == false,
+            30000);
+        const qint64 last = json(subscriber.payloads("state").last())["last_seq"].toInteger();
+        std::vector<Sample> got;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            gapFree(subscriber.payloads("measurement"), &got) && qint64(got.size()) == last, 30000);
+        MessageQueue left(queue, 1000);
+        QVERIFY(left.open().isEmpty());
+        QCOMPARE(left.size(), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPublisher)
+#include "tst_publisher.moc"
