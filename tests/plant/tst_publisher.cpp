@@ -15,12 +15,14 @@
 #include "platform/serial.h"
 #include "sensorsim.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -144,6 +146,8 @@ class TstPublisher : public QObject {
         MqttPublisher publisher(*session, settingsFor(local(broker), "g1"), "com1");
         QVERIFY(publisher.start());
         waitUntilSubscribed(subscriber);
+        session->parameter.para0[UpperTolerance] = 123;
+        QVERIFY(session->sendBothSets(RAM));
         std::vector<Sample> sent;
         QVERIFY(run(40, sent));
         QVERIFY(record(sent, [](int n) { return n >= 40 + 30; }));
@@ -162,10 +166,40 @@ class TstPublisher : public QObject {
         Subscriber late;
         late.start(broker.port, QStringLiteral("plant/g1/+"), QStringLiteral("va-test-late"));
         QTRY_VERIFY_WITH_TIMEOUT(!late.payloads("parameters").isEmpty(), 30000);
-        QVERIFY(json(late.payloads("parameters").first())["para0"].isObject());
+        const QJsonObject para0 = json(late.payloads("parameters").last())["para0"].toObject();
+        QCOMPARE(para0["Upper-Tolerance"].toInt(), 123);
         QTRY_VERIFY_WITH_TIMEOUT(!late.payloads("state").isEmpty(), 30000);
         QCOMPARE(json(late.payloads("state").last())["online"], true);
         QCOMPARE(json(late.payloads("state").last())["link"], "connected");
+    }
+
+    // VIDEO publishes its profile, at most one per profile interval.
+    void profilesAreRateLimited() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscriber.start(broker.port, QStringLiteral("plant/g5/+"));
+        MqttSettings s = settingsFor(local(broker), "g5");
+        s.profileInterval = 3600;
+        MqttPublisher publisher(*session, s, "com1");
+        QVERIFY(publisher.start());
+        waitUntilSubscribed(subscriber);
+        std::vector<std::array<uint16_t, 256>> profiles;
+        connect(session.get(), &Session::profileReceived, &publisher, [&] {
+            profiles.push_back(session->video.adcbuf);
+            if (profiles.size() == 3) session->requestStop();
+        });
+        session->PushVIDEO();
+        QTRY_VERIFY_WITH_TIMEOUT(session->activity() == Activity::Idle, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.payloads("profile").size(), qsizetype(1), 30000);
+        QVERIFY(profiles.size() >= 3);
+        const QJsonArray values = json(subscriber.payloads("profile").first())["profile"].toArray();
+        QCOMPARE(values.size(), qsizetype(256));
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(values[i].toInt(), int(profiles.front()[size_t(i)]));
+        QTest::qWait(200); // a second profile would have come with the first
+        QCOMPARE(subscriber.payloads("profile").size(), qsizetype(1));
     }
 
     // The broker stopped for 10 s in the middle of a recording and started
