@@ -293,6 +293,42 @@ class TstPublisher : public QObject {
         QCOMPARE(publisher.backlog(), qint64(20));
     }
 
+    // A full queue drops its oldest, and says which: to the operator, and
+    // in the state topic once the broker is back; the rest arrive.
+    void fullQueueDropsAreTold() {
+        connectSession();
+        Broker broker;
+        broker.port = freeLoopbackPort();
+        MqttSettings s = settingsFor(local(broker), "g6");
+        s.queueLimit = 5;
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        std::vector<Sample> taken;
+        QVERIFY(run(20, taken));
+        // The drops so far, told in one or more reports, oldest first.
+        const auto told = [&problems] {
+            QString ranges;
+            for (const QList<QVariant>& p : problems) {
+                const QString text = p.first().toString();
+                if (text.contains("dropped")) ranges += text.section("sequence ", 1) + ';';
+            }
+            return ranges;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told().endsWith("to 15;"), 30000);
+        QVERIFY2(told().startsWith("1 to"), qPrintable(told()));
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscriber.start(broker.port, QStringLiteral("plant/g6/+"));
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 30000);
+        const QJsonObject state = json(subscriber.payloads("state").last());
+        QCOMPARE(state["dropped_total"].toInt(), 15);
+        QCOMPARE(state["dropped"].toObject()["last_seq"].toInt(), 15);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.payloads("measurement").size(), qsizetype(5), 30000);
+        QCOMPARE(json(subscriber.payloads("measurement").first())["seq"].toInt(), 16);
+    }
+
     // A password file that others may read or write is refused before any
     // connection, with a word on how to fix it.
     void passwordFileMustBePrivate_data() {
