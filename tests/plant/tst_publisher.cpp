@@ -260,12 +260,7 @@ class TstPublisher : public QObject {
         } else if (kind == "unknown") {
             s.broker = QStringLiteral("mqtt://no-such-broker.invalid:1883");
         } else if (kind == "tls") {
-            QVERIFY(broker.makeAuthority("ca") && broker.makeAuthority("other") &&
-                    broker.makeServerCertificate("ca"));
-            QVERIFY(broker.start(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\n"
-                                                "keyfile %3")
-                                     .arg(broker.path("ca.crt"), broker.path("server.crt"),
-                                          broker.path("server.key"))));
+            QVERIFY(broker.startTls() && broker.makeAuthority("other"));
             s.broker = local(broker, "mqtts");
             s.caFile = broker.path("other.crt");
         } else {
@@ -291,6 +286,27 @@ class TstPublisher : public QObject {
         QCOMPARE(taken.size(), size_t(20));
         QVERIFY(!publisher.isConnected());
         QCOMPARE(publisher.backlog(), qint64(20));
+    }
+
+    // TLS with the broker's authority and a client certificate the broker
+    // requires: connected, and the samples arrive.
+    void trustedTlsWithClientCertificate() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.startTls(QStringLiteral("require_certificate true")));
+        QVERIFY(broker.makeCertificate("client", "ca"));
+        MqttSettings s = settingsFor(local(broker, "mqtts"), "g7");
+        s.caFile = broker.path("ca.crt");
+        s.certFile = broker.path("client.crt");
+        s.keyFile = broker.path("client.key");
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
+        std::vector<Sample> taken;
+        QVERIFY(run(20, taken));
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 30000);
+        QVERIFY(problems.isEmpty());
     }
 
     // A full queue drops its oldest, and says which: to the operator, and
