@@ -288,6 +288,40 @@ class TstPublisher : public QObject {
         QCOMPARE(publisher.backlog(), qint64(20));
     }
 
+    // What a publisher queued while the broker was away is sent by the next
+    // one on the same queue, and the sequence carries on from it.
+    void queueOutlivesThePublisher() {
+        connectSession();
+        Broker broker;
+        broker.port = freeLoopbackPort();
+        const MqttSettings s = settingsFor(local(broker), "g8");
+        std::vector<Sample> sent;
+        {
+            MqttPublisher first(*session, s, "com1");
+            QVERIFY(first.start());
+            QVERIFY(run(20, sent));
+            QCOMPARE(first.backlog(), qint64(20));
+        }
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscriber.start(broker.port, QStringLiteral("plant/g8/#"));
+        // A retained message shows that the subscription stands.
+        QVERIFY(runTool(QStandardPaths::findExecutable("mosquitto_pub"),
+                        {"-h", "127.0.0.1", "-p", QString::number(broker.port), "-r", "-t",
+                         "plant/g8/ready", "-m", "1"},
+                        dir.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("ready").isEmpty(), 30000);
+        MqttPublisher second(*session, s, "com1");
+        QVERIFY(second.start());
+        std::vector<Sample> more;
+        QVERIFY(run(10, more));
+        sent.insert(sent.end(), more.begin(), more.end());
+        std::vector<Sample> got;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            gapFree(subscriber.payloads("measurement"), &got) && got.size() == sent.size(), 60000);
+        QVERIFY(got == sent);
+    }
+
     // TLS with the broker's authority and a client certificate the broker
     // requires: connected, and the samples arrive.
     void trustedTlsWithClientCertificate() {
