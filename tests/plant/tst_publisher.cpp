@@ -116,8 +116,15 @@ class TstPublisher : public QObject {
         return QTest::qWaitFor([&] { return recording.ended(); }, 30000) && stopped;
     }
 
-    static void waitUntilSubscribed(Subscriber& subscriber) {
-        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 30000);
+    // Subscribes to everything under topic (PREFIX/GAUGE) and waits until the
+    // subscription stands: a retained message of its own comes back.
+    void subscribe(Subscriber& subscriber, const Broker& broker, const QString& topic) {
+        subscriber.start(broker.port, topic + QStringLiteral("/#"));
+        QVERIFY(runTool(QStandardPaths::findExecutable("mosquitto_pub"),
+                        {"-h", "127.0.0.1", "-p", QString::number(broker.port), "-r", "-t",
+                         topic + QStringLiteral("/ready"), "-m", "1"},
+                        dir.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("ready").isEmpty(), 30000);
     }
 
   private slots:
@@ -142,10 +149,10 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/#"));
+        subscribe(subscriber, broker, QStringLiteral("plant/g1"));
         MqttPublisher publisher(*session, settingsFor(local(broker), "g1"), "com1");
         QVERIFY(publisher.start());
-        waitUntilSubscribed(subscriber);
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
         session->parameter.para0[UpperTolerance] = 123;
         QVERIFY(session->sendBothSets(RAM));
         std::vector<Sample> sent;
@@ -179,12 +186,12 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/g5/+"));
+        subscribe(subscriber, broker, QStringLiteral("plant/g5"));
         MqttSettings s = settingsFor(local(broker), "g5");
         s.profileInterval = 3600;
         MqttPublisher publisher(*session, s, "com1");
         QVERIFY(publisher.start());
-        waitUntilSubscribed(subscriber);
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
         std::vector<std::array<uint16_t, 256>> profiles;
         connect(session.get(), &Session::profileReceived, &publisher, [&] {
             profiles.push_back(session->video.adcbuf);
@@ -210,7 +217,7 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/g2/measurement"));
+        subscribe(subscriber, broker, QStringLiteral("plant/g2"));
         MqttPublisher publisher(*session, settingsFor(local(broker), "g2"), "com1");
         QSignalSpy problems(&publisher, &MqttPublisher::problem);
         QVERIFY(publisher.start());
@@ -304,13 +311,7 @@ class TstPublisher : public QObject {
         }
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/g8/#"));
-        // A retained message shows that the subscription stands.
-        QVERIFY(runTool(QStandardPaths::findExecutable("mosquitto_pub"),
-                        {"-h", "127.0.0.1", "-p", QString::number(broker.port), "-r", "-t",
-                         "plant/g8/ready", "-m", "1"},
-                        dir.path()));
-        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("ready").isEmpty(), 30000);
+        subscribe(subscriber, broker, QStringLiteral("plant/g8"));
         MqttPublisher second(*session, s, "com1");
         QVERIFY(second.start());
         std::vector<Sample> more;
@@ -348,7 +349,10 @@ class TstPublisher : public QObject {
     void fullQueueDropsAreTold() {
         connectSession();
         Broker broker;
-        broker.port = freeLoopbackPort();
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscribe(subscriber, broker, QStringLiteral("plant/g6"));
+        broker.stop();
         MqttSettings s = settingsFor(local(broker), "g6");
         s.queueLimit = 5;
         MqttPublisher publisher(*session, s, "com1");
@@ -367,11 +371,9 @@ class TstPublisher : public QObject {
         };
         QTRY_VERIFY_WITH_TIMEOUT(told().endsWith("to 15;"), 30000);
         QVERIFY2(told().startsWith("1 to"), qPrintable(told()));
-        QVERIFY(broker.start());
-        Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/g6/+"));
+        QVERIFY(broker.restart());
         QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 60000);
         const QJsonObject state = json(subscriber.payloads("state").last());
         QCOMPARE(state["dropped_total"].toInt(), 15);
         QCOMPARE(state["dropped"].toObject()["last_seq"].toInt(), 15);
@@ -413,7 +415,7 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/cli/+"));
+        subscribe(subscriber, broker, QStringLiteral("plant/cli"));
         const QString queue = dir.filePath(QStringLiteral("cli-queue"));
         QProcess cli;
         cli.start(QStringLiteral(VA_CLI_PATH),
