@@ -148,8 +148,9 @@ bool MessageQueue::writeHead() {
 
 bool MessageQueue::flush() {
     bool ok = true;
-    if (!pending_.isEmpty() && current_.isOpen()) {
-        ok = current_.write(pending_) == pending_.size() && current_.flush();
+    if (!pending_.isEmpty()) {
+        // What cannot be written stays in memory only, until the broker has it.
+        ok = current_.isOpen() && current_.write(pending_) == pending_.size() && current_.flush();
         pending_.clear();
     }
     return writeHead() && ok;

@@ -59,7 +59,8 @@ class MessageQueue {
     qint64 inFlight() const { return sent_; }
     // The highest sequence number ever pushed into this folder; 0 when none.
     uint64_t lastSeq() const { return lastSeq_; }
-    // Writes what was gathered and the head; false when the disk refused.
+    // Writes what was gathered and the head; false when the disk refused
+    // (the messages then live in memory only).
     bool flush();
 
   private:

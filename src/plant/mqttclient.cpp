@@ -15,7 +15,7 @@
 namespace {
 // Waiting in the network loop between two looks at stop().
 constexpr int kLoopMs = 250;
-constexpr int kLongestRetry = 16; // seconds
+constexpr int kLongestRetry = 8; // seconds
 // A connection that is neither up nor refused after this is reported.
 constexpr auto kSilentBroker = std::chrono::seconds(10);
 
@@ -122,9 +122,12 @@ void MqttClient::networkLoop() {
         int rc = first ? mosquitto_connect_async(mosq_, bytes(options_.host).constData(),
                                                  options_.port, options_.keepalive)
                        : mosquitto_reconnect_async(mosq_);
-        const int error = errno;
+        int error = errno;
         first = false;
-        if (rc == MOSQ_ERR_SUCCESS) rc = serve();
+        if (rc == MOSQ_ERR_SUCCESS) {
+            rc = serve();
+            error = errno;
+        }
         if (leaving_) break;
         if (connack_ == 0)
             delay = 1; // was up (its loss is reported): try again soon

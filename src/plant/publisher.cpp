@@ -299,7 +299,9 @@ bool MqttPublisher::start() {
     connect(c, &MqttClient::acknowledged, this, [this](int id) { d->takeAcknowledgement(id); });
     d->follow();
     connect(&d->flushTimer, &QTimer::timeout, this, [this] {
-        d->queue->flush();
+        if (!d->queue->flush())
+            d->tell(QStringLiteral("the MQTT queue cannot be written to disk: measurements wait "
+                                   "in memory only"));
         d->reportDrops();
     });
     d->flushTimer.start(kFlushMs);

@@ -92,22 +92,28 @@ class Broker {
                         "-subj", "/CN=" + name},
                        dir.path());
     }
-    // server.crt and server.key for 127.0.0.1, signed by the authority.
-    bool makeServerCertificate(const QString& authority) {
-        QFile ext(path("server.ext"));
+    // name.crt and name.key for 127.0.0.1, signed by the authority.
+    bool makeCertificate(const QString& name, const QString& authority) {
+        QFile ext(path(name + ".ext"));
         if (!ext.open(QIODevice::WriteOnly)) return false;
         ext.write("subjectAltName=IP:127.0.0.1\n");
         ext.close();
         return runTool(QStringLiteral("openssl"),
                        {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                        "-nodes", "-keyout", name + ".key", "-out", name + ".csr", "-subj",
                         "/CN=127.0.0.1"},
                        dir.path()) &&
                runTool(QStringLiteral("openssl"),
-                       {"x509", "-req", "-in", "server.csr", "-CA", authority + ".crt", "-CAkey",
-                        authority + ".key", "-CAcreateserial", "-out", "server.crt", "-days", "2",
-                        "-extfile", "server.ext"},
+                       {"x509", "-req", "-in", name + ".csr", "-CA", authority + ".crt", "-CAkey",
+                        authority + ".key", "-CAcreateserial", "-out", name + ".crt", "-days", "2",
+                        "-extfile", name + ".ext"},
                        dir.path());
+    }
+    // A TLS listener with server.crt from the authority "ca".
+    bool startTls(const QString& extra = {}) {
+        return makeAuthority("ca") && makeCertificate("server", "ca") &&
+               start(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\nkeyfile %3\n%4")
+                         .arg(path("ca.crt"), path("server.crt"), path("server.key"), extra));
     }
     // A mosquitto password file with one user.
     bool makePasswordFile(const QString& user, const QString& password) {

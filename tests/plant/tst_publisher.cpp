@@ -15,12 +15,14 @@
 #include "platform/serial.h"
 #include "sensorsim.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
 
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -114,8 +116,15 @@ class TstPublisher : public QObject {
         return QTest::qWaitFor([&] { return recording.ended(); }, 30000) && stopped;
     }
 
-    static void waitUntilSubscribed(Subscriber& subscriber) {
-        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 30000);
+    // Subscribes to everything under topic (PREFIX/GAUGE) and waits until the
+    // subscription stands: a retained message of its own comes back.
+    void subscribe(Subscriber& subscriber, const Broker& broker, const QString& topic) {
+        subscriber.start(broker.port, topic + QStringLiteral("/#"));
+        QVERIFY(runTool(QStandardPaths::findExecutable("mosquitto_pub"),
+                        {"-h", "127.0.0.1", "-p", QString::number(broker.port), "-r", "-t",
+                         topic + QStringLiteral("/ready"), "-m", "1"},
+                        dir.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("ready").isEmpty(), 30000);
     }
 
   private slots:
@@ -140,10 +149,12 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/#"));
+        subscribe(subscriber, broker, QStringLiteral("plant/g1"));
         MqttPublisher publisher(*session, settingsFor(local(broker), "g1"), "com1");
         QVERIFY(publisher.start());
-        waitUntilSubscribed(subscriber);
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
+        session->parameter.para0[UpperTolerance] = 123;
+        QVERIFY(session->sendBothSets(RAM));
         std::vector<Sample> sent;
         QVERIFY(run(40, sent));
         QVERIFY(record(sent, [](int n) { return n >= 40 + 30; }));
@@ -162,10 +173,40 @@ class TstPublisher : public QObject {
         Subscriber late;
         late.start(broker.port, QStringLiteral("plant/g1/+"), QStringLiteral("va-test-late"));
         QTRY_VERIFY_WITH_TIMEOUT(!late.payloads("parameters").isEmpty(), 30000);
-        QVERIFY(json(late.payloads("parameters").first())["para0"].isObject());
+        const QJsonObject para0 = json(late.payloads("parameters").last())["para0"].toObject();
+        QCOMPARE(para0["Upper-Tolerance"].toInt(), 123);
         QTRY_VERIFY_WITH_TIMEOUT(!late.payloads("state").isEmpty(), 30000);
         QCOMPARE(json(late.payloads("state").last())["online"], true);
         QCOMPARE(json(late.payloads("state").last())["link"], "connected");
+    }
+
+    // VIDEO publishes its profile, at most one per profile interval.
+    void profilesAreRateLimited() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscribe(subscriber, broker, QStringLiteral("plant/g5"));
+        MqttSettings s = settingsFor(local(broker), "g5");
+        s.profileInterval = 3600;
+        MqttPublisher publisher(*session, s, "com1");
+        QVERIFY(publisher.start());
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
+        std::vector<std::array<uint16_t, 256>> profiles;
+        connect(session.get(), &Session::profileReceived, &publisher, [&] {
+            profiles.push_back(session->video.adcbuf);
+            if (profiles.size() == 3) session->requestStop();
+        });
+        session->PushVIDEO();
+        QTRY_VERIFY_WITH_TIMEOUT(session->activity() == Activity::Idle, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.payloads("profile").size(), qsizetype(1), 30000);
+        QVERIFY(profiles.size() >= 3);
+        const QJsonArray values = json(subscriber.payloads("profile").first())["profile"].toArray();
+        QCOMPARE(values.size(), qsizetype(256));
+        for (int i = 0; i < 256; ++i)
+            QCOMPARE(values[i].toInt(), int(profiles.front()[size_t(i)]));
+        QTest::qWait(200); // a second profile would have come with the first
+        QCOMPARE(subscriber.payloads("profile").size(), qsizetype(1));
     }
 
     // The broker stopped for 10 s in the middle of a recording and started
@@ -176,7 +217,7 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/g2/measurement"));
+        subscribe(subscriber, broker, QStringLiteral("plant/g2"));
         MqttPublisher publisher(*session, settingsFor(local(broker), "g2"), "com1");
         QSignalSpy problems(&publisher, &MqttPublisher::problem);
         QVERIFY(publisher.start());
@@ -226,12 +267,7 @@ class TstPublisher : public QObject {
         } else if (kind == "unknown") {
             s.broker = QStringLiteral("mqtt://no-such-broker.invalid:1883");
         } else if (kind == "tls") {
-            QVERIFY(broker.makeAuthority("ca") && broker.makeAuthority("other") &&
-                    broker.makeServerCertificate("ca"));
-            QVERIFY(broker.start(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\n"
-                                                "keyfile %3")
-                                     .arg(broker.path("ca.crt"), broker.path("server.crt"),
-                                          broker.path("server.key"))));
+            QVERIFY(broker.startTls() && broker.makeAuthority("other"));
             s.broker = local(broker, "mqtts");
             s.caFile = broker.path("other.crt");
         } else {
@@ -257,6 +293,92 @@ class TstPublisher : public QObject {
         QCOMPARE(taken.size(), size_t(20));
         QVERIFY(!publisher.isConnected());
         QCOMPARE(publisher.backlog(), qint64(20));
+    }
+
+    // What a publisher queued while the broker was away is sent by the next
+    // one on the same queue, and the sequence carries on from it.
+    void queueOutlivesThePublisher() {
+        connectSession();
+        Broker broker;
+        broker.port = freeLoopbackPort();
+        const MqttSettings s = settingsFor(local(broker), "g8");
+        std::vector<Sample> sent;
+        {
+            MqttPublisher first(*session, s, "com1");
+            QVERIFY(first.start());
+            QVERIFY(run(20, sent));
+            QCOMPARE(first.backlog(), qint64(20));
+        }
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscribe(subscriber, broker, QStringLiteral("plant/g8"));
+        MqttPublisher second(*session, s, "com1");
+        QVERIFY(second.start());
+        std::vector<Sample> more;
+        QVERIFY(run(10, more));
+        sent.insert(sent.end(), more.begin(), more.end());
+        std::vector<Sample> got;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            gapFree(subscriber.payloads("measurement"), &got) && got.size() == sent.size(), 60000);
+        QVERIFY(got == sent);
+    }
+
+    // TLS with the broker's authority and a client certificate the broker
+    // requires: connected, and the samples arrive.
+    void trustedTlsWithClientCertificate() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.startTls(QStringLiteral("require_certificate true")));
+        QVERIFY(broker.makeCertificate("client", "ca"));
+        MqttSettings s = settingsFor(local(broker, "mqtts"), "g7");
+        s.caFile = broker.path("ca.crt");
+        s.certFile = broker.path("client.crt");
+        s.keyFile = broker.path("client.key");
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
+        std::vector<Sample> taken;
+        QVERIFY(run(20, taken));
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 30000);
+        QVERIFY(problems.isEmpty());
+    }
+
+    // A full queue drops its oldest, and says which: to the operator, and
+    // in the state topic once the broker is back; the rest arrive.
+    void fullQueueDropsAreTold() {
+        connectSession();
+        Broker broker;
+        QVERIFY(broker.start());
+        Subscriber subscriber;
+        subscribe(subscriber, broker, QStringLiteral("plant/g6"));
+        broker.stop();
+        MqttSettings s = settingsFor(local(broker), "g6");
+        s.queueLimit = 5;
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        std::vector<Sample> taken;
+        QVERIFY(run(20, taken));
+        // The drops so far, told in one or more reports, oldest first.
+        const auto told = [&problems] {
+            QString ranges;
+            for (const QList<QVariant>& p : problems) {
+                const QString text = p.first().toString();
+                if (text.contains("dropped")) ranges += text.section("sequence ", 1) + ';';
+            }
+            return ranges;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told().endsWith("to 15;"), 30000);
+        QVERIFY2(told().startsWith("1 to"), qPrintable(told()));
+        QVERIFY(broker.restart());
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("state").isEmpty(), 60000);
+        const QJsonObject state = json(subscriber.payloads("state").last());
+        QCOMPARE(state["dropped_total"].toInt(), 15);
+        QCOMPARE(state["dropped"].toObject()["last_seq"].toInt(), 15);
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.payloads("measurement").size(), qsizetype(5), 30000);
+        QCOMPARE(json(subscriber.payloads("measurement").first())["seq"].toInt(), 16);
     }
 
     // A password file that others may read or write is refused before any
@@ -293,7 +415,7 @@ class TstPublisher : public QObject {
         Broker broker;
         QVERIFY(broker.start());
         Subscriber subscriber;
-        subscriber.start(broker.port, QStringLiteral("plant/cli/+"));
+        subscribe(subscriber, broker, QStringLiteral("plant/cli"));
         const QString queue = dir.filePath(QStringLiteral("cli-queue"));
         QProcess cli;
         cli.start(QStringLiteral(VA_CLI_PATH),
