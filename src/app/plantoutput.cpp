@@ -10,7 +10,7 @@
 #include "views/sensor.h"
 
 #include <QEventLoop>
-#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 PlantOutputState::PlantOutputState() = default;
@@ -27,11 +27,11 @@ PlantOutputState& renewPlantOutput() {
 namespace {
 void showPlantStatus() {
     if (!panelsLoaded()) return;
-    QLabel* label = forms().main.PLANTSTATUS;
+    QLineEdit* line = forms().main.PLANTSTATUS;
     const QString text = plantStatusText();
-    if (label->text() != text) label->setText(text);
+    if (line->text() != text) line->setText(text);
     const QString details = plantStatusDetails();
-    if (label->toolTip() != details) label->setToolTip(details);
+    if (line->toolTip() != details) line->setToolTip(details);
 }
 
 QString sessionPortName() {

@@ -5,8 +5,8 @@ Starts the real console with accessibility on against the simulator program,
 presses "Plant output..." through AT-SPI as assistive technology would, and
 finds every field of the dialog by the label it is labelled by, with the value
 it shows (the settings' defaults, as no plant settings file exists yet). The
-two groups are check boxes under their titles, and the main panel's line
-described as the plant output state reads "Plant output: off".
+two groups are check boxes under their titles, and the main panel's field
+"Plant output state" reads "Plant output: off".
 
 Usage: tst_plant_atspi.py CONSOLE SIMULATOR
 """
@@ -49,12 +49,9 @@ def nodes(root):
                 stack.append(child)
 
 
-def find_node(pyatspi, root, role, name=None, description=None):
+def find_node(pyatspi, root, role, name):
     for node in nodes(root):
-        if node.getRole() != role:
-            continue
-        if (name is None or node.name == name) and \
-                (description is None or node.description == description):
+        if node.getRole() == role and node.name == name:
             return node
     return None
 
@@ -140,13 +137,13 @@ def main():
 
             def state_line():
                 nonlocal state
-                state = find_node(pyatspi, app, pyatspi.ROLE_LABEL,
-                                  description="Plant output state")
+                state = find_node(pyatspi, app, pyatspi.ROLE_TEXT, "Plant output state")
                 return state is not None
 
-            wait_until(state_line, 60, "no label described as the plant output state")
-            if state.name != "Plant output: off":
-                raise Failure(f"the plant output state reads {state.name!r}")
+            wait_until(state_line, 60, "no field \"Plant output state\" on the main panel")
+            shown = value_of(pyatspi, state)
+            if shown != "Plant output: off":
+                raise Failure(f"the plant output state reads {shown!r}")
             check_dialog(pyatspi, open_dialog(pyatspi, app))
     finally:
         stop(bus)

@@ -12,7 +12,7 @@
 #include "ui_plantdialog.h"
 
 #include <QFile>
-#include <QLabel>
+#include <QLineEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 
