@@ -145,28 +145,23 @@ class TstSensorCommands : public QObject {
         QCOMPARE(session->parameter.para0[TeachValue], taught);
     }
 
-    // A teach made during a RUN while a measurement request is on the line
-    // (its reply not yet in) waits for that reply, is answered, and the run
-    // goes on asking.
+    // A teach made during a RUN just after a measurement request went out
+    // (as a click comes in, from the event loop) waits for that request's
+    // reply, is answered, and the run goes on asking.
     void teachDuringRunWhileARequestIsOnTheLine() {
         CommandResult result = CommandResult::NoAnswer;
-        int measurements = 0;
-        bool taught = false;
+        int shown = 0;
         QObject watcher;
-        connect(sim.get(), &SensorSim::requestReceived, &watcher, [&](const QByteArray& r) {
-            if (requestWord(r, 2) != CmdMeasure) return;
-            if (++measurements == 3)
-                QTimer::singleShot(0, &watcher, [&] {
-                    result = teachSetpoint(*session);
-                    taught = true;
-                });
-            if (measurements == 8) session->requestStop();
+        // The next request is on the line when a measurement is shown.
+        connect(session.get(), &Session::measurementReceived, &watcher, [&] {
+            if (++shown == 3)
+                QTimer::singleShot(0, &watcher, [&] { result = teachSetpoint(*session); });
+            if (shown == 8) session->requestStop();
         });
         session->PushRUN();
         QVERIFY(untilIdle(*session));
-        QVERIFY(taught);
         QCOMPARE(result, CommandResult::Accepted);
-        QCOMPARE(measurements, 8);
+        QCOMPARE(shown, 8);
         const QStringList requests = sequence(sim->requests());
         const qsizetype teach = requests.indexOf(QStringLiteral("6/0"));
         QCOMPARE(requests.mid(teach, 3), (QStringList{"6/0", "2/0", "2/1"}));

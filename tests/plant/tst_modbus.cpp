@@ -274,10 +274,10 @@ class TstModbus : public QObject {
         }
         QTRY_COMPARE(readInputs().value(12), 1);
         QCOMPARE(teachRequests(), 1);
-        // Inside a RUN the teach's answer can arrive behind the reply to the
-        // measurement request still on the line, and the run's receive rule
-        // then drops it: the outcome there is the link's, not the server's.
-        if (activity == Activity::Idle) QCOMPARE(readInputs().value(13), 1); // accepted
+        // Inside a RUN the teach waits for the reply to the measurement
+        // request on the line, so its own answer is not taken for another.
+        QTRY_COMPARE(readInputs().value(13), 1); // accepted
+        if (activity == Activity::Run) QCOMPARE(session->activity(), Activity::Run);
     }
 
     // With two clients connected, each write is judged by the address of the
