@@ -13,7 +13,9 @@
 // end), dupes (seq received again after a reconnect), silent (gauges of
 // which nothing arrived), latencies in ms (all; "up": stamped while the
 // broker ran, 2 s after its restart on), publisher CPU in % of a core per
-// gauge (mean and highest) and messages per second per gauge.
+// gauge (mean and highest), messages per second per gauge, and the recovery:
+// from the broker's restart to the arrival of the last message stamped while
+// it was down (the queued backlog delivered).
 // Not part of the test run.
 // Usage: plant_bench [--seconds 60] [--outage 5] [--gauges 1,2,4,8,16,32]
 //                    [--cli PATH] [--mosquitto PATH]
@@ -197,6 +199,7 @@ class Subscriber {
     // Latencies in milliseconds and what each gauge's messages showed.
     std::vector<double> latencies;
     std::vector<qint64> stamped; // the time field, ms since the epoch
+    std::vector<qint64> arrivals; // ms since the epoch
     std::map<QString, GaugeSeen> gauges;
     std::mutex mutex_;
 
@@ -224,6 +227,7 @@ class Subscriber {
         g.maxSeq = std::max(g.maxSeq, seq);
         latencies.push_back(double(arrived - time));
         stamped.push_back(time);
+        arrivals.push_back(arrived);
     }
     mosquitto* mosq_ = nullptr;
     qint64 lastArrival_ = 0;
@@ -265,7 +269,7 @@ std::vector<std::unique_ptr<QProcess>> startPublishers(const Options& o, const S
 
 struct StepFigures {
     qint64 received = 0, lost = 0, duplicates = 0, tail = 0;
-    double p50 = 0, p99 = 0, steadyP99 = 0, cpuMean = 0, cpuMax = 0, rate = 0;
+    double p50 = 0, p99 = 0, steadyP99 = 0, cpuMean = 0, cpuMax = 0, rate = 0, recovery = 0;
     int silent = 0; // gauges of which nothing arrived
 };
 
@@ -289,9 +293,14 @@ StepFigures tally(Subscriber& sub, const SensorFarm& farm, qint64 downFrom, qint
     StepFigures f;
     const std::lock_guard lock(sub.mutex_);
     std::vector<double> steady;
-    for (size_t i = 0; i < sub.latencies.size(); ++i)
+    qint64 backlogDelivered = upAt;
+    for (size_t i = 0; i < sub.latencies.size(); ++i) {
         if (sub.stamped[i] < downFrom || sub.stamped[i] > upAt + 2000)
             steady.push_back(sub.latencies[i]);
+        if (sub.stamped[i] >= downFrom && sub.stamped[i] <= upAt)
+            backlogDelivered = std::max(backlogDelivered, sub.arrivals[i]);
+    }
+    f.recovery = double(backlogDelivered - upAt) / 1000.0;
     f.p50 = percentile(sub.latencies, 0.5);
     f.p99 = percentile(sub.latencies, 0.99);
     f.steadyP99 = percentile(steady, 0.99);
@@ -347,9 +356,9 @@ void runStep(const Options& o, int k) {
     f.cpuMean = std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(k);
     f.cpuMax = *std::max_element(cpu.begin(), cpu.end());
     f.rate = double(f.received) / seconds / double(k);
-    std::printf("%3d %10lld %6lld %6lld %6lld %6d %8.1f %8.1f %9.1f %8.2f %8.2f %8.1f\n", k,
+    std::printf("%3d %10lld %6lld %6lld %6lld %6d %8.1f %8.1f %9.1f %8.2f %8.2f %8.1f %9.2f\n", k,
                 f.received, f.lost, f.tail, f.duplicates, f.silent, f.p50, f.p99, f.steadyP99,
-                100 * f.cpuMean, 100 * f.cpuMax, f.rate);
+                100 * f.cpuMean, 100 * f.cpuMax, f.rate, f.recovery);
     std::fflush(stdout);
 }
 
@@ -378,7 +387,7 @@ int main(int argc, char* argv[]) {
     const Options o = parse(app.arguments());
     std::printf("each step %.0f s at %ld baud, broker down for %.0f s in the middle\n"
                 "  K   received   lost   tail  dupes silent  p50 ms   p99 ms  p99 up ms  "
-                "CPU %%/g  max %%/g   msg/s/g\n",
+                "CPU %%/g  max %%/g   msg/s/g  recover s\n",
                 o.seconds, kBaud, o.outage);
     for (int k : o.gauges)
         runStep(o, k);

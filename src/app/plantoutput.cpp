@@ -25,11 +25,17 @@ PlantOutputState& renewPlantOutput() {
 }
 
 namespace {
+constexpr int kFieldPadding = 16; // a line edit's frame and text margins, pixels
+
 void showPlantStatus() {
     if (!panelsLoaded()) return;
     QLineEdit* line = forms().main.PLANTSTATUS;
     const QString text = plantStatusText();
-    if (line->text() != text) line->setText(text);
+    if (line->text() != text) {
+        line->setText(text);
+        // Wide enough for the whole state: the field shares its row.
+        line->setMinimumWidth(line->fontMetrics().horizontalAdvance(text) + kFieldPadding);
+    }
     const QString details = plantStatusDetails();
     if (line->toolTip() != details) line->setToolTip(details);
 }
@@ -79,7 +85,7 @@ void startEnabled(PlantOutputState& plant) {
     showPlantStatus();
 }
 
-// The publisher's state in a few words; detailed adds the backlog and the
+// The publisher's state in a few words; detailed adds the gauge id and the
 // last problem.
 QString mqttStatus(const PlantOutputState& plant, bool detailed) {
     if (!plant.settings.mqtt.enabled) return {};
@@ -88,7 +94,8 @@ QString mqttStatus(const PlantOutputState& plant, bool detailed) {
                                 : QString();
     if (!plant.publisher) return QStringLiteral("MQTT: off") + problem;
     if (plant.publisher->isConnected())
-        return QStringLiteral("MQTT: connected as %1").arg(plant.publisher->gaugeId());
+        return detailed ? QStringLiteral("MQTT: connected as %1").arg(plant.publisher->gaugeId())
+                        : QStringLiteral("MQTT: connected");
     const QString state = plant.mqttProblem.isEmpty() ? QStringLiteral("MQTT: connecting")
                                                       : QStringLiteral("MQTT: not connected");
     return QStringLiteral("%1, %2 waiting%3").arg(state).arg(plant.publisher->backlog()).arg(problem);
@@ -101,7 +108,8 @@ QString modbusStatus(const PlantOutputState& plant, bool detailed) {
         return detailed && !plant.modbusProblem.isEmpty()
                    ? QStringLiteral("Modbus: off (%1)").arg(plant.modbusProblem)
                    : QStringLiteral("Modbus: off");
-    return QStringLiteral("Modbus: serving on %1:%2").arg(m.address).arg(m.port);
+    return detailed ? QStringLiteral("Modbus: serving on %1:%2").arg(m.address).arg(m.port)
+                    : QStringLiteral("Modbus: serving");
 }
 
 QString statusText(bool detailed) {

@@ -7,6 +7,7 @@
 #include "app/plantdialog.h"
 #include "app/plantoutput.h"
 #include "link/simfixture.h"
+#include "plant/broker.h"
 #include "platform/appdir.h"
 #include "ui/forms.h"
 #include "ui_plantdialog.h"
@@ -56,6 +57,7 @@ class TestPlantDialog : public QObject {
     void refusesSettingsThatCannotWork_data();
     void refusesSettingsThatCannotWork();
     void savesAndPutsInForce();
+    void showsTheBrokerConnection();
 
   private:
     SimFixture fixture;
@@ -141,8 +143,10 @@ void TestPlantDialog::savesAndPutsInForce() {
 
     QCOMPARE(loadPlantSettings(plantSettingsPath(GetProjectDir())), chosen);
     const QString status = forms().main.PLANTSTATUS->text();
-    QVERIFY2(status.contains(QStringLiteral("Modbus: serving on 127.0.0.1:%1").arg(modbusPort)),
-             qPrintable(status));
+    QVERIFY2(status.endsWith(QLatin1String("; Modbus: serving")), qPrintable(status));
+    const QString details = forms().main.PLANTSTATUS->toolTip();
+    QVERIFY2(details.contains(QStringLiteral("Modbus: serving on 127.0.0.1:%1").arg(modbusPort)),
+             qPrintable(details));
     QVERIFY2(status.startsWith(QLatin1String("MQTT: ")), qPrintable(status));
     QTcpSocket plc;
     plc.connectToHost(QHostAddress::LocalHost, quint16(modbusPort));
@@ -159,6 +163,29 @@ void TestPlantDialog::savesAndPutsInForce() {
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, quint16(modbusPort));
     QVERIFY(!late.waitForConnected(2000));
+}
+
+// The main panel tells whether the broker has the measurements, and a lost
+// broker is told on the status line, in words.
+void TestPlantDialog::showsTheBrokerConnection() {
+    Broker broker;
+    QVERIFY(broker.start());
+    PlantDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->form().mqttGroup->setChecked(true);
+    dialog->form().broker->setText(QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port));
+    dialog->form().gaugeId->setText(QStringLiteral("bench-7"));
+    dialog->form().queueDir->setText(MakePathname(GetProjectDir(), QStringLiteral("queue")));
+    dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(forms().main.PLANTSTATUS->text(),
+                              QStringLiteral("MQTT: connected"), 30000);
+    QCOMPARE(forms().main.PLANTSTATUS->toolTip(), QStringLiteral("MQTT: connected as bench-7"));
+    broker.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        forms().main.PLANTSTATUS->text().startsWith(QLatin1String("MQTT: not connected")), 30000);
+    QVERIFY2(forms().main.STATUSLINE->text().contains(QLatin1String("broker")),
+             qPrintable(forms().main.STATUSLINE->text()));
+    QVERIFY(forms().main.PLANTSTATUS->toolTip().contains(QLatin1String("broker")));
 }
 
 QTEST_MAIN(TestPlantDialog)
