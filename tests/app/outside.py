@@ -8,6 +8,7 @@ every request the console sends) is read on a thread, so a test can wait for
 a line with a bound on the time and never touches the console itself.
 """
 
+import contextlib
 import os
 import queue
 import select
@@ -183,3 +184,23 @@ def find_application(pyatspi, name):
 
     wait_until(look, 60, f"{name} never appeared on the accessibility bus; seen: {seen}")
     return next(a for a in seen if a.name == name)
+
+
+@contextlib.contextmanager
+def accessible_console(console, sim, seconds):
+    """The console against the simulator with accessibility on, under a
+    virtual X server and a private bus, the whole test bounded by seconds;
+    yields pyatspi and the console's application."""
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit("FAIL: the test ran out of time"))
+    signal.alarm(seconds)
+    server = bus = None
+    try:
+        server = start_x_server()
+        bus = start_session_bus()
+        pyatspi = connect_atspi()
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        with ConsoleOnSim(console, sim, env=env):
+            yield pyatspi, find_application(pyatspi, "orvan-va-zaror")
+    finally:
+        stop(bus)
+        stop(server)

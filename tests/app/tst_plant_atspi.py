@@ -11,12 +11,9 @@ two groups are check boxes under their titles, and the main panel's field
 Usage: tst_plant_atspi.py CONSOLE SIMULATOR
 """
 
-import os
-import signal
 import sys
 
-from outside import (ConsoleOnSim, Failure, connect_atspi, find_application, run_test,
-                     start_session_bus, start_x_server, stop, wait_until)
+from outside import Failure, accessible_console, run_test, wait_until
 
 # Each field's label and the value it must report.
 FIELDS = {
@@ -122,32 +119,19 @@ def check_dialog(pyatspi, dialog):
 
 
 def main():
-    console, sim = sys.argv[1:3]
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit("FAIL: the test ran out of time"))
-    signal.alarm(WHOLE_TEST_SECONDS)
-    server = bus = None
-    try:
-        server = start_x_server()
-        bus = start_session_bus()
-        pyatspi = connect_atspi()
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        with ConsoleOnSim(console, sim, env=env):
-            app = find_application(pyatspi, "orvan-va-zaror")
-            state = None
+    with accessible_console(*sys.argv[1:3], WHOLE_TEST_SECONDS) as (pyatspi, app):
+        state = None
 
-            def state_line():
-                nonlocal state
-                state = find_node(pyatspi, app, pyatspi.ROLE_TEXT, "Plant output state")
-                return state is not None
+        def state_line():
+            nonlocal state
+            state = find_node(pyatspi, app, pyatspi.ROLE_TEXT, "Plant output state")
+            return state is not None
 
-            wait_until(state_line, 60, "no field \"Plant output state\" on the main panel")
-            shown = value_of(pyatspi, state)
-            if shown != "Plant output: off":
-                raise Failure(f"the plant output state reads {shown!r}")
-            check_dialog(pyatspi, open_dialog(pyatspi, app))
-    finally:
-        stop(bus)
-        stop(server)
+        wait_until(state_line, 60, "no field \"Plant output state\" on the main panel")
+        shown = value_of(pyatspi, state)
+        if shown != "Plant output: off":
+            raise Failure(f"the plant output state reads {shown!r}")
+        check_dialog(pyatspi, open_dialog(pyatspi, app))
 
 
 if __name__ == "__main__":

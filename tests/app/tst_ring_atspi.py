@@ -15,12 +15,9 @@ with the reason instead of hanging.
 Usage: tst_ring_atspi.py CONSOLE SIMULATOR
 """
 
-import os
-import signal
 import sys
 
-from outside import (ConsoleOnSim, Failure, connect_atspi, find_application, run_test,
-                     start_session_bus, start_x_server, stop, wait_until)
+from outside import Failure, accessible_console, run_test, wait_until
 
 # Rings of the panels shown at start, of a hidden panel and of the connection
 # panel, by their labels.
@@ -82,33 +79,20 @@ def check_change(pyatspi, ring, listed):
 
 
 def main():
-    console, sim = sys.argv[1:3]
-    signal.signal(signal.SIGALRM, lambda *_: sys.exit("FAIL: the test ran out of time"))
-    signal.alarm(WHOLE_TEST_SECONDS)
-    server = bus = None
-    try:
-        server = start_x_server()
-        bus = start_session_bus()
-        pyatspi = connect_atspi()
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        with ConsoleOnSim(console, sim, env=env):
-            app = find_application(pyatspi, "orvan-va-zaror")
-            rings = {}
+    with accessible_console(*sys.argv[1:3], WHOLE_TEST_SECONDS) as (pyatspi, app):
+        rings = {}
 
-            def all_rings_there():
-                rings.update(rings_by_label(pyatspi, app))
-                return all(label in rings for label in LABELS)
+        def all_rings_there():
+            rings.update(rings_by_label(pyatspi, app))
+            return all(label in rings for label in LABELS)
 
-            wait_until(all_rings_there, 60,
-                       f"rings labelled {LABELS} not all found; found {sorted(rings)}")
-            for label in LABELS:
-                ring, listed = check_ring(pyatspi, rings, label)
-                print(f"{label}: {ring.name!r}", flush=True)
-            check_change(pyatspi, *check_ring(pyatspi, rings, CHANGED))
-            print(f"{CHANGED} after Down: {rings[CHANGED].name!r}", flush=True)
-    finally:
-        stop(bus)
-        stop(server)
+        wait_until(all_rings_there, 60,
+                   f"rings labelled {LABELS} not all found; found {sorted(rings)}")
+        for label in LABELS:
+            ring, listed = check_ring(pyatspi, rings, label)
+            print(f"{label}: {ring.name!r}", flush=True)
+        check_change(pyatspi, *check_ring(pyatspi, rings, CHANGED))
+        print(f"{CHANGED} after Down: {rings[CHANGED].name!r}", flush=True)
 
 
 if __name__ == "__main__":
