@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modbusserver.h"
 
-#include "core/viewmodel.h"
+#include "mqttmessages.h"
+
+#include "core/recordfile.h"
+#include "link/recording.h"
 #include "link/sensorcommands.h"
 #include "link/session.h"
 
@@ -39,7 +42,9 @@ constexpr quint16 kTeachRegister = 0;
 constexpr quint16 kTeachRequest = 1;
 constexpr int kHeartbeatMs = 1000;
 
-enum class ToleranceCode : quint16 { NotMeasured, In, Out };
+// NotKnown: nothing measured yet, or a recorder sample in a mode whose band
+// only the sensor's measurement frames carry.
+enum class ToleranceCode : quint16 { NotKnown, In, Out };
 
 // Fixed codes, so that a PLC's table stays right when the activities change.
 quint16 activityCode(Activity activity) {
@@ -148,7 +153,9 @@ struct ModbusServer::Private {
     class Server;
     Private(ModbusServer& owner, Session& session, ModbusSettings settings);
 
-    void takeMeasurement();
+    // sensorBand: the band the sensor reports with a measurement frame;
+    // recorder frames carry none.
+    void takeSample(const RecordSample& sample, std::optional<uint16_t> sensorBand);
     bool readRegisters(QModbusDataUnit* unit) const;
     QModbusResponse takeWrite(const QModbusPdu& request);
     bool clientListed() const;
@@ -200,20 +207,20 @@ ModbusServer::Private::Private(ModbusServer& owner, Session& session, ModbusSett
     QObject::connect(&heartbeatTimer, &QTimer::timeout, &owner, [this] { ++heartbeat; });
 }
 
-void ModbusServer::Private::takeMeasurement() {
-    const LiveValues& live = session.live;
-    const Limits limits = toleranceLimits(session.parameter.para0[TeachValue],
-                                          activeTolerances(session.parameter, live.tol),
-                                          session.geometry.ccdvirtpixel);
-    const bool in = toleranceColour(live.Mvalue, limits) == kInToleranceColour;
+void ModbusServer::Private::takeSample(const RecordSample& sample,
+                                       std::optional<uint16_t> sensorBand) {
+    const Tolerance tolerance = toleranceOf(session.parameter, sample.Mvalue, sensorBand,
+                                            session.geometry.ccdvirtpixel);
     ++samples;
-    registers[ValueUmHigh] = quint16(live.umValue >> 16);
-    registers[ValueUmLow] = quint16(live.umValue);
-    registers[ValuePixels] = live.Mvalue;
-    registers[LeftEdge] = live.Ledge;
-    registers[RightEdge] = live.Redge;
-    registers[EdgeCount] = live.edcnt;
-    registers[ToleranceState] = quint16(in ? ToleranceCode::In : ToleranceCode::Out);
+    registers[ValueUmHigh] = quint16(sample.umValue >> 16);
+    registers[ValueUmLow] = quint16(sample.umValue);
+    registers[ValuePixels] = sample.Mvalue;
+    registers[LeftEdge] = sample.Ledge;
+    registers[RightEdge] = sample.Redge;
+    registers[EdgeCount] = sample.edcnt;
+    registers[ToleranceState] = quint16(tolerance == Tolerance::Unknown ? ToleranceCode::NotKnown
+                                        : tolerance == Tolerance::In    ? ToleranceCode::In
+                                                                        : ToleranceCode::Out);
     registers[SamplesHigh] = quint16(samples >> 16);
     registers[SamplesLow] = quint16(samples);
 }
@@ -275,7 +282,14 @@ void ModbusServer::Private::runTeach() {
 
 ModbusServer::ModbusServer(Session& session, ModbusSettings settings, QObject* parent)
     : QObject(parent), d(std::make_unique<Private>(*this, session, std::move(settings))) {
-    connect(&session, &Session::measurementReceived, this, [this] { d->takeMeasurement(); });
+    connect(&session, &Session::measurementReceived, this, [this] {
+        const LiveValues& l = d->session.live;
+        d->takeSample({l.Mvalue, l.Ledge, l.Redge, l.edcnt, l.umValue}, l.tol);
+    });
+    connect(&session, &Session::recordingStarted, this, [this](Recording* recording) {
+        connect(recording, &Recording::sampleTaken, this,
+                [this](const RecordSample& sample) { d->takeSample(sample, std::nullopt); });
+    });
 }
 
 ModbusServer::~ModbusServer() = default;

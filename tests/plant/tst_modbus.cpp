@@ -3,6 +3,7 @@
 // PLC reads during a RUN, and which writes it may make. Register addresses
 // are written out as the register table gives them.
 #include "link/modes.h"
+#include "link/recording.h"
 #include "link/requests.h"
 #include "link/session.h"
 #include "plant/modbusserver.h"
@@ -216,6 +217,38 @@ class TstModbus : public QObject {
             QCOMPARE(r[6], f.in ? 1 : 2);
             QCOMPARE(r[7], 2); // RUN
         }
+    }
+
+    // A recording's samples are served as they are taken; the tolerance of a
+    // recorder sample is not known in Hardware-Mode 1, whose band only the
+    // sensor's measurement frames carry.
+    void servesTheSamplesOfARecording() {
+        serve({});
+        session->parameter.para0[HardwareMode] = 1;
+        std::vector<RecordSample> taken;
+        RecordingPlan plan;
+        plan.increment = 0.01;
+        plan.samples = 60000;
+        Recording recording(*session, plan);
+        connect(&recording, &Recording::sampleTaken, this,
+                [&](const RecordSample& sample) { taken.push_back(sample); });
+        recording.start();
+        QTRY_VERIFY(taken.size() >= 10);
+        const QList<quint16> r = readInputs();
+        session->requestStop();
+        session->WriteDummyFrame();
+        QTRY_VERIFY(recording.ended());
+        QCOMPARE(r.size(), kRegisters);
+        const uint32_t samples = longAt(r, 10);
+        QVERIFY(samples >= 10 && samples <= taken.size());
+        const RecordSample& last = taken[samples - 1];
+        QCOMPARE(longAt(r, 0), last.umValue);
+        QCOMPARE(r[2], last.Mvalue);
+        QCOMPARE(r[3], last.Ledge);
+        QCOMPARE(r[4], last.Redge);
+        QCOMPARE(r[5], last.edcnt);
+        QCOMPARE(r[6], 0); // not known
+        QCOMPARE(r[7], 4); // recording
     }
 
     // The heartbeat moves on by itself while the server runs.
