@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <sys/stat.h>
@@ -24,13 +23,6 @@ struct ToldDialogs : AnsweredDialogs {
     QStringList messages;
     void message(const QString&, const QString& text) override { messages << text; }
 };
-
-// A loopback port nothing listens on.
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 PlantDialog* openDialog() {
     openPlantDialog();
@@ -126,7 +118,7 @@ void TestPlantDialog::refusesSettingsThatCannotWork() {
 }
 
 void TestPlantDialog::savesAndPutsInForce() {
-    const int modbusPort = freePort();
+    const int modbusPort = freeLoopbackPort();
     PlantDialog* dialog = openDialog();
     QVERIFY(dialog);
     Ui::PlantDialog& f = dialog->form();
@@ -134,7 +126,7 @@ void TestPlantDialog::savesAndPutsInForce() {
     f.modbusPort->setValue(modbusPort);
     f.mqttGroup->setChecked(true);
     // No broker listens there: the publisher keeps trying, the status says so.
-    f.broker->setText(QStringLiteral("mqtt://127.0.0.1:%1").arg(freePort()));
+    f.broker->setText(QStringLiteral("mqtt://127.0.0.1:%1").arg(freeLoopbackPort()));
     f.gaugeId->setText(QStringLiteral("bench-7"));
     const PlantSettings chosen = dialog->settings();
     f.buttons->button(QDialogButtonBox::Ok)->click();
