@@ -73,29 +73,29 @@ def fields_by_label(pyatspi, root):
     return fields
 
 
+def wait_for_node(pyatspi, root, role, name, seconds, what):
+    """The node of role and name under root, once it is there."""
+    found = None
+
+    def there():
+        nonlocal found
+        found = find_node(pyatspi, root, role, name)
+        return found is not None
+
+    wait_until(there, seconds, what)
+    return found
+
+
 def open_dialog(pyatspi, app):
-    button = None
-
-    def button_there():
-        nonlocal button
-        button = find_node(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, "Plant output...")
-        return button is not None
-
-    wait_until(button_there, 60, "no button \"Plant output...\" on the main panel")
+    button = wait_for_node(pyatspi, app, pyatspi.ROLE_PUSH_BUTTON, "Plant output...", 60,
+                           "no button \"Plant output...\" on the main panel")
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
         raise Failure(f"\"Plant output...\" offers no Press action: {names}")
     action.doAction(names.index("Press"))
-    dialog = None
-
-    def dialog_there():
-        nonlocal dialog
-        dialog = find_node(pyatspi, app, pyatspi.ROLE_DIALOG, "Plant output")
-        return dialog is not None
-
-    wait_until(dialog_there, 30, "pressing \"Plant output...\" opened no dialog")
-    return dialog
+    return wait_for_node(pyatspi, app, pyatspi.ROLE_DIALOG, "Plant output", 30,
+                         "pressing \"Plant output...\" opened no dialog")
 
 
 def check_dialog(pyatspi, dialog):
@@ -120,14 +120,8 @@ def check_dialog(pyatspi, dialog):
 
 def main():
     with accessible_console(*sys.argv[1:3], WHOLE_TEST_SECONDS) as (pyatspi, app):
-        state = None
-
-        def state_line():
-            nonlocal state
-            state = find_node(pyatspi, app, pyatspi.ROLE_TEXT, "Plant output state")
-            return state is not None
-
-        wait_until(state_line, 60, "no field \"Plant output state\" on the main panel")
+        state = wait_for_node(pyatspi, app, pyatspi.ROLE_TEXT, "Plant output state", 60,
+                              "no field \"Plant output state\" on the main panel")
         shown = value_of(pyatspi, state)
         if shown != "Plant output: off":
             raise Failure(f"the plant output state reads {shown!r}")
