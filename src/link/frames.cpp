@@ -65,8 +65,7 @@ int Session::writeFrame(uint16_t command, uint16_t argument, const std::array<ui
     parameter.command = command;
     parameter.argument = argument;
     FillTxBuf(command, argument, words);
-    if (flush == Flush::Both) FlushOutQ(port());
-    FlushInQ(port());
+    flush == Flush::Both ? FlushQueues(port()) : FlushInQ(port());
     return ComWrt(port(), reinterpret_cast<const char*>(line.writeBuffer.data()), kFrameSize);
 }
 

@@ -8,13 +8,6 @@
 
 #include "platform/serial.h"
 
-namespace {
-void emptyQueues(int port) {
-    FlushInQ(port);
-    FlushOutQ(port);
-}
-} // namespace
-
 RunHold::RunHold(Session& session) : session_(session) {
     session_.holdRun();
     session_.awaitRunReply();
@@ -70,12 +63,13 @@ void Session::runStep() {
     if (line.stop_flag != STOP_RUNNING) return endRun();
     if (portClosed()) return replyTimedOut();
     const bool show = frameToShow();
+    const bool asksAgain = line.rx_flag == RX_MEASUREMENT;
     if (line.graph_flag == 1) {
         if (show) CopyPPtoRAW36();
         line.graph_flag = 0;
-        emptyQueues(port());
+        if (!asksAgain) FlushQueues(port()); // the request's own write empties them
     }
-    if (line.rx_flag == RX_MEASUREMENT) {
+    if (asksAgain) {
         CopyVarsToPP(0); // with the teach value the frame just brought
         writeRequest(CmdMeasure, 0);
         armReplyTimer();
@@ -89,7 +83,7 @@ void Session::endRun() {
     PushSTOP();
     line.rx_flag = RX_NONE;
     line.graph_flag = 0;
-    emptyQueues(port());
+    FlushQueues(port());
 }
 
 void Session::releaseRun(bool handBack) {
@@ -151,8 +145,7 @@ void Session::videoMeasurementArrived() {
     if (line.rx_flag != RX_MEASUREMENT) return;
     if (line.frame_kind == RX_MEASUREMENT) CopyPPtoRAW36();
     removeReceiveCallback();
-    emptyQueues(port());
-    requestVideoBlock(0);
+    requestVideoBlock(0); // its write empties both queues
 }
 
 // A block that fails skips this cycle's drawing; unless stopped, the next

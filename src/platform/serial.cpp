@@ -328,13 +328,31 @@ int FlushOutQ(int port) {
     return 0;
 }
 
+int FlushQueues(int port) {
+    QSerialPort* serial = openPort(port);
+    if (!serial) return -3;
+    serial->clear(QSerialPort::AllDirections);
+    return 0;
+}
+
+// A frame goes to the driver at once. With nothing of an earlier write still
+// waiting in the port's buffer it is written straight to the line: through
+// the port's buffer each write would also switch its write notification on
+// and off again, which costs the event loop two more rounds per request. What
+// the driver cannot take at once, or refuses, goes through the port's buffer,
+// which reports a line that failed as any write does.
 int ComWrt(int port, const char* buffer, int count) {
     QSerialPort* serial = openPort(port);
     if (!serial) return -3;
-    const qint64 written = serial->write(buffer, count);
+    qint64 direct = 0;
+    if (serial->bytesToWrite() == 0) {
+        direct = std::max<qint64>(::write(int(serial->handle()), buffer, size_t(count)), 0);
+        if (direct == count) return count;
+    }
+    const qint64 written = serial->write(buffer + direct, count - direct);
     if (written < 0) return -4;
     serial->flush(); // hand the bytes to the driver now, not at the next event
-    return static_cast<int>(written);
+    return static_cast<int>(direct + written);
 }
 
 // Reads what is waiting, at most count bytes; never blocks. The callers wait

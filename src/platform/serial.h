@@ -28,6 +28,8 @@ int SetComTime(int port, double seconds);
 int SetCTSMode(int port, int mode);
 int FlushInQ(int port);
 int FlushOutQ(int port);
+// Both queues emptied at once, as FlushOutQ then FlushInQ.
+int FlushQueues(int port);
 int ComWrt(int port, const char* buffer, int count);
 int ComRd(int port, char* buffer, int count);
 // As ComRd, but the bytes stay in the input queue.
