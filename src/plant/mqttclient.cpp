@@ -110,7 +110,15 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int) {
 
 void MqttClient::onPublish(mosquitto*, void* self, int messageId) {
     auto* client = static_cast<MqttClient*>(self);
-    client->post([client, messageId] { emit client->acknowledged(messageId); });
+    std::lock_guard lock(client->acknowledgementsMutex_);
+    client->acknowledgements_.push_back(messageId);
+}
+
+std::vector<int> MqttClient::takeAcknowledgements() {
+    std::vector<int> ids;
+    std::lock_guard lock(acknowledgementsMutex_);
+    ids.swap(acknowledgements_);
+    return ids;
 }
 
 void MqttClient::networkLoop() {

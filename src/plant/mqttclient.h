@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct mosquitto;
 
@@ -45,10 +46,15 @@ class MqttClient : public QObject {
     // options cannot work (a certificate or key that cannot be read), else
     // empty. It keeps trying until stop(), a while apart.
     QString start();
-    // Hands a message over; the message id for QoS 1 (acknowledged() names
-    // it once the broker has it), 0 for a QoS 0 message sent, -1 when it was
-    // not taken (no connection).
+    // Hands a message over; the message id for QoS 1 (takeAcknowledgements()
+    // names it once the broker has it), 0 for a QoS 0 message sent, -1 when
+    // it was not taken (no connection).
     int publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
+    // The ids of the messages the broker has acknowledged since the last
+    // call. They are collected, not signalled: at the sensor's pace a wake
+    // of the Qt thread per acknowledgement would cost more than the message,
+    // and the publisher looks for them whenever it sends.
+    std::vector<int> takeAcknowledgements();
     bool isConnected() const { return connected_; }
     // Says goodbye to the broker (which then drops the last will) and ends
     // the network thread.
@@ -61,7 +67,6 @@ class MqttClient : public QObject {
     // An attempt to connect failed: the broker unreachable, TLS or the
     // credentials refused.
     void connectFailed(const QString& reason);
-    void acknowledged(int messageId);
 
   private:
     static void onConnect(mosquitto*, void* self, int code);
@@ -85,5 +90,7 @@ class MqttClient : public QObject {
     std::atomic<int> connack_{-1};
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::mutex acknowledgementsMutex_;
+    std::vector<int> acknowledgements_; // network thread → Qt thread
     bool connected_ = false; // as the Qt thread has heard it
 };

@@ -24,6 +24,13 @@ namespace {
 constexpr int kWindow = 400;
 // Gathered queue writes go to the disk, and drops are reported, this often.
 constexpr int kFlushMs = 200;
+// Measurements go to the network thread in batches at most this far apart,
+// and the broker's acknowledgements are taken in with each batch: a wake of
+// either thread then serves several samples instead of one, and at the
+// sensor's pace the wakes cost more than the messages. A sample waits at
+// most this long; while no sample comes, the flush above takes the
+// acknowledgements in.
+constexpr int kBatchMs = 20;
 } // namespace
 
 struct MqttPublisher::Private {
@@ -46,6 +53,8 @@ struct MqttPublisher::Private {
     QString lastProblem;
     QTimer flushTimer;
     QTimer drainTimer;
+    QTimer batchTimer; // sends what the last batch left when no sample follows, and drains
+    double lastBatch = -1e300;
     std::vector<QMetaObject::Connection> links;
     bool running = false;
     bool stopping = false;
@@ -58,8 +67,9 @@ struct MqttPublisher::Private {
     QString prepare();
     void follow();
     void enqueue(MeasurementFields fields);
+    void sendSoon();
     void pump();
-    void takeAcknowledgement(int id);
+    void takeAcknowledgements();
     void onConnected();
     void publishState(bool online);
     void publishParameters();
@@ -157,11 +167,21 @@ void MqttPublisher::Private::enqueue(MeasurementFields fields) {
         unreported.count += dropped.count;
         unreported.lastSeq = dropped.lastSeq;
     }
-    pump();
+    sendSoon();
+}
+
+void MqttPublisher::Private::sendSoon() {
+    if (session.now() - lastBatch >= kBatchMs / 1000.0) return pump();
+    if (!batchTimer.isActive()) batchTimer.start(kBatchMs);
 }
 
 void MqttPublisher::Private::pump() {
+    batchTimer.stop();
+    lastBatch = session.now();
     if (!client || !client->isConnected()) return;
+    takeAcknowledgements();
+    if (stopping && queue->size() == 0) return finishStop();
+    if (stopping) batchTimer.start(kBatchMs); // the drain looks for acknowledgements often
     while (inFlight.size() < kWindow) {
         const MessageQueue::Message* m = queue->takeNext();
         if (!m) return;
@@ -180,19 +200,21 @@ void MqttPublisher::Private::pump() {
     }
 }
 
-void MqttPublisher::Private::takeAcknowledgement(int id) {
-    const auto found = inFlight.constFind(id);
-    if (found == inFlight.cend()) return;
-    queue->acknowledge(*found);
-    inFlight.erase(found);
-    pump();
-    if (stopping && queue->size() == 0) finishStop();
+void MqttPublisher::Private::takeAcknowledgements() {
+    for (const int id : client->takeAcknowledgements()) {
+        const auto found = inFlight.constFind(id);
+        if (found == inFlight.cend()) continue;
+        queue->acknowledge(*found);
+        inFlight.erase(found);
+    }
 }
 
 void MqttPublisher::Private::onConnected() {
     lastProblem.clear();
     // What was in flight when the last connection ended goes again: the
-    // broker may not have it.
+    // broker may not have it; acknowledgements of the old connection count
+    // no more.
+    client->takeAcknowledgements();
     inFlight.clear();
     queue->rewind();
     emit q.connectedChanged(true);
@@ -253,6 +275,7 @@ void MqttPublisher::Private::finishStop() {
     running = false;
     drainTimer.stop();
     flushTimer.stop();
+    batchTimer.stop();
     for (const QMetaObject::Connection& link : links)
         QObject::disconnect(link);
     links.clear();
@@ -296,15 +319,18 @@ bool MqttPublisher::start() {
         d->tell(text);
     });
     connect(c, &MqttClient::connectFailed, this, [this](const QString& text) { d->tell(text); });
-    connect(c, &MqttClient::acknowledged, this, [this](int id) { d->takeAcknowledgement(id); });
     d->follow();
     connect(&d->flushTimer, &QTimer::timeout, this, [this] {
+        d->pump();
+        if (!d->running) return; // the drain ended with it
         if (!d->queue->flush())
             d->tell(QStringLiteral("the MQTT queue cannot be written to disk: measurements wait "
                                    "in memory only"));
         d->reportDrops();
     });
     d->flushTimer.start(kFlushMs);
+    d->batchTimer.setSingleShot(true);
+    connect(&d->batchTimer, &QTimer::timeout, this, [this] { d->pump(); });
     d->drainTimer.setSingleShot(true);
     connect(&d->drainTimer, &QTimer::timeout, this, [this] { d->finishStop(); });
     d->running = true;
@@ -322,6 +348,7 @@ void MqttPublisher::stop(double timeout) {
     d->queue->flush();
     if (d->queue->size() == 0) return d->finishStop();
     d->drainTimer.start(int(timeout * 1000));
+    d->pump(); // the last batch goes now
 }
 
 QString MqttPublisher::gaugeId() const {
