@@ -59,6 +59,7 @@ expected=(
   usr/share/man/man1/orvan-va-cli.1.gz usr/share/bash-completion/completions/orvan-va-cli
   usr/share/doc/orvan-va-zaror/copyright usr/share/doc/orvan-va-zaror/changelog.gz
   "usr/lib/systemd/system/orvan-va-cli-publish@.service"
+  usr/libexec/orvan-va-zaror/orvan-va-publish
 )
 for size in "${sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -114,6 +115,13 @@ pids+=("$cli_sim")
 for _ in $(seq 50); do [ -e "$tmp/com9" ] && break; sleep 0.1; done
 identity=$("$bin/orvan-va-cli" identify --device "$tmp/com9") || fail "orvan-va-cli identify ended with $?"
 grep -q '^model: ORVAN-QM' <<<"$identity" || fail "orvan-va-cli identify said: $identity"
+# publish is handed to the packaged publisher program, which reads the
+# password file before it reaches any broker.
+status=0
+said=$("$bin/orvan-va-cli" publish --device "$tmp/com9" --broker mqtt://127.0.0.1:9 \
+  --queue "$tmp/queue" --username line --password-file "$tmp/none" 2>&1) || status=$?
+[ "$status" = 9 ] && grep -q "password file" <<<"$said" ||
+  fail "orvan-va-cli publish did not reach its publisher program ($status): $said"
 kill "$cli_sim"
 wait "$cli_sim" || true
 bash -n "$share/bash-completion/completions/orvan-va-cli" || fail "the bash completion does not parse"

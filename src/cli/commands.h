@@ -24,9 +24,6 @@ ExitCode flashTable(Session& session, const CliOptions& options, Output& out);
 // link's; they run the event loop.
 ExitCode monitor(Session& session, const CliOptions& options, Output& out);
 ExitCode record(Session& session, const CliOptions& options, Output& out);
-// RUN published to an MQTT broker until SIGINT or SIGTERM, then the queue
-// drained.
-ExitCode publish(Session& session, const CliOptions& options, Output& out);
 
 // An output file that exists is replaced only with --force; ExitOk when path
 // may be written (an existing file then removed).

@@ -1,58 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvan-va-cli: the sensor's commands from a shell, a script or a service,
 // on the same session, link and core as the console's window.
-#include "commands.h"
-#include "connect.h"
-#include "options.h"
-#include "output.h"
-
-#include "link/session.h"
+//
+// `publish` runs in a program of its own, which this one starts with the
+// command line as given: the MQTT, TLS and network libraries then load only
+// for it, and every other command starts without them (they take longer to
+// load than the program itself). The publisher program lies beside this one
+// in the build tree, and in the package's libexec folder once installed.
+#include "program.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
-#include <csignal>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
-ExitCode runOnSensor(Session& session, const CliOptions& o, Output& out) {
-    const QString& c = o.command;
-    if (c == QLatin1String("identify")) return identify(session, o, out);
-    if (c == QLatin1String("get")) return getParameters(session, o, out);
-    if (c == QLatin1String("set")) return setParameters(session, o, out);
-    if (c == QLatin1String("monitor")) return monitor(session, o, out);
-    if (c == QLatin1String("record")) return record(session, o, out);
-    if (c == QLatin1String("publish")) return publish(session, o, out);
-    if (c == QLatin1String("baud")) return changeBaud(session, o, out);
-    if (c == QLatin1String("reset")) return resetExtremes(session, out);
-    if (c == QLatin1String("teach")) return teach(session, out);
-    if (c == QLatin1String("save-threshold")) return saveThreshold(session, o, out);
-    return flashTable(session, o, out);
+QString publisherProgram() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString beside = here.filePath(QStringLiteral("orvan-va-publish"));
+    if (QFileInfo(beside).isExecutable()) return beside;
+    return QDir::cleanPath(here.filePath(QStringLiteral(VA_PUBLISHER_FROM_BINDIR)));
 }
 
-int run(const CliOptions& options) {
-    Output out(options.format);
-    if (options.command == QLatin1String("ports")) return listPorts(out);
-    if (options.command == QLatin1String("stats")) return recordStatistics(options, out);
-    Session session;
-    const ExitCode connected = connectSensor(session, options, out);
-    return connected == ExitOk ? runOnSensor(session, options, out) : connected;
+int handOverToPublisher(char** argv, Output& out) {
+    const QString program = publisherProgram();
+    ::execv(QFile::encodeName(program).constData(), argv);
+    return out.fail(ExitFileError, QStringLiteral("%1 cannot be started: %2")
+                                       .arg(program, QString::fromLocal8Bit(std::strerror(errno))));
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    // A reader that has gone shows as a failed write, so that the program
-    // ends cleanly (a recording with its Stop) instead of being killed mid-row.
-    std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication app(argc, argv);
-    // The console's names: port numbers resolve through the same program's
-    // directory and its com<n> entries.
-    QCoreApplication::setOrganizationName(QStringLiteral("ORVAN"));
-    QCoreApplication::setApplicationName(QStringLiteral("orvan-va-zaror"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VA_VERSION));
-    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
-    if (!parsed.options) {
-        std::fputs(parsed.text.toLocal8Bit().constData(), parsed.exitCode == 0 ? stdout : stderr);
-        return parsed.exitCode;
-    }
-    return run(*parsed.options);
+    return runProgram(argc, argv, {&handOverToPublisher, nullptr});
 }

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// publish: RUN's measurements to an MQTT broker until SIGTERM or SIGINT,
-// then the queue drained, for a small PC beside the gauge.
-#include "commands.h"
+// The publisher program behind `orvan-va-cli publish`: RUN's measurements to
+// an MQTT broker until SIGTERM or SIGINT, then the queue drained, for a small
+// PC beside the gauge. It takes orvan-va-cli's command line and its folder.
 #include "interruptions.h"
+#include "program.h"
 
 #include "link/session.h"
 #include "plant/publisher.h"
+#include "platform/appdir.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 
 namespace {
 // How long the queue may take to drain after the Stop.
@@ -31,7 +36,6 @@ void drain(MqttPublisher& publisher, const Output& out) {
         out.note(QStringLiteral("%1 measurement(s) stay in the queue for the next start")
                      .arg(publisher.backlog()));
 }
-} // namespace
 
 ExitCode publish(Session& session, const CliOptions& options, Output& out) {
     MqttPublisher publisher(session, options.mqtt, portNameOf(options));
@@ -53,4 +57,17 @@ ExitCode publish(Session& session, const CliOptions& options, Output& out) {
     drain(publisher, out);
     if (interrupted) return ExitOk;
     return out.fail(ExitNoAnswer, session.status);
+}
+
+// Installed apart from orvan-va-cli, this program takes its folder for the
+// com<n> entries and the queue, as orvan-va-cli would.
+void takeFrontFolder() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    if (QFileInfo(here.filePath(QStringLiteral("orvan-va-cli"))).isExecutable()) return;
+    setExecutableFolder(QDir::cleanPath(here.filePath(QStringLiteral(VA_BINDIR_FROM_PUBLISHER))));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    return runProgram(argc, argv, {nullptr, &publish, &takeFrontFolder});
 }

@@ -6,7 +6,7 @@ target_sources(vazaror_cli PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/connect.h ${CMAKE_CURRENT_LIST_DIR}/connect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/commands.h ${CMAKE_CURRENT_LIST_DIR}/commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/streams.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/publish.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program.h ${CMAKE_CURRENT_LIST_DIR}/program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interruptions.h ${CMAKE_CURRENT_LIST_DIR}/interruptions.cpp
 )

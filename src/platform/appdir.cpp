@@ -20,6 +20,16 @@ QString& overrideDir() {
     return dir;
 }
 
+QString& executableFolder() {
+    static QString dir;
+    return dir;
+}
+
+QString exeFolder() {
+    return executableFolder().isEmpty() ? QCoreApplication::applicationDirPath()
+                                        : executableFolder();
+}
+
 // The user's private group: the primary group, named as the user, with no
 // other member. Its write access reaches no one else.
 bool isPrivateGroup(gid_t gid, uid_t uid) {
@@ -48,6 +58,10 @@ void setProjectDir(const QString& dir) {
     overrideDir() = dir;
 }
 
+void setExecutableFolder(const QString& dir) {
+    executableFolder() = dir;
+}
+
 bool isSystemFolder(const QString& dir) {
     const QString path = QDir::cleanPath(dir);
     for (const char* system : {"/usr", "/bin", "/sbin"})
@@ -69,7 +83,7 @@ QString folderDistrust(const QString& dir, uid_t uid) {
 
 QString GetProjectDir() {
     if (!overrideDir().isEmpty()) return overrideDir();
-    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString exeDir = exeFolder();
     // Root may write into /usr/bin, but the package manager owns it: settings
     // and records of a system-wide install go to the user's data folder, as
     // do those of a folder that other users could fill with their own.
@@ -79,7 +93,7 @@ QString GetProjectDir() {
 
 QString programFolderNote() {
     if (!overrideDir().isEmpty()) return {};
-    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString exeDir = exeFolder();
     if (!portableFolder(exeDir)) return {};
     const QString why = folderDistrust(exeDir, getuid());
     if (why.isEmpty()) return {};

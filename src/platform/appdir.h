@@ -24,6 +24,9 @@ QString folderDistrust(const QString& dir, uid_t uid);
 QString programFolderNote();
 // Tests point the program at a folder of their own.
 void setProjectDir(const QString& dir);
+// A helper program installed apart from the program it serves (in a libexec
+// folder) takes that program's folder as its executable's folder.
+void setExecutableFolder(const QString& dir);
 QString MakePathname(const QString& dir, const QString& fileName);
 
 // The program's files: its directory, the start folder of every file dialog,
