@@ -115,11 +115,14 @@ pids+=("$cli_sim")
 for _ in $(seq 50); do [ -e "$tmp/com9" ] && break; sleep 0.1; done
 identity=$("$bin/orvan-va-cli" identify --device "$tmp/com9") || fail "orvan-va-cli identify ended with $?"
 grep -q '^model: ORVAN-QM' <<<"$identity" || fail "orvan-va-cli identify said: $identity"
-# publish is handed to the packaged publisher program, which reads the
-# password file before it reaches any broker.
+# publish is handed to the packaged publisher program, which finds port 9
+# through orvan-va-cli's folder and reads the password file before it
+# reaches any broker.
+ln -s "$tmp/com9" "$bin/com9"
 status=0
-said=$("$bin/orvan-va-cli" publish --device "$tmp/com9" --broker mqtt://127.0.0.1:9 \
+said=$("$bin/orvan-va-cli" publish --port 9 --broker mqtt://127.0.0.1:9 \
   --queue "$tmp/queue" --username line --password-file "$tmp/none" 2>&1) || status=$?
+rm "$bin/com9"
 [ "$status" = 9 ] && grep -q "password file" <<<"$said" ||
   fail "orvan-va-cli publish did not reach its publisher program ($status): $said"
 kill "$cli_sim"

@@ -14,9 +14,9 @@ struct PublishCommand {
     // orvan-va-cli: starts the publisher program with the command line as it
     // was given, before the sensor is touched; returns only when it could not.
     int (*handOver)(char** argv, Output& out) = nullptr;
-    // The publisher program: runs it on the session that accepted the sensor,
+    // The publisher program: run makes the command on the session that
+    // accepted the sensor; setUp is called as soon as the application exists.
     ExitCode (*run)(Session& session, const CliOptions& options, Output& out) = nullptr;
-    // once setUp has seen the application made.
     void (*setUp)() = nullptr;
 };
 
