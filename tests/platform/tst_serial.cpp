@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The line settings a port is opened with, as the terminal driver holds them.
+// The line settings a port is opened with, as the terminal driver holds them,
+// and writes that reach the line whole and in order.
 #include "platform/serial.h"
 
+#include <QByteArray>
 #include <QTest>
 
 #include <fcntl.h>
@@ -50,6 +52,42 @@ class TstSerial : public QObject {
         QVERIFY(read);
         QCOMPARE(bool(settings.c_cflag & PARODD), odd);
         QCOMPARE(bool(settings.c_cflag & CMSPAR), stick);
+    }
+
+    // Frames go straight to the line while it takes them; once its queue is
+    // full the rest waits in the port's buffer, and a later frame never
+    // overtakes them.
+    void writesKeepTheirOrderWhenTheLineIsFull() {
+        constexpr int port = 9;
+        QCOMPARE(OpenComConfig(port, device, 115200, 0, 8, 1, 4096, 4096), 0);
+        QVERIFY(fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) == 0);
+        QByteArray sent;
+        const auto write = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                QByteArray frame(36, char(i % 251));
+                frame[0] = char(i >> 8);
+                QCOMPARE(ComWrt(port, frame.constData(), int(frame.size())), int(frame.size()));
+                sent += frame;
+            }
+        };
+        QByteArray arrived;
+        const auto readAll = [&] {
+            char chunk[4096];
+            for (ssize_t n; (n = read(master, chunk, sizeof chunk)) > 0;)
+                arrived.append(chunk, n);
+            return arrived.size() >= sent.size();
+        };
+        write(0, 4000); // far more than the line's queue holds
+        // The line takes bytes again while the port's buffer still holds some.
+        char taken[4096];
+        const ssize_t n = read(master, taken, sizeof taken);
+        QVERIFY(n > 0);
+        arrived.append(taken, n);
+        usleep(50000); // the terminal driver moves its queue on, no event is handled
+        write(4000, 4010);
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(), 10000);
+        CloseCom(port);
+        QCOMPARE(arrived, sent);
     }
 };
 
