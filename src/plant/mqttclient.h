@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to an MQTT broker through libmosquitto, for the Qt thread
-// that owns it: publish() hands a message over and returns at once, and
-// what the broker does comes back as signals on that thread.
+// that owns it: publish() hands a message over and returns at once; the
+// connection's ups and downs come back as signals on that thread, and the
+// broker's acknowledgements wait for takeAcknowledgements().
 #pragma once
 
 #include <QByteArray>
