@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -95,6 +97,14 @@ long Pty::baudRate() const {
     termios t{};
     if (slaveFd < 0 || tcgetattr(slaveFd, &t) != 0) return 0;
     return speedToBaud(cfgetospeed(&t));
+}
+
+int Pty::unread(int waitMs) const {
+    if (masterFd < 0) return 0;
+    pollfd readable{masterFd, POLLIN, 0};
+    poll(&readable, 1, waitMs);
+    int count = 0;
+    return ioctl(masterFd, FIONREAD, &count) == 0 ? count : 0;
 }
 
 QByteArray Pty::readAll(bool* ok) {

@@ -26,6 +26,10 @@ class Pty {
     QString slavePath() const { return path; }
     // The baud rate the console set on the slave; 0 when unknown.
     long baudRate() const;
+    // How many bytes the console wrote that the master has not read yet,
+    // waiting up to waitMs for the first (the kernel hands written bytes
+    // over to the master a moment after the write).
+    int unread(int waitMs) const;
     // Everything waiting on the master. ok is false when the master failed.
     QByteArray readAll(bool* ok);
     // Writes without blocking; returns the number of bytes taken.

@@ -64,6 +64,9 @@ class SensorSim : public QObject {
     // time; 0 (the default) turns that off.
     void setRecorderStreamInterval(int ms);
 
+    // Bytes the console has written that the sensor has not taken yet,
+    // waiting up to waitMs for them to reach it.
+    int unreadBytes(int waitMs) const { return pty.unread(waitMs); }
     // Every request taken from the line, in order, byte for byte.
     QList<QByteArray> requests() const { return requestLog; }
     void clearRequests() { requestLog.clear(); }

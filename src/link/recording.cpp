@@ -97,8 +97,17 @@ void Recording::takeSample(const FrameWords& words) {
     }
     ++count_;
     session_.line.graph_flag = 0;
-    FlushOutQ(port_);
+    // In mode 0 the request just answered has left the line; emptying the
+    // output queue there could only cut off a Stop's dummy frame.
+    if (plan_.mode != RecPolled) FlushOutQ(port_);
     phase_ = RecPhase::Appending;
+    unannounced_ = sample;
+}
+
+void Recording::announceSample() {
+    if (!unannounced_) return;
+    const RecordSample sample = *unannounced_;
+    unannounced_.reset();
     emit sampleTaken(sample);
 }
 
@@ -112,8 +121,9 @@ void Recording::linkFailed() {
 
 // Mode 0, the reply to a request, or its time-out. The frame is decoded
 // again from the receive buffer: a dummy frame sent meanwhile (the left
-// click of a Stop) clears pp. The next request goes out before progressed()
-// is announced, so a front end draws while the request is on the line.
+// click of a Stop) clears pp. The next request goes out before the sample
+// and progressed() are announced, so front ends write and draw while the
+// request is on the line.
 void Recording::takeReply(int kind) {
     awaitingReply_ = false;
     if (kind == RX_NONE) {
@@ -126,6 +136,7 @@ void Recording::takeReply(int kind) {
         session_.line.rx_flag = RX_NONE;
     }
     step();
+    announceSample();
     if (!ended_) emit progressed();
 }
 
@@ -163,6 +174,7 @@ void Recording::streamStep() {
     while (!frames_.empty() && count_ < plan_.samples && !fileFailed_) {
         takeSample(frames_.front());
         frames_.pop_front();
+        announceSample();
     }
     wakeUpAt(tick_ + kSensorSendsTick);
     emit progressed();
@@ -193,6 +205,7 @@ RecEnd Recording::endOf() const {
 }
 
 void Recording::finish() {
+    announceSample(); // the last sample comes before the end
     ended_ = true;
     unlink();
     if (file_.isOpen() && !file_.close()) fileFailed_ = true;

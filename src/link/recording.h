@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 class Session;
@@ -75,8 +76,8 @@ class Recording : public QObject {
     QString fileError() const { return file_.errorString(); }
 
   signals:
-    // A sample was taken (and, with a record file, its row appended); the
-    // next request may not be on the line yet: take it, draw later.
+    // A sample was taken (and, with a record file, its row appended); in
+    // mode 0 the next request, when due at once, is already on the line.
     void sampleTaken(const RecordSample& sample);
     // The line is served until the next event: a moment to show progress.
     void progressed();
@@ -90,6 +91,7 @@ class Recording : public QObject {
     void streamStep();
     void takeReply(int kind);
     void takeSample(const FrameWords& words);
+    void announceSample();
     void keepOnDisk();
     void wakeUpAt(double at);
     void linkFailed();
@@ -105,6 +107,7 @@ class Recording : public QObject {
     QTimer wake_;
     std::vector<QMetaObject::Connection> links_; // to the session's signals
     bool awaitingReply_ = false;                 // mode 0: a request is on the line
+    std::optional<RecordSample> unannounced_;    // taken, sampleTaken() not yet emitted
     bool ended_ = false;
     RecEnd end_ = RecEnd::None;
     RecPhase phase_ = RecPhase::Starting;

@@ -164,6 +164,25 @@ class TstRecorder : public QObject {
         QVERIFY2(period < 2 * increment, qPrintable(QString::number(period)));
     }
 
+    // Mode 0 with no increment: the front ends hear of a sample only once
+    // the request for the next one is on the line, so that what they write
+    // or draw never delays it; the last sample, with no request after it,
+    // comes before the end.
+    void aSampleIsAnnouncedWithTheNextRequestOnTheLine() {
+        const int samples = 4;
+        fx.sim->model().ram[1][Rs232Mode] = RecPolled;
+        RecordingPlan plan;
+        plan.samples = samples;
+        Recording recording(sensor(), plan);
+        QList<int> unread;
+        connect(&recording, &Recording::sampleTaken, this,
+                [&] { unread << fx.sim->unreadBytes(100); });
+        connect(&recording, &Recording::finished, this, [&] { unread << -1; });
+        recording.start();
+        QVERIFY(sleepUntil([&] { return recording.ended(); }, Timer() + 5));
+        QCOMPARE(unread, (QList<int>{kFrameSize, kFrameSize, kFrameSize, 0, -1}));
+    }
+
     // A request is due one increment after the previous one was written: a
     // reply six increments late delays the next request until it is in, and
     // the requests after that are one increment apart again, with no burst
