@@ -56,7 +56,7 @@ done < <(grep -nE '<(QFile|QFileInfo|QSaveFile|QDir|fstream|fcntl\.h|unistd\.h)>
 
 # The platform's parts that the link may use: serial services, waits and the
 # clock, the program's directory and files.
-services="appdir arrayfile events inifile readfile recordwriter serial serialaccess"
+services="appdir arrayfile deadlinetimer events inifile readfile recordwriter serial serialaccess"
 qt=$(dirname "$(find /usr/include -path '*qt6/QtCore/QObject' -print -quit)")/..
 while IFS= read -r file; do
     rel=${file#"$here"/}

@@ -29,7 +29,7 @@ RunHold::~RunHold() {
 }
 
 void Session::armReplyTimer() {
-    replyTimer_.start(clock().milliseconds(timeouts.reply));
+    replyTimer_.start(timeouts.reply, clock());
 }
 
 // Only a measurement frame is shown: the answer to a Reset, Send or Teach

@@ -12,9 +12,6 @@ Session::Session(const Clock* clock, QObject* parent)
     resetVideoArrays(parameter.para1[VideoThdFix]);
     deviceCheck_.setInterval(kDeviceCheckMs);
     connect(&deviceCheck_, &QTimer::timeout, this, &Session::checkForDevice);
-    replyTimer_.setSingleShot(true);
-    replyTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&replyTimer_, &QTimer::timeout, this, &Session::replyTimedOut);
     connect(&portEvents(), &PortEvents::vanished, this, &Session::onPortVanished);
 }
 

@@ -19,6 +19,7 @@
 #include "core/codec.h"
 #include "core/parameters.h"
 #include "core/sensordata.h"
+#include "platform/deadlinetimer.h"
 #include "platform/events.h"
 
 #include <QObject>
@@ -429,8 +430,8 @@ class Session : public QObject {
     const Clock* clock_;
     std::deque<FrameWords>* streamed_ = nullptr;
     Activity activity_ = Activity::Idle;
-    // RUN and VIDEO: the reply time-out of the request on the line.
-    QTimer replyTimer_;
+    // The reply time-out of the request on the line (RUN, VIDEO, a post()).
+    DeadlineTimer replyTimer_{[this] { replyTimedOut(); }};
     // Commands holding a RUN, exchanges waiting and the line settling: what
     // arrives meanwhile moves no mode on.
     int holds_ = 0;

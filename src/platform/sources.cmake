@@ -3,6 +3,7 @@
 target_sources(vazaror_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/appdir.h ${CMAKE_CURRENT_LIST_DIR}/appdir.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrayfile.h ${CMAKE_CURRENT_LIST_DIR}/arrayfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deadlinetimer.h ${CMAKE_CURRENT_LIST_DIR}/deadlinetimer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/events.h ${CMAKE_CURRENT_LIST_DIR}/events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inifile.h ${CMAKE_CURRENT_LIST_DIR}/inifile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/readfile.h ${CMAKE_CURRENT_LIST_DIR}/readfile.cpp
