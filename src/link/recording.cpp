@@ -161,6 +161,7 @@ void Recording::pollStep() {
             keepOnDisk();
         });
     phase_ = RecPhase::AwaitingReply;
+    announceSample(); // the sample just taken, with its successor's request on the line
     emit progressed();
 }
 

@@ -167,7 +167,8 @@ class TstRecorder : public QObject {
     // Mode 0 with no increment: the front ends hear of a sample only once
     // the request for the next one is on the line, so that what they write
     // or draw never delays it; the last sample, with no request after it,
-    // comes before the end.
+    // comes before the end. Whenever progress is told, every sample counted
+    // has been announced (the counter and the statistics agree).
     void aSampleIsAnnouncedWithTheNextRequestOnTheLine() {
         const int samples = 4;
         fx.sim->model().ram[1][Rs232Mode] = RecPolled;
@@ -175,12 +176,18 @@ class TstRecorder : public QObject {
         plan.samples = samples;
         Recording recording(sensor(), plan);
         QList<int> unread;
+        QStringList countedUnannounced;
         connect(&recording, &Recording::sampleTaken, this,
                 [&] { unread << fx.sim->unreadBytes(100); });
+        connect(&recording, &Recording::progressed, this, [&] {
+            if (int(recording.count()) != unread.size())
+                countedUnannounced << QStringLiteral("%1/%2").arg(unread.size()).arg(recording.count());
+        });
         connect(&recording, &Recording::finished, this, [&] { unread << -1; });
         recording.start();
         QVERIFY(sleepUntil([&] { return recording.ended(); }, Timer() + 5));
         QCOMPARE(unread, (QList<int>{kFrameSize, kFrameSize, kFrameSize, 0, -1}));
+        QCOMPARE(countedUnannounced, QStringList());
     }
 
     // A request is due one increment after the previous one was written: a
