@@ -13,7 +13,7 @@ class TstDeadlineTimer : public QObject {
 
   private slots:
     void expiresAfterItsLastStart_data() {
-        QTest::addColumn<QList<int>>("startsAt");  // ms after the test's start
+        QTest::addColumn<QList<int>>("startsAt");   // ms after the test's start
         QTest::addColumn<QList<int>>("timeOutsMs"); // given at each start
         QTest::addColumn<int>("stopAt");            // ms; -1: no stop
         QTest::addColumn<int>("expiresAfter");      // ms; -1: never expires
@@ -40,7 +40,8 @@ class TstDeadlineTimer : public QObject {
             QTimer::singleShot(startsAt[i], Qt::PreciseTimer, this,
                                [&timeOut, seconds] { timeOut.start(seconds, systemClock()); });
         }
-        if (stopAt >= 0) QTimer::singleShot(stopAt, Qt::PreciseTimer, this, [&] { timeOut.stop(); });
+        if (stopAt >= 0)
+            QTimer::singleShot(stopAt, Qt::PreciseTimer, this, [&] { timeOut.stop(); });
         sleepUntil([] { return false; }, start + 0.6);
         if (expiresAfter < 0) {
             QVERIFY2(expiries.isEmpty(), qPrintable(QString::number(expiries.value(0))));

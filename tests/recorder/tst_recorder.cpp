@@ -181,7 +181,8 @@ class TstRecorder : public QObject {
                 [&] { unread << fx.sim->unreadBytes(100); });
         connect(&recording, &Recording::progressed, this, [&] {
             if (int(recording.count()) != unread.size())
-                countedUnannounced << QStringLiteral("%1/%2").arg(unread.size()).arg(recording.count());
+                countedUnannounced
+                    << QStringLiteral("%1/%2").arg(unread.size()).arg(recording.count());
         });
         connect(&recording, &Recording::finished, this, [&] { unread << -1; });
         recording.start();
