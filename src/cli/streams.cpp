@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "interruptions.h"
 
+#include "core/numbertext.h"
 #include "core/protocol.h"
 #include "core/recordfile.h"
 #include "link/recording.h"
@@ -28,19 +29,30 @@ struct Sample {
 constexpr std::array<const char*, 7> kSampleColumns{"seq",     "time_s",   "value_px", "value_um",
                                                     "left_px", "right_px", "edges"};
 
-QString sampleLine(const Sample& s, Format format) {
-    const std::array<QString, 7> values{QString::number(s.seq),     QString::number(s.time, 'f', 6),
-                                        QString::number(s.valuePx), QString::number(s.valueUm),
-                                        QString::number(s.leftPx),  QString::number(s.rightPx),
-                                        QString::number(s.edges)};
-    QStringList parts;
-    for (size_t i = 0; i < values.size(); ++i)
-        parts << (format == Format::Jsonl
-                      ? QStringLiteral("\"%1\":%2").arg(QLatin1String(kSampleColumns[i]), values[i])
-                      : values[i]);
-    if (format == Format::Jsonl)
-        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-    return parts.join(QLatin1Char(format == Format::Csv ? ',' : ' '));
+// A sample as one line of the format, its line end included; written
+// directly, since one is written per sample.
+QByteArray sampleLine(const Sample& s, Format format) {
+    constexpr size_t kTimeColumn = 1; // the one column that is no integer
+    const std::array<int64_t, 7> integers{s.seq,    0,         s.valuePx, s.valueUm,
+                                          s.leftPx, s.rightPx, s.edges};
+    const bool json = format == Format::Jsonl;
+    QByteArray line;
+    line.reserve(json ? 120 : 48);
+    if (json) line += '{';
+    for (size_t i = 0; i < kSampleColumns.size(); ++i) {
+        if (i > 0) line += format == Format::Text ? ' ' : ',';
+        if (json) {
+            line += '"';
+            line += kSampleColumns[i];
+            line += "\":";
+        }
+        if (i == kTimeColumn)
+            appendFixed(line, s.time, 6);
+        else
+            appendInteger(line, integers[i]);
+    }
+    if (json) line += '}';
+    return line + '\n';
 }
 
 QString columnLine() {
@@ -92,12 +104,12 @@ ExitCode monitor(Session& session, const CliOptions& options, Output& out) {
         if (options.rate > 0 && time - state.lastPrinted < 1.0 / options.rate) return;
         state.lastPrinted = time;
         const LiveValues& l = session.live;
-        const QString line = options.video
-                                 ? profileLine(state.seq, time, session)
-                                 : sampleLine({state.seq, time, l.Mvalue, int32_t(l.umValue),
-                                               l.Ledge, l.Redge, l.edcnt},
-                                              out.format());
-        if (!out.writeLine(line) || ++state.printed == options.count) stop();
+        const bool written =
+            options.video ? out.writeLine(profileLine(state.seq, time, session))
+                          : out.write(sampleLine({state.seq, time, l.Mvalue, int32_t(l.umValue),
+                                                  l.Ledge, l.Redge, l.edcnt},
+                                                 out.format()));
+        if (!written || ++state.printed == options.count) stop();
     };
     QEventLoop loop;
     QObject::connect(&interruptions, &Interruptions::interrupted, &loop, stop);
@@ -137,9 +149,7 @@ ExitCode recordingEnd(const Recording& recording, const Session& session, const 
 // A row as the chosen format writes it to standard output.
 QByteArray rowOf(const RecordSample& s, int64_t seq, double time, Format format) {
     if (format == Format::Dat) return recordRow(s);
-    return sampleLine({seq, time, s.Mvalue, int32_t(s.umValue), s.Ledge, s.Redge, s.edcnt}, format)
-               .toUtf8() +
-           '\n';
+    return sampleLine({seq, time, s.Mvalue, int32_t(s.umValue), s.Ledge, s.Redge, s.edcnt}, format);
 }
 } // namespace
 

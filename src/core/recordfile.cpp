@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfile.h"
+#include "numbertext.h"
 
 #include <QLocale>
 #include <QString>
@@ -56,9 +57,15 @@ QByteArray recordHeader(const RecordHeader& header) {
 QByteArray recordRow(const RecordSample& sample) {
     // umValue is written as a signed number: a line whose offset is negative
     // gives negative micrometres for the narrowest shadows.
-    return QByteArray::number(sample.Mvalue) + '\t' + QByteArray::number(sample.Ledge) + '\t' +
-           QByteArray::number(sample.Redge) + '\t' + QByteArray::number(sample.edcnt) + '\t' +
-           QByteArray::number(int32_t(sample.umValue)) + kLineEnd;
+    QByteArray row;
+    row.reserve(40);
+    for (const int64_t value : {int64_t(sample.Mvalue), int64_t(sample.Ledge),
+                                int64_t(sample.Redge), int64_t(sample.edcnt)}) {
+        appendInteger(row, value);
+        row += '\t';
+    }
+    appendInteger(row, int32_t(sample.umValue));
+    return row + kLineEnd;
 }
 
 RecordSample recorderSample(const std::array<uint16_t, 16>& words) {

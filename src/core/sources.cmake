@@ -14,6 +14,7 @@ target_sources(vazaror_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/controlchart.h ${CMAKE_CURRENT_LIST_DIR}/controlchart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/histogram.h ${CMAKE_CURRENT_LIST_DIR}/histogram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gaugestudy.h ${CMAKE_CURRENT_LIST_DIR}/gaugestudy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/numbertext.h ${CMAKE_CURRENT_LIST_DIR}/numbertext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recordfile.h ${CMAKE_CURRENT_LIST_DIR}/recordfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recordreader.h ${CMAKE_CURRENT_LIST_DIR}/recordreader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linefit.h ${CMAKE_CURRENT_LIST_DIR}/linefit.cpp

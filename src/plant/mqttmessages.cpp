@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqttmessages.h"
 
+#include "core/numbertext.h"
 #include "core/viewmodel.h"
 #include "link/linkreport.h"
 #include "link/session.h"
@@ -9,15 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 namespace {
 QByteArray compact(QJsonObject object) {
     object.insert(QStringLiteral("schema"), kMessageSchemaVersion);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QJsonValue toleranceValue(Tolerance t) {
-    if (t == Tolerance::Unknown) return QJsonValue::Null;
-    return t == Tolerance::In ? QStringLiteral("in") : QStringLiteral("out");
 }
 
 QJsonObject setObject(const ParameterBlock& block, int set) {
@@ -27,23 +27,50 @@ QJsonObject setObject(const ParameterBlock& block, int set) {
             object.insert(QLatin1String(entry.key), qint64(paramValue(block, entry)));
     return object;
 }
+
+// From the clock's milliseconds: QDateTime::toString costs more than the
+// rest of a measurement message.
+QByteArray isoTimeText(const QDateTime& time) {
+    using namespace std::chrono;
+    const sys_time<milliseconds> at{milliseconds(time.toMSecsSinceEpoch())};
+    const sys_days day = floor<days>(at);
+    const year_month_day date(day);
+    const hh_mm_ss clock(at - day);
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                                     int(date.year()), unsigned(date.month()), unsigned(date.day()),
+                                     int(clock.hours().count()), int(clock.minutes().count()),
+                                     int(clock.seconds().count()), int(clock.subseconds().count()));
+    return QByteArray(text, std::clamp(length, 0, int(sizeof text) - 1));
+}
 } // namespace
 
 QString isoTime(const QDateTime& time) {
-    return time.toUTC().toString(Qt::ISODateWithMs);
+    return QString::fromLatin1(isoTimeText(time));
 }
 
+// Written directly, one per sample, in the layout QJsonDocument gives the
+// other messages (compact, the keys in order).
 QByteArray measurementMessage(const MeasurementFields& m) {
-    return compact({{QStringLiteral("seq"), qint64(m.seq)},
-                    {QStringLiteral("time"), isoTime(m.time)},
-                    {QStringLiteral("source"),
-                     m.recording ? QStringLiteral("recording") : QStringLiteral("run")},
-                    {QStringLiteral("value_px"), m.valuePx},
-                    {QStringLiteral("value_um"), m.valueUm},
-                    {QStringLiteral("left_px"), m.leftPx},
-                    {QStringLiteral("right_px"), m.rightPx},
-                    {QStringLiteral("edges"), m.edges},
-                    {QStringLiteral("tolerance"), toleranceValue(m.tolerance)}});
+    QByteArray text;
+    text.reserve(200);
+    const auto field = [&text](const char* key, int64_t value) {
+        text += key;
+        appendInteger(text, value);
+    };
+    field("{\"edges\":", m.edges);
+    field(",\"left_px\":", m.leftPx);
+    field(",\"right_px\":", m.rightPx);
+    field(",\"schema\":", kMessageSchemaVersion);
+    field(",\"seq\":", int64_t(m.seq));
+    text += m.recording ? ",\"source\":\"recording\"" : ",\"source\":\"run\"";
+    text += ",\"time\":\"" + isoTimeText(m.time) + "\",\"tolerance\":";
+    text += m.tolerance == Tolerance::Unknown ? "null"
+            : m.tolerance == Tolerance::In    ? "\"in\""
+                                              : "\"out\"";
+    field(",\"value_px\":", m.valuePx);
+    field(",\"value_um\":", m.valueUm);
+    return text + '}';
 }
 
 QByteArray profileMessage(const QDateTime& time, const LiveValues& live,

@@ -29,14 +29,16 @@ void Delay(double seconds) {
 
 bool sleepUntil(const std::function<bool()>& done, double deadline) {
     // The single-shot timer wakes the sleeping event loop at the deadline;
-    // serial data, input and other timers wake it earlier.
+    // serial data, input and other timers wake it earlier. It is started
+    // once, not again after every event, and anew only should it have
+    // fired a moment before the deadline.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
         const double left = deadline - Timer();
         if (left < 0) return false;
-        wake.start(static_cast<int>(std::ceil(left * 1000.0)));
+        if (!wake.isActive()) wake.start(static_cast<int>(std::ceil(left * 1000.0)));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;

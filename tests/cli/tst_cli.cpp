@@ -219,6 +219,45 @@ class TstCli : public QObject {
         QVERIFY(requests().size() <= expected.size() + 1);
     }
 
+    // Each format's sample line: seq, time_s with six decimals, then
+    // value_px, value_um, left_px, right_px and edges as integers.
+    void monitorLineFormats_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("text") << "text";
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("jsonl") << "jsonl";
+    }
+
+    void monitorLineFormats() {
+        QFETCH(QString, format);
+        const QString columns =
+            QStringLiteral("seq time_s value_px value_um left_px right_px edges");
+        const Finished monitored = run({"monitor", "--count", "3", "--format", format});
+        QCOMPARE(monitored.exitCode, 0);
+        QStringList lines = QString::fromLatin1(monitored.out).split('\n');
+        QCOMPARE(lines.takeLast(), QString()); // the last line ends too
+        if (format == "csv") QCOMPARE(lines.takeFirst(), QString(columns).replace(' ', ','));
+        QCOMPARE(lines.size(), 3);
+        const QRegularExpression time(QStringLiteral("^[0-9]+\\.[0-9]{6}$"));
+        const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+        for (int i = 0; i < 3; ++i) {
+            QString line = lines[i];
+            if (format == "jsonl") {
+                QStringList keys = columns.split(' ');
+                keys.sort();
+                QCOMPARE(QJsonDocument::fromJson(line.toLatin1()).object().keys(), keys);
+                // The values as written, in the order of the columns.
+                line.remove(QRegularExpression(QStringLiteral("[{}]|\"[a-z_]+\":")));
+            }
+            const QStringList fields = line.split(format == "text" ? ' ' : ',');
+            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields[0], QString::number(i + 1));
+            QVERIFY2(time.match(fields[1]).hasMatch(), qPrintable(line));
+            for (int f = 2; f < 7; ++f)
+                QVERIFY2(integer.match(fields[f]).hasMatch(), qPrintable(line));
+        }
+    }
+
     void monitorVideoPrintsProfiles() {
         const Finished monitored = run({QStringLiteral("monitor"), QStringLiteral("--video"),
                                         QStringLiteral("--count"), QStringLiteral("2")});

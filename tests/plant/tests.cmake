@@ -4,6 +4,12 @@ add_executable(tst_plantsettings plant/tst_plantsettings.cpp)
 target_link_libraries(tst_plantsettings PRIVATE vazaror_plant Qt6::Test)
 add_test(NAME tst_plantsettings COMMAND tst_plantsettings)
 set_tests_properties(tst_plantsettings PROPERTIES TIMEOUT 300)
+# The measurement message, written by hand, against the same message as a
+# JSON object.
+add_executable(tst_mqttmessages plant/tst_mqttmessages.cpp)
+target_link_libraries(tst_mqttmessages PRIVATE vazaror_plant Qt6::Test)
+add_test(NAME tst_mqttmessages COMMAND tst_mqttmessages)
+set_tests_properties(tst_mqttmessages PROPERTIES TIMEOUT 300)
 # The Modbus server on a session alone, against the simulated sensor.
 add_executable(tst_modbus plant/tst_modbus.cpp link/requests.h link/modes.h)
 target_link_libraries(tst_modbus PRIVATE vazaror_plant orvanqmsim Qt6::Test)
