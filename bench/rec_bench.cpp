@@ -76,9 +76,12 @@ struct Sync {
 std::vector<Sync> syncs;
 
 // The recorder frames the sensor sent (Timer() when each had left it, and
-// the row it is to become), noted on the sensor's thread.
+// the row it is to become), noted on the sensor's thread while a streamed
+// recording takes them. Noted for every polled sample too, they would grow
+// the resident memory the long recording measures by a hundred bytes a sample.
 struct StreamLog {
     std::mutex lock;
+    bool taking = false;
     std::vector<double> sentAt;
     std::vector<QByteArray> rows;
 };
@@ -209,6 +212,7 @@ void streamed(SensorThread& simulated, StreamLog& log, int baudIndex, int sample
     pause(0.2); // a reply of an earlier recording still on the line is no frame of this one
     simulated.call([&log](SensorSim&) {
         std::lock_guard guard(log.lock);
+        log.taking = true;
         log.sentAt.clear();
         log.rows.clear();
     });
@@ -230,8 +234,9 @@ void streamed(SensorThread& simulated, StreamLog& log, int baudIndex, int sample
         s.setRecorderStreamInterval(0);
         s.model().ram[1][2] = RecPolled;
         std::lock_guard guard(log.lock);
-        sent = log.sentAt;
-        rows = log.rows;
+        log.taking = false;
+        sent = std::exchange(log.sentAt, {});
+        rows = std::exchange(log.rows, {});
     });
     QFile file(programPaths().rec_fname);
     const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -319,10 +324,11 @@ int main(int argc, char* argv[]) {
     simulated.call([&stream](SensorSim& s) {
         QObject::connect(&s, &SensorSim::replySent, &s, [&stream](const QByteArray& bytes) {
             if (bytes.size() != kFrameSize || qmsim::wordAt(bytes, 2) != CmdRecorder) return;
+            std::lock_guard guard(stream.lock);
+            if (!stream.taking) return;
             std::array<uint16_t, 16> words{};
             for (int i = 0; i < 16; ++i)
                 words[i] = qmsim::wordAt(bytes, 4 + 2 * i);
-            std::lock_guard guard(stream.lock);
             stream.sentAt.push_back(Timer());
             stream.rows.push_back(recordRow(recorderSample(words)));
         });
