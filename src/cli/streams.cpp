@@ -32,24 +32,29 @@ constexpr std::array<const char*, 7> kSampleColumns{"seq",     "time_s",   "valu
 // A sample as one line of the format, its line end included; written
 // directly, since one is written per sample.
 QByteArray sampleLine(const Sample& s, Format format) {
-    constexpr size_t kTimeColumn = 1; // the one column that is no integer
-    const std::array<int64_t, 7> integers{s.seq,    0,         s.valuePx, s.valueUm,
-                                          s.leftPx, s.rightPx, s.edges};
     const bool json = format == Format::Jsonl;
     QByteArray line;
     line.reserve(json ? 120 : 48);
-    if (json) line += '{';
-    for (size_t i = 0; i < kSampleColumns.size(); ++i) {
-        if (i > 0) line += format == Format::Text ? ' ' : ',';
+    size_t column = 0;
+    // The separator and, in JSON, the key before each column's value.
+    const auto nextColumn = [&] {
+        if (column > 0) line += format == Format::Text ? ' ' : ',';
         if (json) {
             line += '"';
-            line += kSampleColumns[i];
+            line += kSampleColumns[column];
             line += "\":";
         }
-        if (i == kTimeColumn)
-            appendFixed(line, s.time, 6);
-        else
-            appendInteger(line, integers[i]);
+        ++column;
+    };
+    if (json) line += '{';
+    nextColumn();
+    appendInteger(line, s.seq);
+    nextColumn();
+    appendFixed(line, s.time, 6);
+    for (const int64_t value : {int64_t(s.valuePx), int64_t(s.valueUm), int64_t(s.leftPx),
+                                int64_t(s.rightPx), int64_t(s.edges)}) {
+        nextColumn();
+        appendInteger(line, value);
     }
     if (json) line += '}';
     return line + '\n';
