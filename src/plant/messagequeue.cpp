@@ -137,10 +137,13 @@ bool MessageQueue::writeHead() {
     const uint64_t front = messages_.empty() ? nextIndex_ : messages_.front().index;
     const QByteArray text = QByteArray::number(front) + ' ' + QByteArray::number(lastSeq_) + '\n';
     if (text == headWritten_) return true;
-    // Written in place, without a sync: a head lost to a power cut only
-    // sends the remaining segments again.
-    QFile file(QDir(dir_).filePath(kHead));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+    // Rewritten in place through the file kept open, without a sync: a head
+    // lost to a power cut only sends the remaining segments again.
+    if (!head_.isOpen()) {
+        head_.setFileName(QDir(dir_).filePath(kHead));
+        if (!head_.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+    }
+    if (!head_.seek(0) || head_.write(text) != text.size() || !head_.resize(text.size()))
         return false;
     headWritten_ = text;
     return true;

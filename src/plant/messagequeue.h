@@ -81,5 +81,6 @@ class MessageQueue {
     QFile current_;                 // the segment being written
     uint64_t currentCount_ = 0;
     QByteArray pending_;
+    QFile head_;
     QByteArray headWritten_;
 };

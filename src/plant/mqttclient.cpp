@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include <poll.h>
+
 namespace {
 // Waiting in the network loop between two looks at stop().
 constexpr int kLoopMs = 250;
@@ -31,6 +33,7 @@ MqttClient::MqttClient(MqttClientOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
     static const int initialised = mosquitto_lib_init();
     Q_UNUSED(initialised);
+    connect(&serviceTimer_, &QTimer::timeout, this, [this] { service(); });
 }
 
 MqttClient::~MqttClient() {
@@ -86,19 +89,13 @@ void MqttClient::post(std::function<void()> what) {
 void MqttClient::onConnect(mosquitto*, void* self, int code) {
     auto* client = static_cast<MqttClient*>(self);
     client->connack_ = code;
-    if (code != 0) return;
-    client->live_ = true;
-    client->post([client] {
-        client->connected_ = true;
-        emit client->connected();
-    });
+    if (code == 0) client->live_ = true;
 }
 
 void MqttClient::onDisconnect(mosquitto*, void* self, int) {
     auto* client = static_cast<MqttClient*>(self);
     if (!client->live_.exchange(false)) return;
     client->post([client] {
-        client->connected_ = false;
         if (!client->leaving_)
             emit client->connectionLost(QStringLiteral("the connection to the MQTT broker at %1:%2 "
                                                        "was lost; measurements are kept until it "
@@ -112,13 +109,6 @@ void MqttClient::onPublish(mosquitto*, void* self, int messageId) {
     auto* client = static_cast<MqttClient*>(self);
     std::lock_guard lock(client->acknowledgementsMutex_);
     client->acknowledgements_.push_back(messageId);
-}
-
-std::vector<int> MqttClient::takeAcknowledgements() {
-    std::vector<int> ids;
-    std::lock_guard lock(acknowledgementsMutex_);
-    ids.swap(acknowledgements_);
-    return ids;
 }
 
 void MqttClient::networkLoop() {
@@ -152,7 +142,8 @@ int MqttClient::serve() {
     bool reported = false;
     int rc = MOSQ_ERR_SUCCESS;
     while (!stopping_ && (rc = mosquitto_loop(mosq_, kLoopMs, 1)) == MOSQ_ERR_SUCCESS) {
-        if (live_ || reported || std::chrono::steady_clock::now() - begun < kSilentBroker) continue;
+        if (live_) return lend();
+        if (reported || std::chrono::steady_clock::now() - begun < kSilentBroker) continue;
         reported = true;
         post([this] {
             emit connectFailed(QStringLiteral("the MQTT broker at %1:%2 does not answer")
@@ -192,24 +183,113 @@ bool MqttClient::pauseBeforeRetry(int seconds) {
                            [this] { return stopping_.load(); });
 }
 
+// The broker accepted the connection: the Qt thread drives it from here,
+// and this thread waits until it is given back (its reason) or stop().
+int MqttClient::lend() {
+    std::unique_lock lock(mutex_);
+    if (leaving_) return MOSQ_ERR_SUCCESS;
+    lent_ = true;
+    endedWith_ = MOSQ_ERR_SUCCESS;
+    post([this] { takeOver(); });
+    wake_.wait(lock, [this] { return !lent_ || stopping_; });
+    return endedWith_;
+}
+
+void MqttClient::takeOver() {
+    if (leaving_) return;
+    writable_ = std::make_unique<QSocketNotifier>(mosquitto_socket(mosq_), QSocketNotifier::Write);
+    writable_->setEnabled(false);
+    connect(writable_.get(), &QSocketNotifier::activated, this, [this] { write(); });
+    connected_ = true;
+    serviceTimer_.start(kLoopMs);
+    emit connected();
+}
+
+// What the broker sent (acknowledgements, the keepalive's answer, the end of
+// the connection), the keepalive, and what is still to be written.
+void MqttClient::service() {
+    if (drive(mosquitto_loop_read(mosq_, 1)) && drive(mosquitto_loop_misc(mosq_))) write();
+}
+
+void MqttClient::write() {
+    if (!drive(mosquitto_loop_write(mosq_, 1))) return;
+    // The rest waits until the socket takes more.
+    writable_->setEnabled(mosquitto_want_write(mosq_));
+}
+
+// False, with the connection given back to the network thread, when rc or a
+// disconnect ended it.
+bool MqttClient::drive(int rc) {
+    if (rc == MOSQ_ERR_SUCCESS && live_) return true;
+    giveBack(rc);
+    return false;
+}
+
+void MqttClient::giveBack(int rc) {
+    serviceTimer_.stop();
+    writable_.reset();
+    connected_ = false;
+    {
+        std::lock_guard lock(mutex_);
+        lent_ = false;
+        endedWith_ = rc;
+    }
+    wake_.notify_all();
+}
+
 int MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain) {
-    if (!mosq_ || !connected_) return -1;
+    if (!connected_) return -1;
     int id = 0;
     const int rc = mosquitto_publish(mosq_, &id, topic.constData(), int(payload.size()),
                                      payload.constData(), qos, retain);
     if (rc != MOSQ_ERR_SUCCESS) return -1;
+    write();
+    if (!connected_) return -1;
     return qos == 0 ? 0 : id;
+}
+
+std::vector<int> MqttClient::takeAcknowledgements() {
+    if (connected_) service();
+    std::vector<int> ids;
+    std::lock_guard lock(acknowledgementsMutex_);
+    ids.swap(acknowledgements_);
+    return ids;
+}
+
+// The goodbye written by the Qt thread while it drives: the socket is
+// nonblocking, so what it does not take at once waits for it, at most 2 s.
+void MqttClient::sayGoodbyeHere() {
+    mosquitto_disconnect(mosq_);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Written in full, libmosquitto closes the connection: live_ goes false.
+    while (mosquitto_loop_write(mosq_, 1) == MOSQ_ERR_SUCCESS && live_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd socket{mosquitto_socket(mosq_), POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&socket, 1, int(left.count())) <= 0) return;
+    }
 }
 
 void MqttClient::stop() {
     if (!thread_.joinable()) return;
-    // A goodbye first, which the network thread sends: the broker then
-    // drops the last will.
-    leaving_ = true;
-    mosquitto_disconnect(mosq_);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (live_ && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A goodbye first: the broker then drops the last will. Whichever
+    // thread drives the connection writes it.
+    bool here = false;
+    {
+        std::lock_guard lock(mutex_);
+        leaving_ = true;
+        here = lent_;
+    }
+    if (here) {
+        serviceTimer_.stop();
+        writable_.reset();
+        sayGoodbyeHere();
+    } else {
+        mosquitto_disconnect(mosq_);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (live_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

@@ -3,16 +3,25 @@
 // that owns it: publish() hands a message over and returns at once; the
 // connection's ups and downs come back as signals on that thread, and the
 // broker's acknowledgements wait for takeAcknowledgements().
+//
+// Connecting runs in a network thread of its own: resolving the broker's
+// name and its TLS handshake can take seconds. Once the broker has accepted
+// the connection, the thread lends it to the Qt thread, which then writes
+// and reads the socket itself, in the same wake as the samples it sends;
+// when the connection ends, the thread takes it back to connect again.
 #pragma once
 
 #include <QByteArray>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,9 +61,10 @@ class MqttClient : public QObject {
     // it was not taken (no connection).
     int publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
     // The ids of the messages the broker has acknowledged since the last
-    // call. They are collected, not signalled: at the sensor's pace a wake
-    // of the Qt thread per acknowledgement would cost more than the message,
-    // and the publisher looks for them whenever it sends.
+    // call, read from the connection first. They are collected, not
+    // signalled: at the sensor's pace a wake of the Qt thread per
+    // acknowledgement would cost more than the message, and the publisher
+    // looks for them whenever it sends.
     std::vector<int> takeAcknowledgements();
     bool isConnected() const { return connected_; }
     // Says goodbye to the broker (which then drops the last will) and ends
@@ -76,6 +86,13 @@ class MqttClient : public QObject {
     QString configure();
     void networkLoop();
     int serve();
+    int lend();
+    void takeOver();
+    void service();
+    void write();
+    bool drive(int rc);
+    void giveBack(int rc);
+    void sayGoodbyeHere();
     QString failureText(int rc, int error) const;
     bool pauseBeforeRetry(int seconds);
     void post(std::function<void()> what);
@@ -91,7 +108,16 @@ class MqttClient : public QObject {
     std::atomic<int> connack_{-1};
     std::mutex mutex_;
     std::condition_variable wake_;
+    // Guarded by mutex_: the Qt thread drives the connection (the network
+    // thread waits), and why it gave the connection back.
+    bool lent_ = false;
+    int endedWith_ = 0;
     std::mutex acknowledgementsMutex_;
-    std::vector<int> acknowledgements_; // network thread → Qt thread
-    bool connected_ = false; // as the Qt thread has heard it
+    std::vector<int> acknowledgements_; // from whichever thread drives the connection
+    bool connected_ = false;            // the Qt thread drives the connection
+    // While the Qt thread drives: the watch for a socket that takes again
+    // what it could not take at once, and the keepalive, which also reads
+    // what the broker sent while no message goes out.
+    std::unique_ptr<QSocketNotifier> writable_;
+    QTimer serviceTimer_;
 };

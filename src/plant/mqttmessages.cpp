@@ -10,9 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 namespace {
 QByteArray compact(QJsonObject object) {
@@ -28,25 +26,45 @@ QJsonObject setObject(const ParameterBlock& block, int set) {
     return object;
 }
 
-// From the clock's milliseconds: QDateTime::toString costs more than the
-// rest of a measurement message.
-QByteArray isoTimeText(const QDateTime& time) {
+// Zero-padded to width digits.
+void appendPadded(QByteArray& text, unsigned value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char('0' + value % 10);
+    text.append(digits, width);
+}
+
+// From the clock's milliseconds, digit by digit: QDateTime::toString, or
+// even a printf, costs more than the rest of a measurement message.
+void appendIsoTime(QByteArray& text, const QDateTime& time) {
     using namespace std::chrono;
     const sys_time<milliseconds> at{milliseconds(time.toMSecsSinceEpoch())};
     const sys_days day = floor<days>(at);
     const year_month_day date(day);
     const hh_mm_ss clock(at - day);
-    char text[48];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                                     int(date.year()), unsigned(date.month()), unsigned(date.day()),
-                                     int(clock.hours().count()), int(clock.minutes().count()),
-                                     int(clock.seconds().count()), int(clock.subseconds().count()));
-    return QByteArray(text, std::clamp(length, 0, int(sizeof text) - 1));
+    const int year = int(date.year());
+    if (year >= 0 && year <= 9999)
+        appendPadded(text, unsigned(year), 4);
+    else
+        appendInteger(text, year);
+    const auto part = [&text](char separator, unsigned value, int width = 2) {
+        text += separator;
+        appendPadded(text, value, width);
+    };
+    part('-', unsigned(date.month()));
+    part('-', unsigned(date.day()));
+    part('T', unsigned(clock.hours().count()));
+    part(':', unsigned(clock.minutes().count()));
+    part(':', unsigned(clock.seconds().count()));
+    part('.', unsigned(clock.subseconds().count()), 3);
+    text += 'Z';
 }
 } // namespace
 
 QString isoTime(const QDateTime& time) {
-    return QString::fromLatin1(isoTimeText(time));
+    QByteArray text;
+    appendIsoTime(text, time);
+    return QString::fromLatin1(text);
 }
 
 // Written directly, one per sample, in the layout QJsonDocument gives the
@@ -64,7 +82,9 @@ QByteArray measurementMessage(const MeasurementFields& m) {
     field(",\"schema\":", kMessageSchemaVersion);
     field(",\"seq\":", int64_t(m.seq));
     text += m.recording ? ",\"source\":\"recording\"" : ",\"source\":\"run\"";
-    text += ",\"time\":\"" + isoTimeText(m.time) + "\",\"tolerance\":";
+    text += ",\"time\":\"";
+    appendIsoTime(text, m.time);
+    text += "\",\"tolerance\":";
     text += m.tolerance == Tolerance::Unknown ? "null"
             : m.tolerance == Tolerance::In    ? "\"in\""
                                               : "\"out\"";
