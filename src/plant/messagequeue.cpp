@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "messagequeue.h"
 
+#include "core/numbertext.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -87,7 +89,12 @@ DroppedRange MessageQueue::push(uint64_t seq, const QByteArray& topic, const QBy
         segments_.push_back(nextIndex_);
         currentCount_ = 0;
     }
-    pending_ += QByteArray::number(seq) + '\t' + topic + '\t' + payload + '\n';
+    appendInteger(pending_, int64_t(seq));
+    pending_ += '\t';
+    pending_ += topic;
+    pending_ += '\t';
+    pending_ += payload;
+    pending_ += '\n';
     ++currentCount_;
     messages_.push_back({nextIndex_++, seq, topic, payload, false});
     lastSeq_ = std::max(lastSeq_, seq);
@@ -154,7 +161,7 @@ bool MessageQueue::flush() {
     if (!pending_.isEmpty()) {
         // What cannot be written stays in memory only, until the broker has it.
         ok = current_.isOpen() && current_.write(pending_) == pending_.size() && current_.flush();
-        pending_.clear();
+        pending_.resize(0); // keeps its room for the next gathering
     }
     return writeHead() && ok;
 }

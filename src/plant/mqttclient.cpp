@@ -249,7 +249,7 @@ int MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int 
 }
 
 std::vector<int> MqttClient::takeAcknowledgements() {
-    if (connected_) service();
+    if (connected_) drive(mosquitto_loop_read(mosq_, 1));
     std::vector<int> ids;
     std::lock_guard lock(acknowledgementsMutex_);
     ids.swap(acknowledgements_);
