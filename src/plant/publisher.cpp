@@ -24,12 +24,11 @@ namespace {
 constexpr int kWindow = 400;
 // Gathered queue writes go to the disk, and drops are reported, this often.
 constexpr int kFlushMs = 200;
-// Measurements go to the network thread in batches at most this far apart,
-// and the broker's acknowledgements are taken in with each batch: a wake of
-// either thread then serves several samples instead of one, and at the
-// sensor's pace the wakes cost more than the messages. A sample waits at
-// most this long; while no sample comes, the flush above takes the
-// acknowledgements in.
+// Measurements go to the broker in batches at most this far apart, and the
+// broker's acknowledgements are read with each batch: the connection's work
+// then rides on the wake of one sample in several, and at the sensor's pace
+// the wakes cost more than the messages. A sample waits at most this long;
+// while no sample comes, the flush above takes the acknowledgements in.
 constexpr int kBatchMs = 20;
 } // namespace
 
