@@ -94,7 +94,12 @@ void MqttClient::onConnect(mosquitto*, void* self, int code) {
 
 void MqttClient::onDisconnect(mosquitto*, void* self, int) {
     auto* client = static_cast<MqttClient*>(self);
-    if (!client->live_.exchange(false)) return;
+    {
+        // Under the lock, so that a stop() waiting for the goodbye hears it.
+        std::lock_guard lock(client->mutex_);
+        if (!client->live_.exchange(false)) return;
+    }
+    client->wake_.notify_all();
     client->post([client] {
         if (!client->leaving_)
             emit client->connectionLost(QStringLiteral("the connection to the MQTT broker at %1:%2 "
@@ -286,9 +291,8 @@ void MqttClient::stop() {
         sayGoodbyeHere();
     } else {
         mosquitto_disconnect(mosq_);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (live_ && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, std::chrono::seconds(2), [this] { return !live_.load(); });
     }
     {
         std::lock_guard lock(mutex_);
