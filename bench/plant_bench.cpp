@@ -198,7 +198,7 @@ class Subscriber {
     }
     // Latencies in milliseconds and what each gauge's messages showed.
     std::vector<double> latencies;
-    std::vector<qint64> stamped; // the time field, ms since the epoch
+    std::vector<qint64> stamped;  // the time field, ms since the epoch
     std::vector<qint64> arrivals; // ms since the epoch
     std::map<QString, GaugeSeen> gauges;
     std::mutex mutex_;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plantoutput.h"
 
+#include "plant/modbusserver.h"
+#include "plant/publisher.h"
 #include "platform/appdir.h"
 #include "platform/renewable.h"
 #include "platform/serial.h"
-#include "plant/modbusserver.h"
-#include "plant/publisher.h"
 #include "ui/forms.h"
 #include "views/sensor.h"
 
@@ -47,8 +47,8 @@ QString sessionPortName() {
 }
 
 void startPublisher(PlantOutputState& plant) {
-    plant.publisher = std::make_unique<MqttPublisher>(sensor(), plant.settings.mqtt,
-                                                      sessionPortName());
+    plant.publisher =
+        std::make_unique<MqttPublisher>(sensor(), plant.settings.mqtt, sessionPortName());
     MqttPublisher* publisher = plant.publisher.get();
     QObject::connect(publisher, &MqttPublisher::problem, publisher, [](const QString& text) {
         plantOutput().mqttProblem = text;
@@ -98,7 +98,10 @@ QString mqttStatus(const PlantOutputState& plant, bool detailed) {
                         : QStringLiteral("MQTT: connected");
     const QString state = plant.mqttProblem.isEmpty() ? QStringLiteral("MQTT: connecting")
                                                       : QStringLiteral("MQTT: not connected");
-    return QStringLiteral("%1, %2 waiting%3").arg(state).arg(plant.publisher->backlog()).arg(problem);
+    return QStringLiteral("%1, %2 waiting%3")
+        .arg(state)
+        .arg(plant.publisher->backlog())
+        .arg(problem);
 }
 
 QString modbusStatus(const PlantOutputState& plant, bool detailed) {

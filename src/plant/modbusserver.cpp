@@ -209,8 +209,8 @@ ModbusServer::Private::Private(ModbusServer& owner, Session& session, ModbusSett
 
 void ModbusServer::Private::takeSample(const RecordSample& sample,
                                        std::optional<uint16_t> sensorBand) {
-    const Tolerance tolerance = toleranceOf(session.parameter, sample.Mvalue, sensorBand,
-                                            session.geometry.ccdvirtpixel);
+    const Tolerance tolerance =
+        toleranceOf(session.parameter, sample.Mvalue, sensorBand, session.geometry.ccdvirtpixel);
     ++samples;
     registers[ValueUmHigh] = quint16(sample.umValue >> 16);
     registers[ValueUmLow] = quint16(sample.umValue);

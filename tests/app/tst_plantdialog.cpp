@@ -77,14 +77,21 @@ void TestPlantDialog::refusesSettingsThatCannotWork_data() {
     QTest::addColumn<QString>("writeClients");
     QTest::addColumn<QString>("reason");
     const QString ok = QStringLiteral("mqtt://127.0.0.1:1883");
-    QTest::newRow("broker without scheme") << "127.0.0.1:1883" << "" << 0600 << "127.0.0.1" << ""
+    QTest::newRow("broker without scheme") << "127.0.0.1:1883"
+                                           << "" << 0600 << "127.0.0.1"
+                                           << ""
                                            << "mqtt://HOST:PORT";
-    QTest::newRow("gauge id of two levels") << ok << "line/3" << 0600 << "127.0.0.1" << ""
+    QTest::newRow("gauge id of two levels") << ok << "line/3" << 0600 << "127.0.0.1"
+                                            << ""
                                             << "gauge id";
-    QTest::newRow("password file others may read") << ok << "" << 0644 << "127.0.0.1" << ""
-                                                    << "chmod 600";
-    QTest::newRow("server address") << ok << "" << 0600 << "plant-pc" << "" << "plant-pc";
-    QTest::newRow("client address") << ok << "" << 0600 << "127.0.0.1" << "10.0.0.1, plc"
+    QTest::newRow("password file others may read") << ok << "" << 0644 << "127.0.0.1"
+                                                   << ""
+                                                   << "chmod 600";
+    QTest::newRow("server address") << ok << "" << 0600 << "plant-pc"
+                                    << ""
+                                    << "plant-pc";
+    QTest::newRow("client address") << ok << "" << 0600 << "127.0.0.1"
+                                    << "10.0.0.1, plc"
                                     << "plc is no IP address";
 }
 
@@ -169,8 +176,8 @@ void TestPlantDialog::showsTheBrokerConnection() {
     dialog->form().gaugeId->setText(QStringLiteral("bench-7"));
     dialog->form().queueDir->setText(MakePathname(GetProjectDir(), QStringLiteral("queue")));
     dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
-    QTRY_COMPARE_WITH_TIMEOUT(forms().main.PLANTSTATUS->text(),
-                              QStringLiteral("MQTT: connected"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(forms().main.PLANTSTATUS->text(), QStringLiteral("MQTT: connected"),
+                              30000);
     QCOMPARE(forms().main.PLANTSTATUS->toolTip(), QStringLiteral("MQTT: connected as bench-7"));
     broker.stop();
     QTRY_VERIFY_WITH_TIMEOUT(

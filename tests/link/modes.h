@@ -9,6 +9,5 @@
 // Sleeps in the event loop until the session is idle again; false when it is
 // still busy after limit seconds.
 inline bool untilIdle(const Session& session, double limit = 30.0) {
-    return sleepUntil([&session] { return session.activity() == Activity::Idle; },
-                      Timer() + limit);
+    return sleepUntil([&session] { return session.activity() == Activity::Idle; }, Timer() + limit);
 }

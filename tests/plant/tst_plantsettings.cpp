@@ -37,8 +37,8 @@ void TestPlantSettings::brokerUrl_data() {
     QTest::newRow("no scheme") << "broker:1883" << false << "" << 0 << false;
     QTest::newRow("no host") << "mqtt://:1883" << false << "" << 0 << false;
     QTest::newRow("port out of range") << "mqtt://broker:70000" << false << "" << 0 << false;
-    QTest::newRow("credentials in the address") << "mqtt://user:secret@broker" << false << "" << 0
-                                                 << false;
+    QTest::newRow("credentials in the address")
+        << "mqtt://user:secret@broker" << false << "" << 0 << false;
     QTest::newRow("a path") << "mqtt://broker/topic" << false << "" << 0 << false;
 }
 
@@ -57,10 +57,18 @@ void TestPlantSettings::gaugeId_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("id");
-    QTest::newRow("usb device") << "bench-pc" << "/dev/ttyUSB0" << "bench-pc-ttyUSB0";
-    QTest::newRow("by-id name") << "pc" << "/dev/serial/by-id/usb-FTDI_x-if00" << "pc-usb-FTDI_x-if00";
-    QTest::newRow("wildcards and levels") << "a/b" << "c+d#" << "a_b-c_d_";
-    QTest::newRow("no port") << "pc" << "" << "pc";
+    QTest::newRow("usb device") << "bench-pc"
+                                << "/dev/ttyUSB0"
+                                << "bench-pc-ttyUSB0";
+    QTest::newRow("by-id name") << "pc"
+                                << "/dev/serial/by-id/usb-FTDI_x-if00"
+                                << "pc-usb-FTDI_x-if00";
+    QTest::newRow("wildcards and levels") << "a/b"
+                                          << "c+d#"
+                                          << "a_b-c_d_";
+    QTest::newRow("no port") << "pc"
+                             << ""
+                             << "pc";
 }
 
 void TestPlantSettings::gaugeId() {
@@ -99,8 +107,9 @@ void TestPlantSettings::passwordFile() {
 void TestPlantSettings::settingsFileRoundTrip() {
     QTemporaryDir dir;
     PlantSettings s;
-    s.mqtt = {true, "mqtts://plant:8884", "line-3", "gauge-7", 0, "/var/q", 5000, 0.5, "op",
-              "/run/cred/pw", "/etc/ca.pem", "/etc/c.pem", "/etc/k.pem"};
+    s.mqtt = {
+        true, "mqtts://plant:8884", "line-3",      "gauge-7",    0,           "/var/q", 5000, 0.5,
+        "op", "/run/cred/pw",       "/etc/ca.pem", "/etc/c.pem", "/etc/k.pem"};
     s.modbus = {true, "0.0.0.0", 1503, true, {"10.0.0.5", "10.0.0.6"}};
     const QString path = plantSettingsPath(dir.path());
     QVERIFY(savePlantSettings(path, s));
