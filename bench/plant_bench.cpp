@@ -18,20 +18,18 @@
 // it was down (the queued backlog delivered).
 // Not part of the test run.
 // Usage: plant_bench [--seconds 60] [--outage 5] [--gauges 1,2,4,8,16,32]
-//                    [--cli PATH] [--mosquitto PATH]
+//                    [--cli PATH]
+#include "broker.h"
 #include "sensorsim.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -56,19 +54,12 @@ struct Options {
     double outage = 5;
     QList<int> gauges{1, 2, 4, 8, 16, 32};
     QString cli = QStringLiteral(VA_CLI_PATH);
-    QString mosquitto = QStringLiteral("/usr/sbin/mosquitto");
 };
 
 void pause(double seconds) {
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
 }
 
 // K sensors spread over a few threads, each thread with its own event loop.
@@ -122,46 +113,6 @@ class SensorFarm {
     }
     std::vector<int> measured_;
     std::vector<std::unique_ptr<QThread>> threads_;
-};
-
-// One mosquitto on a loopback port, with persistence, so that the
-// subscriber's session and its queued messages survive a restart.
-class Broker {
-  public:
-    Broker(const QString& program, const QString& dir) : program_(program), dir_(dir) {
-        port = freePort();
-        QFile conf(dir + "/mosquitto.conf");
-        conf.open(QIODevice::WriteOnly);
-        conf.write(QString("listener %1 127.0.0.1\nallow_anonymous true\npersistence true\n"
-                           "persistence_location %2/\nmax_queued_messages 0\nlog_dest none\n")
-                       .arg(port)
-                       .arg(dir)
-                       .toUtf8());
-    }
-    ~Broker() { stop(); }
-    bool start() {
-        process_.start(program_, {"-c", dir_ + "/mosquitto.conf"});
-        QElapsedTimer started;
-        started.start();
-        while (started.elapsed() < 10000) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (probe.waitForConnected(200)) return true;
-            pause(0.05);
-        }
-        return false;
-    }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        process_.waitForFinished(10000);
-    }
-    int port = 0;
-
-  private:
-    QString program_;
-    QString dir_;
-    QProcess process_;
 };
 
 // What the subscriber saw of one gauge.
@@ -322,8 +273,10 @@ StepFigures tally(Subscriber& sub, const SensorFarm& farm, qint64 downFrom, qint
 
 void runStep(const Options& o, int k) {
     QTemporaryDir dir;
-    Broker broker(o.mosquitto, dir.path());
-    if (!broker.start()) {
+    // The subscriber's queue may not be cut short while it reconnects.
+    Broker broker;
+    if (!broker.start(
+            QStringLiteral("allow_anonymous true\nmax_queued_messages 0\nlog_dest none"))) {
         std::fprintf(stderr, "K=%d: the broker did not start\n", k);
         return;
     }
@@ -337,7 +290,7 @@ void runStep(const Options& o, int k) {
     const qint64 downFrom = QDateTime::currentMSecsSinceEpoch();
     broker.stop();
     pause(o.outage);
-    broker.start();
+    broker.restart();
     const qint64 upAt = QDateTime::currentMSecsSinceEpoch();
     pause(std::max(0.0, o.seconds - wall.elapsed() / 1000.0));
     std::vector<double> cpu;
@@ -370,7 +323,6 @@ Options parse(const QStringList& args) {
         if (name == "--seconds") o.seconds = value.toDouble();
         if (name == "--outage") o.outage = value.toDouble();
         if (name == "--cli") o.cli = value;
-        if (name == "--mosquitto") o.mosquitto = value;
         if (name == "--gauges") {
             o.gauges.clear();
             for (const QString& k : value.split(','))
