@@ -12,7 +12,10 @@
 #include <cstring>
 #include <utility>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 // Waiting in the network loop between two looks at stop().
@@ -222,6 +225,20 @@ void MqttClient::write() {
     writable_->setEnabled(mosquitto_want_write(mosq_));
 }
 
+// Corked, the socket sends nothing until it is uncorked, and then all it
+// was given in as few packets as it fits.
+void MqttClient::writeHeld() {
+    if (!connected_ || !mosquitto_want_write(mosq_)) return;
+    const int socket = mosquitto_socket(mosq_);
+    const auto cork = [socket](int on) {
+        ::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    };
+    cork(1);
+    write();
+    // A connection that ended is the network thread's again, with its socket.
+    if (connected_) cork(0);
+}
+
 // False, with the connection given back to the network thread, when rc or a
 // disconnect ended it.
 bool MqttClient::drive(int rc) {
@@ -248,7 +265,7 @@ int MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int 
     const int rc = mosquitto_publish(mosq_, &id, topic.constData(), int(payload.size()),
                                      payload.constData(), qos, retain);
     if (rc != MOSQ_ERR_SUCCESS) return -1;
-    write();
+    if (!holding_) write();
     if (!connected_) return -1;
     return qos == 0 ? 0 : id;
 }

@@ -57,9 +57,26 @@ class MqttClient : public QObject {
     // empty. It keeps trying until stop(), a while apart.
     QString start();
     // Hands a message over; the message id for QoS 1 (takeAcknowledgements()
-    // names it once the broker has it), 0 for a QoS 0 message sent, -1 when
-    // it was not taken (no connection).
+    // names it once the broker has it), 0 for a QoS 0 message (nothing comes
+    // back for it), -1 when it was not taken (no connection).
     int publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
+    // While a Batch lives, what publish() hands over is held; when it ends,
+    // the messages are written together, in one network packet where they
+    // fit. Each packet costs a send here and a receive at the broker (on
+    // the loopback, both in this thread), whatever few bytes it carries.
+    class Batch {
+      public:
+        explicit Batch(MqttClient& client) : client_(client) { client_.holding_ = true; }
+        ~Batch() {
+            client_.holding_ = false;
+            client_.writeHeld();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        MqttClient& client_;
+    };
     // The ids of the messages the broker has acknowledged since the last
     // call, read from the connection first. They are collected, not
     // signalled: at the sensor's pace a wake of the Qt thread per
@@ -90,6 +107,7 @@ class MqttClient : public QObject {
     void takeOver();
     void service();
     void write();
+    void writeHeld();
     bool drive(int rc);
     void giveBack(int rc);
     void sayGoodbyeHere();
@@ -115,6 +133,7 @@ class MqttClient : public QObject {
     std::mutex acknowledgementsMutex_;
     std::vector<int> acknowledgements_; // from whichever thread drives the connection
     bool connected_ = false;            // the Qt thread drives the connection
+    bool holding_ = false;              // a Batch gathers messages
     // While the Qt thread drives: the watch for a socket that takes again
     // what it could not take at once, and the keepalive, which also reads
     // what the broker sent while no message goes out.

@@ -181,6 +181,7 @@ void MqttPublisher::Private::pump() {
     takeAcknowledgements();
     if (stopping && queue->size() == 0) return finishStop();
     if (stopping) batchTimer.start(kBatchMs); // the drain looks for acknowledgements often
+    const MqttClient::Batch batch(*client);
     while (inFlight.size() < kWindow) {
         const MessageQueue::Message* m = queue->takeNext();
         if (!m) return;
