@@ -51,14 +51,15 @@ QString MqttClient::start() {
     // The network thread. libmosquitto's connect resolves the broker's name
     // and its TLS handshake waits for the broker, and either can take
     // seconds; the session's thread serves the sensor line and must never
-    // wait for them. So connecting, reconnecting and the socket's traffic
-    // all run here, and publish() only queues (mosquitto_threaded_set makes
-    // libmosquitto lock its state for the two threads).
+    // wait for them. So connecting and reconnecting run here; the socket's
+    // traffic runs in whichever thread holds the connection (lend()).
     thread_ = std::thread([this] { networkLoop(); });
     return {};
 }
 
 QString MqttClient::configure() {
+    // Two threads use the client: libmosquitto then locks its state, and
+    // publishing only queues a message until the driving thread writes.
     mosquitto_threaded_set(mosq_, true);
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // The caller keeps its own window of messages in flight.
@@ -247,9 +248,14 @@ bool MqttClient::drive(int rc) {
     return false;
 }
 
-void MqttClient::giveBack(int rc) {
+// The Qt thread stops watching the socket and keeping the connection alive.
+void MqttClient::stopDriving() {
     serviceTimer_.stop();
     writable_.reset();
+}
+
+void MqttClient::giveBack(int rc) {
+    stopDriving();
     connected_ = false;
     {
         std::lock_guard lock(mutex_);
@@ -303,8 +309,7 @@ void MqttClient::stop() {
         here = lent_;
     }
     if (here) {
-        serviceTimer_.stop();
-        writable_.reset();
+        stopDriving();
         sayGoodbyeHere();
     } else {
         mosquitto_disconnect(mosq_);

@@ -109,6 +109,7 @@ class MqttClient : public QObject {
     void write();
     void writeHeld();
     bool drive(int rc);
+    void stopDriving();
     void giveBack(int rc);
     void sayGoodbyeHere();
     QString failureText(int rc, int error) const;
