@@ -3,7 +3,10 @@
 // (the register table is in docs/modbus-registers.md). Read-only unless the
 // operator enables the one write, the teach request, which is then taken
 // only from listed client addresses and only while the sensor is idle or in
-// RUN.
+// RUN. It holds at most 32 connections: a newcomer closes the one idle the
+// longest, so that a polling PLC always gets in however many idle clients
+// connect, and a connection that brings no whole request for 60 s of the
+// session's clock is closed.
 #pragma once
 
 #include "plantsettings.h"
@@ -26,6 +29,9 @@ class ModbusServer : public QObject {
     bool start();
     void stop();
     bool isListening() const;
+    // The port listened on: the configured one, or the one the system chose
+    // when that is 0.
+    quint16 port() const;
 
   signals:
     void problem(const QString& text);
