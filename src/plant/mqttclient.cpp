@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqttclient.h"
 
+#include "platform/events.h"
+
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 
@@ -23,6 +25,12 @@ constexpr int kLoopMs = 250;
 constexpr int kLongestRetry = 8; // seconds
 // A connection that is neither up nor refused after this is reported.
 constexpr auto kSilentBroker = std::chrono::seconds(10);
+// Messages in flight and no acknowledgement for this many keep-alives: the
+// broker has stopped acknowledging. libmosquitto's own keep-alive does not
+// see it: a broker that answers pings passes it, and so does one that
+// announced a large packet and stalls (the clock restarts while its bytes
+// are due).
+constexpr int kUnacknowledgedKeepalives = 2;
 
 QByteArray bytes(const QString& text) {
     return text.toUtf8();
@@ -33,7 +41,8 @@ const char* orNull(const QByteArray& text) {
 } // namespace
 
 MqttClient::MqttClient(MqttClientOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)) {
+    : QObject(parent), options_(std::move(options)),
+      clock_(options_.clock ? options_.clock : &systemClock()) {
     static const int initialised = mosquitto_lib_init();
     Q_UNUSED(initialised);
     connect(&serviceTimer_, &QTimer::timeout, this, [this] { service(); });
@@ -110,7 +119,8 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int) {
                                                        "was lost; measurements are kept until it "
                                                        "returns")
                                             .arg(client->options_.host)
-                                            .arg(client->options_.port));
+                                            .arg(client->options_.port),
+                                        Loss::Closed);
     });
 }
 
@@ -122,24 +132,27 @@ void MqttClient::onPublish(mosquitto*, void* self, int messageId) {
 
 void MqttClient::networkLoop() {
     int delay = 1;
-    bool first = true;
+    bool fresh = true; // the client holds nothing of an earlier connection
     while (!stopping_) {
         connack_ = -1;
         errno = 0;
-        int rc = first ? mosquitto_connect_async(mosq_, bytes(options_.host).constData(),
+        int rc = fresh ? mosquitto_connect_async(mosq_, bytes(options_.host).constData(),
                                                  options_.port, options_.keepalive)
                        : mosquitto_reconnect_async(mosq_);
         int error = errno;
-        first = false;
+        fresh = false;
         if (rc == MOSQ_ERR_SUCCESS) {
             rc = serve();
             error = errno;
         }
         if (leaving_) break;
-        if (connack_ == 0)
+        if (connack_ == 0) {
             delay = 1; // was up (its loss is reported): try again soon
-        else
+            if (!forgetConnection()) break;
+            fresh = true;
+        } else {
             post([this, text = failureText(rc, error)] { emit connectFailed(text); });
+        }
         if (!pauseBeforeRetry(delay)) break;
         delay = std::min(delay * 2, kLongestRetry);
     }
@@ -161,6 +174,23 @@ int MqttClient::serve() {
         });
     }
     return rc;
+}
+
+// libmosquitto sends the messages still in flight again, by itself, on the
+// next connection; a message the broker closes the connection on would then
+// end every connection. The caller sends again what was not acknowledged,
+// so the client is set up anew and holds nothing of the connection that
+// ended (its socket is closed here too). False once stop() has begun.
+bool MqttClient::forgetConnection() {
+    QString problem;
+    {
+        std::lock_guard lock(mutex_);
+        if (leaving_) return false;
+        mosquitto_reinitialise(mosq_, options_.clientId.toUtf8().constData(), true, this);
+        problem = configure();
+    }
+    if (!problem.isEmpty()) post([this, problem] { emit connectFailed(problem); });
+    return true;
 }
 
 QString MqttClient::failureText(int rc, int error) const {
@@ -209,6 +239,12 @@ void MqttClient::takeOver() {
     writable_ = std::make_unique<QSocketNotifier>(mosquitto_socket(mosq_), QSocketNotifier::Write);
     writable_->setEnabled(false);
     connect(writable_.get(), &QSocketNotifier::activated, this, [this] { write(); });
+    {
+        // Acknowledgements of an earlier connection name its messages only.
+        std::lock_guard lock(acknowledgementsMutex_);
+        noted_ = acknowledgements_.size();
+    }
+    awaited_.clear();
     connected_ = true;
     serviceTimer_.start(kLoopMs);
     emit connected();
@@ -217,7 +253,39 @@ void MqttClient::takeOver() {
 // What the broker sent (acknowledgements, the keepalive's answer, the end of
 // the connection), the keepalive, and what is still to be written.
 void MqttClient::service() {
-    if (drive(mosquitto_loop_read(mosq_, 1)) && drive(mosquitto_loop_misc(mosq_))) write();
+    if (!drive(mosquitto_loop_read(mosq_, 1)) || !drive(mosquitto_loop_misc(mosq_))) return;
+    write();
+    if (connected_) watchAcknowledgements();
+}
+
+// Qt thread: the messages the broker acknowledged since the last look are
+// no longer awaited.
+void MqttClient::noteAcknowledgements() {
+    std::lock_guard lock(acknowledgementsMutex_);
+    for (; noted_ < acknowledgements_.size(); ++noted_)
+        if (awaited_.erase(acknowledgements_[noted_]) > 0) progressAt_ = clock_->now();
+}
+
+void MqttClient::watchAcknowledgements() {
+    noteAcknowledgements();
+    const double limit = double(kUnacknowledgedKeepalives) * options_.keepalive;
+    if (!awaited_.empty() && clock_->now() - progressAt_ >= limit) dropUnacknowledging();
+}
+
+// The connection is given up here, reported as lost, and made again by the
+// network thread (which closes the socket).
+void MqttClient::dropUnacknowledging() {
+    {
+        std::lock_guard lock(mutex_);
+        live_ = false; // a disconnect libmosquitto reports later is not told again
+    }
+    const QString text = QStringLiteral("broker stopped acknowledging: the MQTT broker at %1:%2 "
+                                        "acknowledged nothing for %3 s; connecting again")
+                             .arg(options_.host)
+                             .arg(options_.port)
+                             .arg(kUnacknowledgedKeepalives * options_.keepalive);
+    giveBack(MOSQ_ERR_KEEPALIVE);
+    emit connectionLost(text, Loss::Unacknowledged);
 }
 
 void MqttClient::write() {
@@ -265,22 +333,35 @@ void MqttClient::giveBack(int rc) {
     wake_.notify_all();
 }
 
-int MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain) {
-    if (!connected_) return -1;
+PublishResult MqttClient::publish(const QByteArray& topic, const QByteArray& payload, int qos,
+                                  bool retain) {
+    if (!connected_) return {};
     int id = 0;
     const int rc = mosquitto_publish(mosq_, &id, topic.constData(), int(payload.size()),
                                      payload.constData(), qos, retain);
-    if (rc != MOSQ_ERR_SUCCESS) return -1;
+    // A connection that stands and a message it will not take: the fault is
+    // the message's (its topic, its UTF-8, its size), not the connection's.
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_NO_CONN && rc != MOSQ_ERR_CONN_LOST)
+        return {PublishOutcome::Refused, 0, QString::fromUtf8(mosquitto_strerror(rc))};
+    if (rc != MOSQ_ERR_SUCCESS) return {};
+    if (qos > 0) {
+        if (awaited_.empty()) progressAt_ = clock_->now();
+        awaited_.insert(id);
+    }
     if (!holding_) write();
-    if (!connected_) return -1;
-    return qos == 0 ? 0 : id;
+    if (!connected_) return {};
+    return {PublishOutcome::Taken, qos == 0 ? 0 : id, {}};
 }
 
 std::vector<int> MqttClient::takeAcknowledgements() {
-    if (connected_) drive(mosquitto_loop_read(mosq_, 1));
+    if (connected_) {
+        drive(mosquitto_loop_read(mosq_, 1));
+        noteAcknowledgements();
+    }
     std::vector<int> ids;
     std::lock_guard lock(acknowledgementsMutex_);
     ids.swap(acknowledgements_);
+    noted_ = 0;
     return ids;
 }
 

@@ -9,6 +9,12 @@
 // the connection, the thread lends it to the Qt thread, which then writes
 // and reads the socket itself, in the same wake as the samples it sends;
 // when the connection ends, the thread takes it back to connect again.
+//
+// Each connection starts afresh: what the broker had not acknowledged when
+// a connection ended is not sent again by the client; the caller, which
+// keeps its messages until they are acknowledged, sends them again itself.
+// A broker that keeps the connection open but stops acknowledging (or a
+// middlebox that stalls it) is left after two keep-alives.
 #pragma once
 
 #include <QByteArray>
@@ -24,9 +30,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 struct mosquitto;
+class Clock;
 
 struct MqttClientOptions {
     QString host;
@@ -44,6 +52,24 @@ struct MqttClientOptions {
     QByteArray willPayload;
     int willQos = 1;
     int keepalive = 15; // seconds
+    // The time of the watch on acknowledgements; null: the system's clock.
+    const Clock* clock = nullptr;
+};
+
+// What became of a message handed to MqttClient::publish().
+enum class PublishOutcome {
+    Taken,        // on its way to the broker
+    Refused,      // this message cannot be published (a wildcard or a
+                  // control character in its topic, bad UTF-8, too large);
+                  // the connection stands and takes the next one
+    NoConnection, // not taken: there is no connection (connectionLost follows)
+};
+struct PublishResult {
+    PublishOutcome outcome = PublishOutcome::NoConnection;
+    // Taken with QoS 1: the message id takeAcknowledgements() names once
+    // the broker has it; 0 for QoS 0 (nothing comes back for it).
+    int id = 0;
+    QString reason; // Refused: why, in libmosquitto's words
 };
 
 class MqttClient : public QObject {
@@ -56,10 +82,8 @@ class MqttClient : public QObject {
     // options cannot work (a certificate or key that cannot be read), else
     // empty. It keeps trying until stop(), a while apart.
     QString start();
-    // Hands a message over; the message id for QoS 1 (takeAcknowledgements()
-    // names it once the broker has it), 0 for a QoS 0 message (nothing comes
-    // back for it), -1 when it was not taken (no connection).
-    int publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
+    // Hands a message over.
+    PublishResult publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
     // While a Batch lives, what publish() hands over is held; when it ends,
     // the messages are written together, in one network packet where they
     // fit. Each packet costs a send here and a receive at the broker (on
@@ -88,10 +112,16 @@ class MqttClient : public QObject {
     // the network thread.
     void stop();
 
+    // How a connection that was up ended.
+    enum class Loss {
+        Closed,         // the broker or the network closed it
+        Unacknowledged, // dropped here: nothing acknowledged for two keep-alives
+    };
+
   signals:
     void connected();
     // A connection that was up has ended.
-    void connectionLost(const QString& reason);
+    void connectionLost(const QString& reason, MqttClient::Loss loss);
     // An attempt to connect failed: the broker unreachable, TLS or the
     // credentials refused.
     void connectFailed(const QString& reason);
@@ -102,6 +132,7 @@ class MqttClient : public QObject {
     static void onPublish(mosquitto*, void* self, int messageId);
     QString configure();
     void networkLoop();
+    bool forgetConnection();
     int serve();
     int lend();
     void takeOver();
@@ -111,6 +142,9 @@ class MqttClient : public QObject {
     bool drive(int rc);
     void stopDriving();
     void giveBack(int rc);
+    void noteAcknowledgements();
+    void watchAcknowledgements();
+    void dropUnacknowledging();
     void sayGoodbyeHere();
     QString failureText(int rc, int error) const;
     bool pauseBeforeRetry(int seconds);
@@ -133,8 +167,16 @@ class MqttClient : public QObject {
     int endedWith_ = 0;
     std::mutex acknowledgementsMutex_;
     std::vector<int> acknowledgements_; // from whichever thread drives the connection
-    bool connected_ = false;            // the Qt thread drives the connection
-    bool holding_ = false;              // a Batch gathers messages
+    // The Qt thread's watch on the broker: the QoS 1 messages of this
+    // connection it has not acknowledged, how many of acknowledgements_
+    // were looked at, and when the broker last acknowledged one (or the
+    // first of them went out), on clock_.
+    std::unordered_set<int> awaited_;
+    size_t noted_ = 0;
+    double progressAt_ = 0;
+    const Clock* clock_;
+    bool connected_ = false; // the Qt thread drives the connection
+    bool holding_ = false;   // a Batch gathers messages
     // While the Qt thread drives: the watch for a socket that takes again
     // what it could not take at once, and the keepalive, which also reads
     // what the broker sent while no message goes out.

@@ -114,12 +114,18 @@ QByteArray stateMessage(const StateFields& s) {
                        {QStringLiteral("device"), s.device},
                        {QStringLiteral("last_seq"), qint64(s.lastSeq)},
                        {QStringLiteral("dropped_total"), qint64(s.droppedTotal)},
+                       {QStringLiteral("rejected_total"), qint64(s.rejectedTotal)},
+                       {QStringLiteral("broker_stalls"), qint64(s.brokerStalls)},
                        {QStringLiteral("time"), isoTime(s.time)}};
-    if (s.dropped.count > 0)
-        object.insert(QStringLiteral("dropped"),
-                      QJsonObject{{QStringLiteral("count"), qint64(s.dropped.count)},
-                                  {QStringLiteral("first_seq"), qint64(s.dropped.firstSeq)},
-                                  {QStringLiteral("last_seq"), qint64(s.dropped.lastSeq)}});
+    const auto range = [&object](const char* key, const DroppedRange& r) {
+        if (r.count == 0) return;
+        object.insert(QLatin1String(key),
+                      QJsonObject{{QStringLiteral("count"), qint64(r.count)},
+                                  {QStringLiteral("first_seq"), qint64(r.firstSeq)},
+                                  {QStringLiteral("last_seq"), qint64(r.lastSeq)}});
+    };
+    range("dropped", s.dropped);
+    range("rejected", s.rejected);
     return compact(object);
 }
 

@@ -33,7 +33,8 @@ struct MeasurementFields {
     Tolerance tolerance = Tolerance::Unknown;
 };
 
-// Measurements the full queue dropped, oldest first.
+// Measurements the full queue dropped (or that were set aside unpublished),
+// oldest first.
 struct DroppedRange {
     uint64_t count = 0;
     uint64_t firstSeq = 0;
@@ -50,6 +51,12 @@ struct StateFields {
     uint64_t lastSeq = 0;
     DroppedRange dropped; // the last drop, count 0 when none
     uint64_t droppedTotal = 0;
+    // The last measurements set aside unpublished (the broker would not take
+    // them), count 0 when none, and how many since the publisher started.
+    DroppedRange rejected;
+    uint64_t rejectedTotal = 0;
+    // Connections dropped because the broker stopped acknowledging.
+    uint64_t brokerStalls = 0;
     QDateTime time;
 };
 

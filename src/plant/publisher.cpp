@@ -11,11 +11,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,10 @@ constexpr int kFlushMs = 200;
 // the wakes cost more than the messages. A sample waits at most this long;
 // while no sample comes, the flush above takes the acknowledgements in.
 constexpr int kBatchMs = 20;
+// The broker closed the connection this many times in a row while a
+// measurement was the oldest it had not acknowledged: the broker will not
+// take it (too large for it, say), and it is set aside.
+constexpr int kStrikes = 2;
 } // namespace
 
 struct MqttPublisher::Private {
@@ -49,6 +56,23 @@ struct MqttPublisher::Private {
     DroppedRange unreported; // drops since the last report
     DroppedRange lastDrop;
     uint64_t droppedTotal = 0;
+    // Measurements set aside unpublished: kept in the rejected file, since
+    // the last report (and the last reason), in the last report, in all.
+    QFile rejected;
+    DroppedRange unreportedRejects;
+    QString rejectReason;
+    bool rejectsKept = true;
+    DroppedRange lastReject;
+    uint64_t rejectedTotal = 0;
+    uint64_t brokerStalls = 0;
+    // The broker closed the connection strikes times in a row while the
+    // measurement at queue index suspect was the oldest it had not
+    // acknowledged. After such a close one measurement at a time goes
+    // (cautious) until the broker acknowledges one, so that the next close
+    // names the measurement it was on.
+    uint64_t suspect = std::numeric_limits<uint64_t>::max();
+    int strikes = 0;
+    bool cautious = false;
     QString lastProblem;
     QTimer flushTimer;
     QTimer drainTimer;
@@ -69,11 +93,15 @@ struct MqttPublisher::Private {
     void sendSoon();
     void pump();
     void takeAcknowledgements();
+    void send(const MessageQueue::Message& m);
+    void setAside(const MessageQueue::Message& m, const QString& reason);
     void onConnected();
+    void connectionEnded(MqttClient::Loss loss);
     void publishState(bool online);
     void publishParameters();
     void publishProfile();
     void reportDrops();
+    void reportRejects();
     void finishStop();
 };
 
@@ -109,9 +137,11 @@ QString MqttPublisher::Private::prepare() {
     o.willTopic = stateTopic;
     o.willPayload = offlineMessage();
     o.willQos = settings.qos;
+    o.clock = &session.clock();
     const QString dir = settings.queueDir.isEmpty()
                             ? QDir(GetProjectDir()).filePath(QStringLiteral("mqtt-queue/") + gauge)
                             : settings.queueDir;
+    rejected.setFileName(QDir(dir).filePath(QStringLiteral("rejected")));
     queue = std::make_unique<MessageQueue>(dir, settings.queueLimit);
     if (const QString problem = queue->open(); !problem.isEmpty()) return problem;
     seq = queue->lastSeq();
@@ -182,22 +212,35 @@ void MqttPublisher::Private::pump() {
     if (stopping && queue->size() == 0) return finishStop();
     if (stopping) batchTimer.start(kBatchMs); // the drain looks for acknowledgements often
     const MqttClient::Batch batch(*client);
-    while (inFlight.size() < kWindow) {
+    const qsizetype window = cautious ? 1 : kWindow;
+    while (inFlight.size() < window && client->isConnected()) {
         const MessageQueue::Message* m = queue->takeNext();
         if (!m) return;
-        const uint64_t index = m->index;
-        const int id = client->publish(m->topic, m->payload, settings.qos, false);
-        if (id < 0) {
-            // Not taken: the connection has just ended; all of it goes again.
-            inFlight.clear();
-            queue->rewind();
-            return;
+        // Acknowledged, or set aside, before the connection ended.
+        if (m->acknowledged) continue;
+        if (m->index == suspect && strikes >= kStrikes) {
+            strikes = 0;
+            setAside(
+                *m,
+                QStringLiteral("the broker closed the connection on it %1 times").arg(kStrikes));
+            continue;
         }
-        if (id == 0)
-            queue->acknowledge(index);
-        else
-            inFlight.insert(id, index);
+        send(*m);
     }
+}
+
+// Not taken for want of a connection, the message goes again once the
+// connection is back (connectionEnded() rewinds the queue).
+void MqttPublisher::Private::send(const MessageQueue::Message& m) {
+    const PublishResult sent = client->publish(m.topic, m.payload, settings.qos, false);
+    if (sent.outcome == PublishOutcome::Refused)
+        setAside(m, sent.reason);
+    else if (sent.outcome == PublishOutcome::NoConnection)
+        return;
+    else if (sent.id == 0)
+        queue->acknowledge(m.index);
+    else
+        inFlight.insert(sent.id, m.index);
 }
 
 void MqttPublisher::Private::takeAcknowledgements() {
@@ -206,7 +249,38 @@ void MqttPublisher::Private::takeAcknowledgements() {
         if (found == inFlight.cend()) continue;
         queue->acknowledge(*found);
         inFlight.erase(found);
+        cautious = false;
     }
+}
+
+// A measurement that cannot reach the broker would hold up every one behind
+// it: it leaves the queue for the rejected file, in the queue's own line
+// layout, and is counted and told (reportRejects()).
+void MqttPublisher::Private::setAside(const MessageQueue::Message& m, const QString& reason) {
+    const QByteArray line = QByteArray::number(m.seq) + '\t' + m.topic + '\t' + m.payload + '\n';
+    if (!rejected.isOpen()) rejected.open(QIODevice::WriteOnly | QIODevice::Append);
+    const bool kept = rejected.write(line) == line.size() && rejected.flush();
+    rejectsKept = rejectsKept && kept;
+    rejectReason = reason;
+    if (unreportedRejects.count++ == 0) unreportedRejects.firstSeq = m.seq;
+    unreportedRejects.lastSeq = m.seq;
+    queue->acknowledge(m.index); // m may go with it
+}
+
+// What was read before the end still counts; what was in flight goes again
+// on the next connection. A close by the broker with measurements in flight
+// counts against the oldest of them.
+void MqttPublisher::Private::connectionEnded(MqttClient::Loss loss) {
+    takeAcknowledgements();
+    if (loss == MqttClient::Loss::Unacknowledged) ++brokerStalls;
+    if (loss == MqttClient::Loss::Closed && !inFlight.isEmpty()) {
+        const uint64_t oldest = *std::min_element(inFlight.cbegin(), inFlight.cend());
+        strikes = oldest == suspect ? strikes + 1 : 1;
+        suspect = oldest;
+        cautious = true;
+    }
+    inFlight.clear();
+    queue->rewind();
 }
 
 void MqttPublisher::Private::onConnected() {
@@ -234,6 +308,9 @@ void MqttPublisher::Private::publishState(bool online) {
     s.lastSeq = seq;
     s.dropped = lastDrop;
     s.droppedTotal = droppedTotal;
+    s.rejected = lastReject;
+    s.rejectedTotal = rejectedTotal;
+    s.brokerStalls = brokerStalls;
     s.time = QDateTime::currentDateTimeUtc();
     client->publish(stateTopic, stateMessage(s), settings.qos, true);
 }
@@ -270,6 +347,25 @@ void MqttPublisher::Private::reportDrops() {
     publishState(!stopping);
 }
 
+void MqttPublisher::Private::reportRejects() {
+    if (unreportedRejects.count == 0) return;
+    lastReject = unreportedRejects;
+    rejectedTotal += unreportedRejects.count;
+    unreportedRejects = {};
+    const QString where =
+        rejectsKept
+            ? QStringLiteral("they are kept in %1").arg(rejected.fileName())
+            : QStringLiteral("they are lost: %1 cannot be written").arg(rejected.fileName());
+    rejectsKept = true;
+    emit q.problem(QStringLiteral("%1 measurement(s) set aside unpublished, sequence %2 to %3 "
+                                  "(%4); %5")
+                       .arg(lastReject.count)
+                       .arg(lastReject.firstSeq)
+                       .arg(lastReject.lastSeq)
+                       .arg(rejectReason, where));
+    publishState(!stopping);
+}
+
 void MqttPublisher::Private::finishStop() {
     if (!running) return;
     running = false;
@@ -280,6 +376,7 @@ void MqttPublisher::Private::finishStop() {
         QObject::disconnect(link);
     links.clear();
     reportDrops();
+    reportRejects();
     if (client) client->stop();
     queue->flush();
     emit q.connectedChanged(false);
@@ -314,10 +411,12 @@ bool MqttPublisher::start() {
     }
     MqttClient* c = d->client.get();
     connect(c, &MqttClient::connected, this, [this] { d->onConnected(); });
-    connect(c, &MqttClient::connectionLost, this, [this](const QString& text) {
-        emit connectedChanged(false);
-        d->tell(text);
-    });
+    connect(c, &MqttClient::connectionLost, this,
+            [this](const QString& text, MqttClient::Loss loss) {
+                d->connectionEnded(loss);
+                emit connectedChanged(false);
+                d->tell(text);
+            });
     connect(c, &MqttClient::connectFailed, this, [this](const QString& text) { d->tell(text); });
     d->follow();
     connect(&d->flushTimer, &QTimer::timeout, this, [this] {
@@ -327,6 +426,7 @@ bool MqttPublisher::start() {
             d->tell(QStringLiteral("the MQTT queue cannot be written to disk: measurements wait "
                                    "in memory only"));
         d->reportDrops();
+        d->reportRejects();
     });
     d->flushTimer.start(kFlushMs);
     d->batchTimer.setSingleShot(true);
@@ -344,6 +444,7 @@ void MqttPublisher::stop(double timeout) {
     }
     d->stopping = true;
     d->reportDrops();
+    d->reportRejects();
     d->publishState(false);
     d->queue->flush();
     if (d->queue->size() == 0) return d->finishStop();

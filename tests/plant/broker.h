@@ -3,7 +3,8 @@
 // configuration of the test's own in a temporary folder (persistence there
 // too, so that a subscriber's session survives a restart), and stopped by it.
 // Certificates and password files for its TLS and login cases are made
-// there with openssl and mosquitto_passwd.
+// there with openssl and mosquitto_passwd. And a broker of the test's own
+// that takes connections and stops acknowledging.
 #pragma once
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <map>
 
 #include <unistd.h>
 
@@ -154,4 +157,71 @@ class Subscriber {
   private:
     QProcess process;
     QByteArray received;
+};
+
+// A broker that stops acknowledging, on a free loopback port: it answers
+// CONNECT with CONNACK and PINGREQ with PINGRESP, and never sends a PUBACK.
+// Stalled, it also begins a PUBLISH that announces the largest packet MQTT
+// allows (256 MB) right after the CONNACK, and sends no more of it. It keeps
+// what is published to it.
+class SilentBroker {
+  public:
+    explicit SilentBroker(bool stalled) : stalled_(stalled) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
+    }
+    int port() const { return server_.serverPort(); }
+    int connections = 0;
+    // Topic and payload of every PUBLISH received, in order.
+    QList<std::pair<QByteArray, QByteArray>> published;
+
+  private:
+    void accept() {
+        while (QTcpSocket* socket = server_.nextPendingConnection()) {
+            ++connections;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                             [this, socket] { read(socket); });
+        }
+    }
+    // The length of the whole packet at the start of data; 0 while it is
+    // not all there.
+    static qsizetype packetLength(const QByteArray& data) {
+        qsizetype remaining = 0;
+        for (qsizetype i = 1, shift = 0; i < data.size() && i <= 4; ++i, shift += 7) {
+            remaining |= qsizetype(quint8(data[i]) & 0x7f) << shift;
+            if ((quint8(data[i]) & 0x80) == 0)
+                return data.size() >= i + 1 + remaining ? i + 1 + remaining : 0;
+        }
+        return 0;
+    }
+    void read(QTcpSocket* socket) {
+        QByteArray& data = pending_[socket];
+        data += socket->readAll();
+        for (qsizetype length = packetLength(data); length > 0; length = packetLength(data)) {
+            answer(socket, data.left(length));
+            data.remove(0, length);
+        }
+    }
+    void answer(QTcpSocket* socket, const QByteArray& packet) {
+        const int type = quint8(packet[0]) >> 4;
+        if (type == 1) {
+            socket->write(QByteArray("\x20\x02\x00\x00", 4));
+            if (stalled_) socket->write(QByteArray("\x30\xff\xff\xff\x7f\x00\x01t", 8));
+        } else if (type == 12) {
+            socket->write(QByteArray("\xd0\x00", 2));
+        } else if (type == 3) {
+            qsizetype at = 1;
+            while (quint8(packet[at]) & 0x80)
+                ++at;
+            ++at; // past the remaining length
+            const int topicLength = (quint8(packet[at]) << 8) | quint8(packet[at + 1]);
+            const QByteArray topic = packet.mid(at + 2, topicLength);
+            at += 2 + topicLength + ((packet[0] & 0x06) ? 2 : 0); // the message id of QoS 1
+            published.append({topic, packet.mid(at)});
+        }
+    }
+
+    bool stalled_;
+    QTcpServer server_;
+    std::map<QTcpSocket*, QByteArray> pending_;
 };

@@ -3,7 +3,9 @@
 // mosquitto broker started by each test: every sample of a RUN and of a
 // recording reaches a subscriber, in order and equal to what the session
 // decoded, also across a broker restart; a broker that cannot be reached,
-// TLS or credentials refused are told in words while measuring goes on; and
+// TLS or credentials refused are told in words while measuring goes on; a
+// measurement the broker cannot take is set aside and the rest go on; a
+// broker that stops acknowledging is left and connected to again; and
 // orvan-va-cli publish run as a program.
 #include "broker.h"
 
@@ -12,6 +14,7 @@
 #include "plant/messagequeue.h"
 #include "plant/publisher.h"
 #include "platform/appdir.h"
+#include "platform/events.h"
 #include "platform/serial.h"
 #include "sensorsim.h"
 
@@ -60,10 +63,25 @@ bool gapFree(const QList<QByteArray>& payloads, std::vector<Sample>* samples) {
     }
     return true;
 }
+
+// Time that runs thirty times faster than the system's: two keep-alives of
+// the broker connection (30 s) pass in one second.
+class FastClock : public Clock {
+  public:
+    static constexpr double kFactor = 30;
+    double now() const override { return Timer() * kFactor; }
+    bool sleepUntil(const std::function<bool()>& done, double deadline) const override {
+        return ::sleepUntil(done, deadline / kFactor);
+    }
+    int milliseconds(double seconds) const override {
+        return Clock::milliseconds(seconds / kFactor);
+    }
+};
 } // namespace
 
 class TstPublisher : public QObject {
     Q_OBJECT
+    FastClock fastClock;
     QTemporaryDir dir;
     std::unique_ptr<SensorSim> sim;
     std::unique_ptr<Session> session;
@@ -379,6 +397,113 @@ class TstPublisher : public QObject {
         QCOMPARE(state["dropped"].toObject()["last_seq"].toInt(), 15);
         QTRY_COMPARE_WITH_TIMEOUT(subscriber.payloads("measurement").size(), qsizetype(5), 30000);
         QCOMPARE(json(subscriber.payloads("measurement").first())["seq"].toInt(), 16);
+    }
+
+    // A measurement the broker cannot take, between two it can, waiting in
+    // the queue: refused by the client library, or closed on by the broker
+    // (too large for it). It is set aside into the rejected file, counted,
+    // told and named in the state, and the one behind it arrives.
+    void unpublishableMeasurementIsSetAside_data() {
+        QTest::addColumn<QByteArray>("topic");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("brokerSettings");
+        const QByteArray small = "{\"seq\":2}";
+        const QString anyone = QStringLiteral("allow_anonymous true");
+        QTest::newRow("wildcard in the topic") << QByteArray("plant/r/+") << small << anyone;
+        QTest::newRow("control character in the topic")
+            << QByteArray("plant/r/\x01measurement") << small << anyone;
+        QTest::newRow("damaged UTF-8 in the topic")
+            << QByteArray("plant/r/\xc3(measurement") << small << anyone;
+        QTest::newRow("larger than the broker takes")
+            << QByteArray("plant/r/measurement")
+            << "{\"seq\":2,\"pad\":\"" + QByteArray(3000, 'x') + "\"}"
+            << anyone + QStringLiteral("\nmax_packet_size 1000");
+    }
+    void unpublishableMeasurementIsSetAside() {
+        QFETCH(QByteArray, topic);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, brokerSettings);
+        session = std::make_unique<Session>();
+        Broker broker;
+        QVERIFY(broker.start(brokerSettings));
+        Subscriber subscriber;
+        subscribe(subscriber, broker, QStringLiteral("plant/r"));
+        QTemporaryDir queueDir; // the queue and its rejected file, of this row alone
+        MqttSettings s = settingsFor(local(broker), "r");
+        s.queueDir = queueDir.path();
+        {
+            MessageQueue queue(s.queueDir, 1000);
+            QVERIFY(queue.open().isEmpty());
+            queue.push(1, "plant/r/measurement", "{\"seq\":1}");
+            queue.push(2, topic, payload);
+            queue.push(3, "plant/r/measurement", "{\"seq\":3}");
+            QVERIFY(queue.flush());
+        }
+        MqttPublisher publisher(*session, s, "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QVERIFY(publisher.start());
+        const auto arrived = [&subscriber] {
+            std::set<qint64> seqs;
+            for (const QByteArray& p : subscriber.payloads("measurement"))
+                seqs.insert(json(p)["seq"].toInteger());
+            return seqs;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(arrived().count(3) == 1, 30000);
+        QCOMPARE(arrived(), (std::set<qint64>{1, 3}));
+        QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 30000);
+        QFile rejected(QDir(s.queueDir).filePath("rejected"));
+        QVERIFY(rejected.open(QIODevice::ReadOnly));
+        QCOMPARE(rejected.readAll(), "2\t" + topic + '\t' + payload + '\n');
+        const auto told = [&problems] {
+            for (const QList<QVariant>& p : problems)
+                if (p.first().toString().contains("set aside unpublished, sequence 2 to 2"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            json(subscriber.payloads("state").value(subscriber.payloads("state").size() - 1))
+                    .value("rejected_total") == 1,
+            30000);
+        const QJsonObject state = json(subscriber.payloads("state").last());
+        QCOMPARE(state["rejected"].toObject()["first_seq"].toInt(), 2);
+        QCOMPARE(state["dropped_total"].toInt(), 0);
+    }
+
+    // A broker that takes the connection and then acknowledges nothing,
+    // whether it answers the keep-alive or stalls in a huge packet, is left
+    // after two keep-alives (on the session's clock) and connected to
+    // again; the drop is told and counted in the state.
+    void unacknowledgingBrokerIsLeft_data() {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("pings answered, nothing acknowledged") << false;
+        QTest::newRow("a 256 MB packet begun and stalled") << true;
+    }
+    void unacknowledgingBrokerIsLeft() {
+        QFETCH(bool, stalled);
+        session = std::make_unique<Session>(&fastClock);
+        SilentBroker broker(stalled);
+        MqttPublisher publisher(
+            *session, settingsFor(QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port()), "s"),
+            "com1");
+        QSignalSpy problems(&publisher, &MqttPublisher::problem);
+        QSignalSpy connectedChanges(&publisher, &MqttPublisher::connectedChanged);
+        QVERIFY(publisher.start());
+        QTRY_VERIFY_WITH_TIMEOUT(broker.connections >= 2, 20000);
+        QVERIFY(!problems.isEmpty());
+        QVERIFY2(problems.first().first().toString().contains("broker stopped acknowledging"),
+                 qPrintable(problems.first().first().toString()));
+        QVERIFY(connectedChanges.size() >= 2);
+        QCOMPARE(connectedChanges.at(1).first().toBool(), false);
+        // The state on the new connection counts the drop.
+        const auto stalls = [&broker] {
+            qint64 most = 0;
+            for (const auto& [topic, payload] : broker.published)
+                if (topic == "plant/s/state")
+                    most = std::max(most, json(payload)["broker_stalls"].toInteger());
+            return most;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stalls() >= 1, 20000);
     }
 
     // A password file that others may read or write is refused before any
