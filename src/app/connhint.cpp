@@ -7,10 +7,13 @@
 #include "core/protocol.h"
 
 #include "platform/appdir.h"
+#include "platform/popups.h"
 #include "platform/serial.h"
 #include "ui/forms.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -107,6 +110,19 @@ void showPortHint(int port, int baudIndex, int openResult, int echoResult) {
 void showStartupHint(int port, int baudIndex, int openResult) {
     if (openResult < 0) showPortHint(port, baudIndex, openResult, ECHO_OK);
     if (connectionHintText().isEmpty()) showConnectionHint(withFolderNote({}));
+    // The notice comes once the window is up, from the event loop.
+    const QString access = startupAccessHint(port, openResult);
+    if (!access.isEmpty())
+        QTimer::singleShot(0, QCoreApplication::instance(), [access] {
+            MessagePopup(QStringLiteral("Access to the serial ports"), access);
+        });
+}
+
+QString startupAccessHint(int port, int openResult) {
+    if (openResult != kCannotOpen) return {};
+    const QString device = resolvePortDevice(port);
+    if (device.isEmpty()) return {};
+    return serialAccessHint({serialDeviceAccess(device)}, currentLoginName());
 }
 
 QString connectionHintText() {

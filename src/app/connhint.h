@@ -27,7 +27,12 @@ void showConnectionHint(const QString& text);
 void showPortHint(int port, int baudIndex, int openResult, int echoResult);
 // After the start-up's port set-up (openResult) and link start-up: the hint
 // for a port that did not open, or else, when the box is still empty, the
-// note on the folder that holds the program's files.
+// note on the folder that holds the program's files; and, once the window is
+// up, a notice when this user may not open the port in use.
 void showStartupHint(int port, int baudIndex, int openResult);
+// What keeps this user from the port in use, for the notice at start-up: only
+// when the port did not open (openResult) for want of permission, and only
+// about the device it leads to; empty otherwise.
+QString startupAccessHint(int port, int openResult);
 // The hint box's text, empty when hidden (for tests).
 QString connectionHintText();

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/popups.h"
-#include "platform/serialaccess.h"
 #include "shell.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QTextStream>
-#include <QTimer>
 
 #include <optional>
 
@@ -68,11 +65,6 @@ std::optional<int> answerCommandLine(CommandLine& line) {
     return std::nullopt;
 }
 
-void warnOfSerialAccess() {
-    const QString hint = serialAccessHint();
-    if (!hint.isEmpty()) MessagePopup(QStringLiteral("Access to the serial ports"), hint);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -85,7 +77,5 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = answerCommandLine(line)) return *exitCode;
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kDesktopId)));
-    // Once the start-up has tried the port and the window is up.
-    QTimer::singleShot(0, &app, warnOfSerialAccess);
     return WinMain();
 }

@@ -5,9 +5,13 @@
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
 
-#include <memory>
+// Catches SIGINT and SIGTERM for the rest of the program's run. While an
+// Interruptions object exists, a signal is its interrupted(); while none
+// does (the start-up, a short command), the signal ends the program as its
+// default action would, once beforeEnd has run (it releases the port). The
+// signal is taken at the next pass of the event loop.
+void catchInterruptions(void (*beforeEnd)());
 
 class Interruptions : public QObject {
     Q_OBJECT
@@ -17,7 +21,4 @@ class Interruptions : public QObject {
 
   signals:
     void interrupted();
-
-  private:
-    std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -3,8 +3,10 @@
 
 #include "commands.h"
 #include "connect.h"
+#include "interruptions.h"
 
 #include "link/session.h"
+#include "platform/serial.h"
 
 #include <QCoreApplication>
 
@@ -36,7 +38,12 @@ int run(char** argv, const CliOptions& options, const PublishCommand& publish) {
         return publish.handOver(argv, out);
     Session session;
     const ExitCode connected = connectSensor(session, options, out);
-    return connected == ExitOk ? runOnSensor(session, options, out, publish) : connected;
+    const ExitCode code =
+        connected == ExitOk ? runOnSensor(session, options, out, publish) : connected;
+    // Closed, the port gives back its lock file and the line's exclusive use:
+    // the console or the service's next start opens it at once.
+    closeAllPorts();
+    return code;
 }
 } // namespace
 
@@ -50,6 +57,9 @@ int runProgram(int argc, char** argv, const PublishCommand& publish) {
     QCoreApplication::setOrganizationName(QStringLiteral("ORVAN"));
     QCoreApplication::setApplicationName(QStringLiteral("orvan-va-zaror"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VA_VERSION));
+    // SIGINT and SIGTERM end even a command that does not stop on them with
+    // the port released.
+    catchInterruptions(&closeAllPorts);
     if (publish.setUp) publish.setUp();
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) {

@@ -302,6 +302,11 @@ int CloseCom(int port) {
     return wasOpen ? 0 : -3;
 }
 
+void closeAllPorts() {
+    while (!ports().empty())
+        CloseCom(ports().begin()->first);
+}
+
 int SetComTime(int port, double seconds) {
     if (!openPort(port)) return -3;
     return seconds >= 0 ? 0 : -13;

@@ -24,6 +24,10 @@ using ComCallbackPtr = void (*)(int port, int eventMask, void* callbackData);
 int OpenComConfig(int port, const QString& deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int CloseCom(int port);
+// Closes every port still open. A program calls it on its way out: a port
+// closed gives back its lock file and the line's exclusive use, which the
+// end of the process alone would leave behind for the next program.
+void closeAllPorts();
 int SetComTime(int port, double seconds);
 int SetCTSMode(int port, int mode);
 int FlushInQ(int port);

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serialaccess.h"
 
-#include "appdir.h"
-#include "serial.h"
-
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,23 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The devices the console may be asked to open: where each com<n> entry of
-// the program's directory leads, and the system's serial ports.
-QStringList candidateDevices() {
-    QStringList devices;
-    static const QRegularExpression comEntry(QStringLiteral("^com(\\d+)$"));
-    const QDir dir(GetProjectDir(), QStringLiteral("com*"), QDir::Name, QDir::System | QDir::Files);
-    for (const QString& name : dir.entryList()) {
-        const QRegularExpressionMatch match = comEntry.match(name);
-        if (!match.hasMatch()) continue;
-        const QString device = resolvePortDevice(match.captured(1).toInt());
-        if (!device.isEmpty()) devices << device;
-    }
-    for (const QString& device : systemSerialPorts())
-        if (!devices.contains(device)) devices << device;
-    return devices;
-}
 
 // A terminal device: of the kernel's tty class, or (pseudo-terminals have no
 // class entry) one that opens here as a terminal.
@@ -94,11 +72,4 @@ QString serialAccessHint(const QList<SerialDeviceAccess>& devices, const QString
                                  "then log out and log in again (or restart the computer), so "
                                  "that the new group takes effect.")
                       .arg(group, user);
-}
-
-QString serialAccessHint() {
-    QList<SerialDeviceAccess> devices;
-    for (const QString& device : candidateDevices())
-        devices << serialDeviceAccess(device);
-    return serialAccessHint(devices, currentLoginName());
 }

@@ -24,6 +24,3 @@ SerialDeviceAccess serialDeviceAccess(const QString& device);
 // usual serial groups (dialout, uucp) are named for joining; for devices of
 // any other group the user is sent to the administrator.
 QString serialAccessHint(const QList<SerialDeviceAccess>& devices, const QString& user);
-// The hint for this system's serial ports and the com<n> entries of the
-// program's directory.
-QString serialAccessHint();

@@ -3,7 +3,8 @@
 // the program it is: what it prints, its exit codes, the bytes the sensor
 // received compared with those of the console's own commands (run here on
 // the console's panels against the same sensor), the files it writes compared
-// with the console's, and its end on a Stop, a closed pipe, a hang-up.
+// with the console's, its end on a Stop, a closed pipe, a hang-up, and the
+// port free for the next program however it ended.
 #include "answereddialogs.h"
 #include "app/shell.h"
 #include "core/recordfile.h"
@@ -11,6 +12,7 @@
 #include "link/parameterfile.h"
 #include "link/simfixture.h"
 #include "params/panelstate.h"
+#include "plant/broker.h"
 #include "platform/appdir.h"
 #include "platform/controls.h"
 #include "platform/events.h"
@@ -28,7 +30,10 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 struct Finished {
@@ -36,6 +41,26 @@ struct Finished {
     QByteArray out;
     QByteArray err;
 };
+
+// The serial port's lock file for a device, as the serial library names it
+// in the system's lock folder: the path after /dev/, or the whole path,
+// with its slashes as underscores.
+QStringList lockFiles(const QString& device) {
+    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+    name = QStringLiteral("LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return {QStringLiteral("/var/lock/") + name, QStringLiteral("/run/lock/") + name};
+}
+
+// Whether the terminal holds the exclusive use that the serial library
+// takes on opening (root opens it all the same, so it is asked for).
+int exclusiveUse(const QString& device) {
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -errno;
+    int exclusive = -1;
+    ::ioctl(fd, TIOCGEXCL, &exclusive);
+    ::close(fd);
+    return exclusive;
+}
 
 // Lines 3 to 7 of a record file's header: all but the date and time of the start.
 QList<QByteArray> headerAfterStart(const QByteArray& record) {
@@ -406,6 +431,84 @@ class TstCli : public QObject {
         QCOMPARE(ended.exitCode, 5);
         QVERIFY2(ended.err.contains("kept"), ended.err);
         QVERIFY(readAll(file).count("\r\n") >= 7 + 9);
+    }
+
+    // However the program ends, the port is free at once: no lock file left,
+    // the line no longer held for exclusive use. A command that takes no
+    // signal ends by it, port released. `end` is the signal sent once the
+    // sensor has taken `after` requests `ofKind` (any kind when empty);
+    // `ended` is the exit status, or the signal's number made negative.
+    void portIsFreeAfterEveryEnd_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("ofKind");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("ended");
+        const QStringList identify{"identify"};
+        QTest::newRow("exit 0") << identify << false << 0 << "" << 0 << 0;
+        QTest::newRow("exit 2") << QStringList{"identify", "--baud", "4800"} << false << 0 << ""
+                                << 0 << 2;
+        QTest::newRow("exit 5, silent sensor") << identify << true << 0 << "" << 0 << 5;
+        QTest::newRow("SIGINT, monitor")
+            << QStringList{"monitor"} << false << SIGINT << "8/0" << 5 << 0;
+        QTest::newRow("SIGTERM, record")
+            << QStringList{"record", "--samples", "65535", "--increment",
+                           "0.01",   "--force",   "--out", "released.dat"}
+            << false << SIGTERM << "18/0" << 5 << 0;
+        QTest::newRow("SIGTERM, publish")
+            << QStringList{"publish"} << false << SIGTERM << "8/0" << 5 << 0;
+        QTest::newRow("SIGTERM in the start-up")
+            << identify << true << SIGTERM << "" << 1 << -SIGTERM;
+        QTest::newRow("SIGINT in the start-up") << identify << true << SIGINT << "" << 1 << -SIGINT;
+        QTest::newRow("closed pipe")
+            << QStringList{"monitor", "--format", "csv"} << false << 0 << "" << 0 << 0;
+    }
+    void portIsFreeAfterEveryEnd() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, silent);
+        QFETCH(int, end);
+        QFETCH(QString, ofKind);
+        QFETCH(int, after);
+        QFETCH(int, ended);
+        const QString device = QFileInfo(fx.sim->linkPath()).canonicalFilePath();
+        const QStringList locks = lockFiles(device) + lockFiles(fx.sim->linkPath());
+        for (const QString& lock : locks) // left by an earlier row on the same link
+            QFile::remove(lock);
+        fx.sim->setSilent(silent);
+        Broker broker;
+        if (arguments.first() == "publish") {
+            QVERIFY(broker.start());
+            arguments << "--broker" << QStringLiteral("mqtt://127.0.0.1:%1").arg(broker.port)
+                      << "--queue" << path("queue");
+        }
+        if (arguments.contains("released.dat")) arguments.last() = path("released.dat");
+        QProcess cli;
+        if (QTest::currentDataTag() == QByteArray("closed pipe")) {
+            cli.start("bash", QStringList{"-c",
+                                          "\"$0\" \"$@\" | head -c 300 >/dev/null; "
+                                          "exit ${PIPESTATUS[0]}",
+                                          QStringLiteral(VA_CLI_PATH)} +
+                                  arguments + QStringList{"--device", fx.sim->linkPath()});
+        } else {
+            start(cli, arguments);
+        }
+        if (end != 0) {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return (ofKind.isEmpty() ? requests().size() : requests().count(ofKind)) >=
+                           after;
+                },
+                30000));
+            ::kill(cli.processId(), end);
+        }
+        const Finished finished = finish(cli);
+        // A process ended by a signal has the signal's number as its code.
+        const bool exited = cli.exitStatus() == QProcess::NormalExit;
+        QVERIFY2((exited ? cli.exitCode() : -cli.exitCode()) == ended, finished.err);
+        for (const QString& lock : locks)
+            QVERIFY2(!QFileInfo::exists(lock), qPrintable(lock));
+        QCOMPARE(exclusiveUse(device), 0);
     }
 
     // stats: the figures of a record file against a band in micrometres; a
