@@ -30,6 +30,8 @@
 #include <csignal>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 struct Finished {
     int exitCode = -1;
@@ -369,6 +371,18 @@ class TstCli : public QObject {
         QCOMPARE(refused.exitCode, 2);
         QVERIFY2(refused.err.contains(told.toUtf8()), refused.err);
         QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // A FIFO named as the password file is refused at once: publish ends
+    // with a file error instead of waiting in open() with the port held.
+    void publishRefusesAPasswordFifo() {
+        const QString fifo = path(QStringLiteral("password"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const Finished refused =
+            run({"publish", "--broker", "mqtt://no-such-broker.invalid:1883", "--username", "gauge",
+                 "--password-file", fifo, "--queue", path(QStringLiteral("queue"))});
+        QCOMPARE(refused.exitCode, 9);
+        QVERIFY2(refused.err.contains("is not a regular file"), refused.err);
     }
 
     // An output file that exists is kept unless --force replaces it.
