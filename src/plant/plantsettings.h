@@ -83,7 +83,8 @@ QString topicLevel(const QString& name);
 enum class TopicPart { None, Prefix, GaugeId };
 struct TopicCheck {
     TopicPart part = TopicPart::None;
-    // What the part must be, to follow its name ("must not be empty").
+    // Why, in words that follow the part's name ("must not be empty",
+    // "is too long: ...").
     QString reason;
     bool ok() const { return part == TopicPart::None; }
 };
