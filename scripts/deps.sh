@@ -15,7 +15,7 @@ packages=(
   qt6-wayland weston x11-utils
   python3 python3-pyatspi at-spi2-core dbus-daemon
   poppler-utils
-  libmosquitto-dev mosquitto mosquitto-clients qt6-serialbus-dev openssl
+  libmosquitto-dev mosquitto mosquitto-clients qt6-serialbus-dev openssl libssl-dev
 )
 
 missing=()

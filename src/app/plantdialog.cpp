@@ -87,8 +87,10 @@ QString PlantDialog::problem() const {
                                   "mqtts://HOST:PORT.");
         if (topicLevel(s.mqtt.gaugeId) != s.mqtt.gaugeId)
             return QStringLiteral("The gauge id may hold only letters, digits, '-', '_' and '.'.");
-        if (s.mqtt.prefix.contains(QLatin1Char('+')) || s.mqtt.prefix.contains(QLatin1Char('#')))
-            return QStringLiteral("The topic prefix may not hold '+' or '#'.");
+        if (const TopicCheck topics = checkTopics(s.mqtt.prefix, s.mqtt.gaugeId); !topics.ok())
+            return QStringLiteral("The %1 %2.")
+                .arg(QLatin1String(topics.part == TopicPart::Prefix ? "topic prefix" : "gauge id"),
+                     topics.reason);
         if (!s.mqtt.passwordFile.isEmpty()) {
             const PasswordRead read = readPasswordFile(s.mqtt.passwordFile);
             if (!read.error.isEmpty()) return read.error;

@@ -73,8 +73,11 @@ void startModbus(PlantOutputState& plant) {
     if (!server->start()) plant.modbus.reset();
 }
 
+// A publisher is started only on settings that can work: topics the
+// settings file made that cannot be published to leave it off, with the
+// reason in mqttProblem.
 void startEnabled(PlantOutputState& plant) {
-    if (plant.settings.mqtt.enabled) startPublisher(plant);
+    if (plant.settings.mqtt.enabled && plant.mqttProblem.isEmpty()) startPublisher(plant);
     if (plant.settings.modbus.enabled) startModbus(plant);
     // The queue's length changes with every sample: shown once a second.
     if (plant.publisher) {
@@ -126,7 +129,12 @@ QString statusText(bool detailed) {
 
 void startPlantOutput() {
     PlantOutputState& plant = renewPlantOutput();
-    plant.settings = loadPlantSettings(plantSettingsPath(GetProjectDir()));
+    QString problem;
+    plant.settings = loadPlantSettings(plantSettingsPath(GetProjectDir()), &problem);
+    if (plant.settings.mqtt.enabled && !problem.isEmpty()) {
+        plant.mqttProblem = problem;
+        sensor().showStatus(problem);
+    }
     startEnabled(plant);
 }
 

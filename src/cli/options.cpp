@@ -221,9 +221,9 @@ void takePublishOptions(const QCommandLineParser& p, CliOptions& o) {
     take("cert", m.certFile);
     take("key", m.keyFile);
     if (p.isSet(QStringLiteral("qos"))) m.qos = int(integerIn(p, "qos", 0, 1));
-    if (m.prefix.isEmpty() || m.prefix.contains(QLatin1Char('#')) ||
-        m.prefix.contains(QLatin1Char('+')))
-        throw Failure{QStringLiteral("--prefix must be a topic without wildcards")};
+    if (const TopicCheck topics = checkTopics(m.prefix, m.gaugeId); !topics.ok())
+        throw Failure{QStringLiteral("%1 %2").arg(
+            QLatin1String(topics.part == TopicPart::Prefix ? "--prefix" : "--id"), topics.reason)};
     if (!m.passwordFile.isEmpty() && m.username.isEmpty())
         throw Failure{QStringLiteral("--password-file needs --username")};
     if (m.certFile.isEmpty() != m.keyFile.isEmpty())

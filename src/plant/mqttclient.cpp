@@ -2,11 +2,12 @@
 #include "mqttclient.h"
 
 #include "platform/events.h"
+#include "platform/readfile.h"
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
+#include <openssl/x509.h>
 
-#include <QFile>
 #include <QMetaObject>
 
 #include <cerrno>
@@ -31,12 +32,31 @@ constexpr auto kSilentBroker = std::chrono::seconds(10);
 // announced a large packet and stalls (the clock restarts while its bytes
 // are due).
 constexpr int kUnacknowledgedKeepalives = 2;
+// A bundle of all the authorities a system trusts is a few hundred kB.
+constexpr qint64 kLongestCertificateFile = 16 * 1024 * 1024;
 
 QByteArray bytes(const QString& text) {
     return text.toUtf8();
 }
 const char* orNull(const QByteArray& text) {
     return text.isEmpty() ? nullptr : text.constData();
+}
+
+// Why a certificate or key file cannot be used; empty when it can (or when
+// none is named). Looked at without waiting: a FIFO would hold up start().
+QString unreadableFile(const QString& file) {
+    if (file.isEmpty()) return {};
+    QByteArray text;
+    switch (readRegularFile(file, kLongestCertificateFile, text)) {
+    case 0:
+        return {};
+    case ReadErrNotFile:
+        return QStringLiteral("TLS: %1 is not a regular file").arg(file);
+    case ReadErrTooLarge:
+        return QStringLiteral("TLS: %1 is too large for a certificate file").arg(file);
+    default:
+        return QStringLiteral("TLS: %1 cannot be read").arg(file);
+    }
 }
 } // namespace
 
@@ -83,11 +103,23 @@ QString MqttClient::configure() {
     if (!o.username.isEmpty())
         mosquitto_username_pw_set(mosq_, bytes(o.username).constData(), orNull(bytes(o.password)));
     if (!o.tls) return {};
+    return configureTls();
+}
+
+// Without a certificate authority file the broker's certificate is checked
+// against the system's authorities (OpenSSL's default file and folder, or
+// those SSL_CERT_FILE and SSL_CERT_DIR name). libmosquitto's tls_set takes
+// no client certificate without a file or a folder of authorities: then it
+// is given OpenSSL's default folder, which the system's authorities include
+// anyway. The broker's host name is checked either way.
+QString MqttClient::configureTls() {
+    const MqttClientOptions& o = options_;
     for (const QString& file : {o.caFile, o.certFile, o.keyFile})
-        if (!file.isEmpty() && !QFile(file).open(QIODevice::ReadOnly))
-            return QStringLiteral("TLS: %1 cannot be read").arg(file);
+        if (const QString problem = unreadableFile(file); !problem.isEmpty()) return problem;
     if (o.caFile.isEmpty()) mosquitto_int_option(mosq_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-    const int rc = mosquitto_tls_set(mosq_, orNull(bytes(o.caFile)), nullptr,
+    if (o.caFile.isEmpty() && o.certFile.isEmpty()) return {};
+    const int rc = mosquitto_tls_set(mosq_, orNull(bytes(o.caFile)),
+                                     o.caFile.isEmpty() ? X509_get_default_cert_dir() : nullptr,
                                      orNull(bytes(o.certFile)), orNull(bytes(o.keyFile)), nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
         return QStringLiteral("TLS: the certificate files cannot be used (%1)")

@@ -131,6 +131,7 @@ class MqttClient : public QObject {
     static void onDisconnect(mosquitto*, void* self, int code);
     static void onPublish(mosquitto*, void* self, int messageId);
     QString configure();
+    QString configureTls();
     void networkLoop();
     bool forgetConnection();
     int serve();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plantsettings.h"
 
+#include "platform/readfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +12,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// MQTT's bound on a topic name, in bytes of UTF-8.
+constexpr qsizetype kLongestTopic = 65535;
+// The longest level the publisher puts after the gauge id ("measurement").
+constexpr qsizetype kLongestLeaf = 11;
+// Room for a default gauge id: a host name (at most 64 bytes), '-' and the
+// file name of the port's device (at most 255 bytes).
+constexpr qsizetype kDefaultGaugeRoom = 64 + 1 + 255;
+// A password file is a line; anything much longer is the wrong file.
+constexpr qint64 kLongestPasswordFile = 64 * 1024;
+
+QString codePoint(uint c, qsizetype at) {
+    return QStringLiteral("U+%1 at character %2")
+        .arg(QStringLiteral("%1").arg(c, 4, 16, QLatin1Char('0')).toUpper())
+        .arg(at);
+}
+
+// What a part of a topic holds that a broker refuses in a topic name; empty
+// when it holds nothing of the kind.
+QString characterProblem(const QString& text) {
+    if (!text.isValidUtf16()) return QStringLiteral("must be valid Unicode text");
+    qsizetype at = 0;
+    for (const uint c : text.toUcs4()) {
+        ++at;
+        if (c == '+' || c == '#') return QStringLiteral("must not hold the wildcards '+' and '#'");
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            return QStringLiteral("must not hold control characters (%1)").arg(codePoint(c, at));
+        if ((c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe)
+            return QStringLiteral("must not hold non-characters (%1)").arg(codePoint(c, at));
+    }
+    return {};
+}
+
+QString topicProblemIn(const QString& path, const MqttSettings& m) {
+    const TopicCheck check = checkTopics(m.prefix, m.gaugeId);
+    if (check.ok()) return {};
+    return QStringLiteral("%1: %2 %3")
+        .arg(QFileInfo(path).fileName(),
+             QLatin1String(check.part == TopicPart::Prefix ? "prefix" : "gauge_id"), check.reason);
+}
+} // namespace
+
 QString plantSettingsPath(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("plant-output.ini"));
 }
 
-PlantSettings loadPlantSettings(const QString& path) {
+PlantSettings loadPlantSettings(const QString& path, QString* problem) {
     PlantSettings s;
+    if (problem) problem->clear();
     if (!QFileInfo::exists(path)) return s;
     QSettings ini(path, QSettings::IniFormat);
     MqttSettings& m = s.mqtt;
@@ -43,6 +88,7 @@ PlantSettings loadPlantSettings(const QString& path) {
     b.writeEnabled = ini.value(QStringLiteral("write_enabled"), b.writeEnabled).toBool();
     b.writeClients = ini.value(QStringLiteral("write_clients"), b.writeClients).toStringList();
     ini.endGroup();
+    if (problem) *problem = topicProblemIn(path, m);
     return s;
 }
 
@@ -103,26 +149,62 @@ QString topicLevel(const QString& name) {
     return level;
 }
 
+TopicCheck checkTopics(const QString& prefix, const QString& gaugeId) {
+    if (prefix.isEmpty())
+        return {TopicPart::Prefix, QStringLiteral("must not be empty: every topic begins with it "
+                                                  "(PREFIX/GAUGE/measurement)")};
+    if (const QString why = characterProblem(prefix); !why.isEmpty())
+        return {TopicPart::Prefix, why};
+    if (prefix.startsWith(QLatin1Char('$')))
+        return {TopicPart::Prefix,
+                QStringLiteral("must not begin with '$': such topics are the broker's own")};
+    if (const QString why = characterProblem(gaugeId); !why.isEmpty())
+        return {TopicPart::GaugeId, why};
+    const qsizetype prefixBytes = prefix.toUtf8().size();
+    const qsizetype gaugeBytes =
+        gaugeId.isEmpty() ? kDefaultGaugeRoom : topicLevel(gaugeId).toUtf8().size();
+    const qsizetype longest = prefixBytes + 1 + gaugeBytes + 1 + kLongestLeaf;
+    if (longest > kLongestTopic)
+        return {gaugeBytes > prefixBytes ? TopicPart::GaugeId : TopicPart::Prefix,
+                QStringLiteral("is too long: its topics would have %1 bytes, MQTT allows %2")
+                    .arg(longest)
+                    .arg(kLongestTopic)};
+    return {};
+}
+
 QString defaultGaugeId(const QString& hostName, const QString& portName) {
     const QString port = QFileInfo(portName).fileName();
     return topicLevel(port.isEmpty() ? hostName : hostName + QLatin1Char('-') + port);
 }
 
+// Opened without waiting and read only when it is a regular file: a FIFO
+// named by mistake would otherwise hold the program in open() for good. The
+// owner and mode are those of the file read, not of whatever the path named
+// a moment before.
 PasswordRead readPasswordFile(const QString& path) {
-    struct stat st {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &st) != 0)
+    QByteArray text;
+    struct stat opened {};
+    switch (readRegularFile(path, kLongestPasswordFile, text, &opened)) {
+    case 0:
+        break;
+    case ReadErrNotFile:
+        return {{},
+                QStringLiteral("password file %1: is not a regular file (a FIFO, a folder or a "
+                               "device)")
+                    .arg(path)};
+    case ReadErrTooLarge:
+        return {{}, QStringLiteral("password file %1: is too long for a password").arg(path)};
+    default:
         return {{}, QStringLiteral("password file %1: cannot be read").arg(path)};
-    if (st.st_uid != ::getuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    }
+    if (opened.st_uid != ::getuid() || (opened.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return {{},
                 QStringLiteral("password file %1: must belong to you and be readable by you "
                                "alone (chmod 600)")
                     .arg(path)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("password file %1: cannot be read").arg(path)};
-    QByteArray line = file.readLine(4096);
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    const qsizetype end = text.indexOf('\n');
+    QByteArray line = end < 0 ? text : text.left(end);
+    while (line.endsWith('\r'))
         line.chop(1);
     return {QString::fromUtf8(line), {}};
 }

@@ -55,8 +55,11 @@ struct PlantSettings {
 
 // The plant settings file in the program's directory dir.
 QString plantSettingsPath(const QString& dir);
-// Missing keys (or a missing file) keep their defaults.
-PlantSettings loadPlantSettings(const QString& path);
+// Missing keys (or a missing file) keep their defaults. Values are taken as
+// written; when the MQTT topics they make cannot be published to, problem
+// (when given) says why, naming the file and the key, and stays empty
+// otherwise.
+PlantSettings loadPlantSettings(const QString& path, QString* problem = nullptr);
 // False when the file could not be written.
 bool savePlantSettings(const QString& path, const PlantSettings& settings);
 
@@ -76,10 +79,28 @@ QString defaultGaugeId(const QString& hostName, const QString& portName);
 // name made into one topic level (as defaultGaugeId does).
 QString topicLevel(const QString& name);
 
+// Which part of the topics a TopicCheck refuses.
+enum class TopicPart { None, Prefix, GaugeId };
+struct TopicCheck {
+    TopicPart part = TopicPart::None;
+    // Why, in words that follow the part's name ("must not be empty",
+    // "is too long: ...").
+    QString reason;
+    bool ok() const { return part == TopicPart::None; }
+};
+// Whether the topics PREFIX/GAUGE/measurement and its siblings can be
+// published to: the prefix not empty, neither part with a wildcard or a
+// character MQTT refuses in a topic (control characters, non-characters),
+// the prefix not beginning with '$' (the broker's own topics), and every
+// topic within MQTT's 65535 bytes. An empty gauge id stands for the default
+// one, with room for the longest host and port names.
+TopicCheck checkTopics(const QString& prefix, const QString& gaugeId);
+
 struct PasswordRead {
     QString password;
     QString error; // empty when the password was read
 };
-// The first line of path. Refused unless the file belongs to the user and no
-// one else may read or write it (a systemd credential is such a file).
+// The first line of path. Refused unless it is a regular file (never
+// waiting on a FIFO) that belongs to the user and no one else may read or
+// write (a systemd credential is such a file).
 PasswordRead readPasswordFile(const QString& path);

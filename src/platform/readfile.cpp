@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text) {
+int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text, struct stat* opened) {
     // Opened without waiting: a FIFO without a writer would otherwise hold
     // the console in open() for good.
     const int fd =
@@ -19,9 +19,9 @@ int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text) {
         return ReadErrOpen;
     }
     // The type of what was opened, not of what the path named a moment before.
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0) return ReadErrOpen;
-    if (!S_ISREG(opened.st_mode)) return ReadErrNotFile;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return ReadErrOpen;
+    if (!S_ISREG(status.st_mode)) return ReadErrNotFile;
     // A regular file reads the same with O_NONBLOCK set. One byte more than
     // allowed tells a file at the limit from a longer one, also when the file
     // grows while it is read.
@@ -29,5 +29,6 @@ int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text) {
     if (file.error() != QFileDevice::NoError) return ReadErrOpen;
     if (read.size() > maxBytes) return ReadErrTooLarge;
     text = std::move(read);
+    if (opened) *opened = status;
     return 0;
 }

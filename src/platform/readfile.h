@@ -15,6 +15,11 @@ enum ReadFileError {
     ReadErrTooLarge = -3, // longer than the limit
 };
 
+struct stat;
+
 // The whole file into text, when it is a regular file of at most maxBytes.
-// 0 on success; otherwise a negative ReadFileError and text unchanged.
-int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text);
+// 0 on success; otherwise a negative ReadFileError and text unchanged. When
+// opened is given, it receives the status of the file that was read (its
+// owner and mode), taken from the open file rather than from its path.
+int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text,
+                    struct stat* opened = nullptr);

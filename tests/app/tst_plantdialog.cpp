@@ -50,6 +50,7 @@ class TestPlantDialog : public QObject {
     void refusesSettingsThatCannotWork();
     void savesAndPutsInForce();
     void showsTheBrokerConnection();
+    void settingsFileTopicsAreTold();
 
   private:
     SimFixture fixture;
@@ -185,6 +186,39 @@ void TestPlantDialog::showsTheBrokerConnection() {
     QVERIFY2(forms().main.STATUSLINE->text().contains(QLatin1String("broker")),
              qPrintable(forms().main.STATUSLINE->text()));
     QVERIFY(forms().main.PLANTSTATUS->toolTip().contains(QLatin1String("broker")));
+}
+
+// A settings file whose topics no broker takes leaves the publisher off: the
+// main panel's field, its tooltip, the status line and the dialog say why,
+// the dialog shows the prefix as written, and OK refuses it until mended.
+void TestPlantDialog::settingsFileTopicsAreTold() {
+    const QString why = QStringLiteral("plant-output.ini: prefix must not hold the wildcards");
+    writtenFile(QStringLiteral("plant-output.ini"),
+                QStringLiteral("[mqtt]\nenabled=true\nbroker=mqtt://127.0.0.1:%1\nprefix=plant/#\n")
+                    .arg(freeLoopbackPort())
+                    .toUtf8(),
+                0600);
+    startPlantOutput();
+    QVERIFY(!plantOutput().publisher);
+    QCOMPARE(forms().main.PLANTSTATUS->text(), QStringLiteral("MQTT: off"));
+    QVERIFY2(forms().main.PLANTSTATUS->toolTip().contains(why),
+             qPrintable(forms().main.PLANTSTATUS->toolTip()));
+    QVERIFY2(forms().main.STATUSLINE->text().contains(why),
+             qPrintable(forms().main.STATUSLINE->text()));
+    PlantDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY2(dialog->form().status->text().contains(why),
+             qPrintable(dialog->form().status->text()));
+    QCOMPARE(dialog->form().prefix->text(), QStringLiteral("plant/#"));
+    dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(told.messages.size(), 1);
+    QVERIFY2(
+        told.messages[0].contains(QLatin1String("The topic prefix must not hold the wildcards")),
+        qPrintable(told.messages[0]));
+    dialog->form().prefix->setText(QStringLiteral("plant"));
+    dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(told.messages.size(), 1);
+    QVERIFY(plantOutput().publisher);
 }
 
 QTEST_MAIN(TestPlantDialog)

@@ -35,6 +35,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 namespace {
 struct Finished {
     int exitCode = -1;
@@ -363,6 +365,49 @@ class TstCli : public QObject {
         QCOMPARE(refused.exitCode, 2);
         QVERIFY2(refused.err.contains("orvan-va-cli --help"), refused.err);
         QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // publish refuses topics no broker takes before it touches the sensor,
+    // and says which part is wrong and why.
+    void publishTopicsAreChecked_data() {
+        QTest::addColumn<QStringList>("topic");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("tab in the prefix")
+            << QStringList{"--prefix", "plant\tx"}
+            << "--prefix must not hold control characters (U+0009 at character 6)";
+        QTest::newRow("line break in the prefix")
+            << QStringList{"--prefix", "plant\n"} << "--prefix must not hold control characters";
+        QTest::newRow("prefix of 70,000 characters")
+            << QStringList{"--prefix", QString(70000, QLatin1Char('p'))} << "--prefix is too long";
+        QTest::newRow("wildcard prefix")
+            << QStringList{"--prefix", "plant/#"} << "--prefix must not hold the wildcards";
+        QTest::newRow("empty prefix")
+            << QStringList{"--prefix", ""} << "--prefix must not be empty";
+        QTest::newRow("wildcard gauge id")
+            << QStringList{"--id", "line+3"} << "--id must not hold the wildcards";
+    }
+    void publishTopicsAreChecked() {
+        QFETCH(QStringList, topic);
+        QFETCH(QString, told);
+        QProcess cli;
+        start(cli,
+              QStringList{"publish", "--broker", "mqtt://no-such-broker.invalid:1883"} + topic);
+        const Finished refused = finish(cli);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(told.toUtf8()), refused.err);
+        QVERIFY(fx.sim->requests().isEmpty());
+    }
+
+    // A FIFO named as the password file is refused at once: publish ends
+    // with a file error instead of waiting in open() with the port held.
+    void publishRefusesAPasswordFifo() {
+        const QString fifo = path(QStringLiteral("password"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const Finished refused =
+            run({"publish", "--broker", "mqtt://no-such-broker.invalid:1883", "--username", "gauge",
+                 "--password-file", fifo, "--queue", path(QStringLiteral("queue"))});
+        QCOMPARE(refused.exitCode, 9);
+        QVERIFY2(refused.err.contains("is not a regular file"), refused.err);
     }
 
     // An output file that exists is kept unless --force replaces it.

@@ -95,16 +95,18 @@ class Broker {
                         "-subj", "/CN=" + name},
                        dir.path());
     }
-    // name.crt and name.key for 127.0.0.1, signed by the authority.
-    bool makeCertificate(const QString& name, const QString& authority) {
+    // name.crt and name.key for a host (an OpenSSL subjectAltName: IP:ADDRESS
+    // or DNS:NAME), signed by the authority.
+    bool makeCertificate(const QString& name, const QString& authority,
+                         const QString& host = QStringLiteral("IP:127.0.0.1")) {
         QFile ext(path(name + ".ext"));
         if (!ext.open(QIODevice::WriteOnly)) return false;
-        ext.write("subjectAltName=IP:127.0.0.1\n");
+        ext.write(("subjectAltName=" + host + "\n").toUtf8());
         ext.close();
         return runTool(QStringLiteral("openssl"),
                        {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                         "-nodes", "-keyout", name + ".key", "-out", name + ".csr", "-subj",
-                        "/CN=127.0.0.1"},
+                        "/CN=" + host.section(QLatin1Char(':'), 1)},
                        dir.path()) &&
                runTool(QStringLiteral("openssl"),
                        {"x509", "-req", "-in", name + ".csr", "-CA", authority + ".crt", "-CAkey",
@@ -112,9 +114,9 @@ class Broker {
                         "-extfile", name + ".ext"},
                        dir.path());
     }
-    // A TLS listener with server.crt from the authority "ca".
-    bool startTls(const QString& extra = {}) {
-        return makeAuthority("ca") && makeCertificate("server", "ca") &&
+    // A TLS listener with server.crt for host from the authority "ca".
+    bool startTls(const QString& extra = {}, const QString& host = QStringLiteral("IP:127.0.0.1")) {
+        return makeAuthority("ca") && makeCertificate("server", "ca", host) &&
                start(QStringLiteral("allow_anonymous true\ncafile %1\ncertfile %2\nkeyfile %3\n%4")
                          .arg(path("ca.crt"), path("server.crt"), path("server.key"), extra));
     }

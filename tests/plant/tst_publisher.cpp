@@ -534,6 +534,70 @@ class TstPublisher : public QObject {
         if (!accepted) QVERIFY(problems.first().first().toString().contains("chmod 600"));
     }
 
+    // mqtts:// without an authority file trusts the system's authorities,
+    // here the test's own authority, named by SSL_CERT_FILE in the program's
+    // environment alone: a broker certificate for 127.0.0.1 is taken, also
+    // with a client certificate the broker requires; one for another host
+    // name is refused, and nothing is published.
+    void tlsTrustsTheSystemsAuthorities_data() {
+        QTest::addColumn<QString>("serverHost");
+        QTest::addColumn<bool>("clientCertificate");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("certificate for 127.0.0.1") << "IP:127.0.0.1" << false << true;
+        QTest::newRow("with a client certificate") << "IP:127.0.0.1" << true << true;
+        QTest::newRow("certificate for another host")
+            << "DNS:broker.elsewhere.example" << false << false;
+    }
+    void tlsTrustsTheSystemsAuthorities() {
+        QFETCH(QString, serverHost);
+        QFETCH(bool, clientCertificate);
+        QFETCH(bool, trusted);
+        Broker broker;
+        // A plain listener beside the TLS one, for the subscriber.
+        const int plainPort = freeLoopbackPort();
+        QVERIFY(broker.startTls(QStringLiteral("%1\nlistener %2 127.0.0.1")
+                                    .arg(clientCertificate ? "require_certificate true" : "")
+                                    .arg(plainPort),
+                                serverHost));
+        Subscriber subscriber;
+        subscriber.start(plainPort, QStringLiteral("plant/tls/#"));
+        QStringList arguments{"publish",
+                              "--device",
+                              sim->linkPath(),
+                              "--broker",
+                              local(broker, "mqtts"),
+                              "--prefix",
+                              "plant",
+                              "--id",
+                              "tls",
+                              "--queue",
+                              dir.filePath(QStringLiteral("tls-queue"))};
+        if (clientCertificate) {
+            QVERIFY(broker.makeCertificate("client", "ca"));
+            arguments << "--cert" << broker.path("client.crt") << "--key"
+                      << broker.path("client.key");
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SSL_CERT_FILE"), broker.path("ca.crt"));
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(VA_CLI_PATH), arguments);
+        QVERIFY(cli.waitForStarted());
+        QByteArray told;
+        const auto tellsOfTls = [&] {
+            told += cli.readAllStandardError();
+            return told.contains("TLS with the MQTT broker");
+        };
+        if (trusted)
+            QTRY_VERIFY_WITH_TIMEOUT(!subscriber.payloads("measurement").isEmpty(), 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(tellsOfTls(), 30000);
+        QVERIFY2(cli.state() == QProcess::Running, told.constData());
+        QCOMPARE(subscriber.payloads("measurement").isEmpty(), !trusted);
+        cli.kill();
+        cli.waitForFinished();
+    }
+
     // orvan-va-cli publish: RUN until SIGTERM, then the queue drained, the
     // gauge marked offline and exit 0; every sample arrived.
     void commandLinePublishes() {
