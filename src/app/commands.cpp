@@ -141,7 +141,9 @@ void ShowLogo() {
 }
 
 int CC_BTNRun(QWidget*, int event) {
-    if (event == EVENT_LEFT_CLICK) sensor().WriteDummyFrame();
+    // Refused, the click sends no dummy frame either; the commit shows why.
+    if (event == EVENT_LEFT_CLICK && sensor().admits(SensorRequest::Run))
+        sensor().WriteDummyFrame();
     if (event == EVENT_COMMIT) sensor().PushRUN();
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(forms().main.BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
@@ -152,7 +154,8 @@ int CC_BTNRun(QWidget*, int event) {
 }
 
 int CC_BTNVideo(QWidget*, int event) {
-    if (event == EVENT_COMMIT) {
+    // Refused, the running transfer keeps its target and block source.
+    if (event == EVENT_COMMIT && sensor().admit(SensorRequest::Video) == CommandResult::Accepted) {
         selectRamTarget();
         sensor().blockSource = 0;
         sensor().PushVIDEO();

@@ -32,6 +32,7 @@ CalibrationState& renewCalibration() {
 
 bool calibrationRequest(uint16_t command, uint16_t argument, const QString& waiting) {
     Session& session = sensor();
+    if (session.admit(SensorRequest::Calibration) == CommandResult::Busy) return false;
     const ActivityScope calibrating(session, Activity::Calibration);
     if (session.exchange({command, argument}, {},
                          [&session, &waiting](int) { session.showStatus(waiting); }) == RX_ANSWER)
@@ -74,7 +75,10 @@ void startCalibrationRun() {
             // Once the run has finished its ending.
             QTimer::singleShot(0, calibrationRunEnded);
         });
-    session.PushRUN();
+    if (session.PushRUN() == CommandResult::Accepted) return;
+    // Refused: no run to wait for.
+    QObject::disconnect(*ended);
+    calibration().runLive = false;
 }
 
 void afterCalibrationRun(std::function<void()> action) {

@@ -26,6 +26,8 @@ void placeTeachCursor(int teachValue) {
 // cursor shows the teach value the sensor reported, or the panel's when it
 // did not answer.
 void teach() {
+    // Refused, the panels' values stay out of the parameter block too.
+    if (sensor().admit(SensorRequest::Teach) == CommandResult::Busy) return;
     GetPanelValues();
     teachSetpoint(sensor());
     placeTeachCursor(sensor().parameter.para0[TeachValue]);

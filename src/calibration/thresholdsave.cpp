@@ -13,6 +13,7 @@
 
 namespace {
 void saveThreshold() {
+    if (sensor().admit(SensorRequest::ThresholdSave) == CommandResult::Busy) return;
     showVideoGraph();
     if (!ConfirmPopup(QStringLiteral("ATTENTION!"),
                       QStringLiteral("Laser-Light measureing section must be uncovered!")))

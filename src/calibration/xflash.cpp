@@ -73,7 +73,7 @@ void showProgress(const XFlashProgress& progress) {
 void writeTable(int tableSize) {
     transfer() = XFlashTransfer{};
     const std::span<const uint16_t> table(linearisation().table.data(), size_t(tableSize));
-    writeLinTable(sensor(), table, showProgress);
+    writeLinTableHeld(sensor(), table, showProgress); // the click began the activity
 }
 } // namespace
 
@@ -96,7 +96,9 @@ int ReadLinDataFromFile() {
 // Only from idle (the button is dimmed while another activity holds the
 // line); the transfer holds it from the dialog on.
 int CC_WriteXFLASH(QWidget*, int event) {
-    if (event != EVENT_COMMIT || !sensor().begin(Activity::XFlash)) return 0;
+    if (event != EVENT_COMMIT || sensor().admit(SensorRequest::XFlashWrite) == CommandResult::Busy)
+        return 0;
+    sensor().begin(Activity::XFlash);
     if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(sensor().geometry.hwtype));
     // One transfer at a time: the button stays dimmed until it is shown again.
     forms().calib.WriteXFLASH->setVisible(false);

@@ -55,8 +55,9 @@ ExitCode exitCodeOf(CommandResult result) {
         return ExitNotTaken;
     case CommandResult::FileError:
         return ExitFileError;
-    case CommandResult::NoAnswer:
     case CommandResult::Busy:
+        return ExitBusy;
+    case CommandResult::NoAnswer:
         break;
     }
     return ExitNoAnswer;
@@ -109,9 +110,12 @@ ExitCode identify(Session& session, const CliOptions& options, Output& out) {
 // As the console's Get, then its Send to a parameter file: the sets as the
 // panels would show them, within their limits.
 ExitCode getParameters(Session& session, const CliOptions& options, Output& out) {
+    // Refused, an existing output file is left as it is too.
+    if (session.admit(SensorRequest::Get) == CommandResult::Busy)
+        return out.fail(ExitBusy, session.status);
     if (const ExitCode code = mayWrite(options.file, options, out); code != ExitOk) return code;
     session.quietLineBeforeGet();
-    if (!session.getBothSets(options.target))
+    if (session.getBothSets(options.target) != CommandResult::Accepted)
         return out.fail(ExitNoAnswer,
                         QStringLiteral("the sensor did not send both parameter sets"));
     applyParamLimits(session.parameter, session.geometry.ccdvirtpixel);
@@ -125,15 +129,18 @@ ExitCode getParameters(Session& session, const CliOptions& options, Output& out)
 // As the console's Get from a parameter file and its Send, then a Get that
 // checks what the sensor took.
 ExitCode setParameters(Session& session, const CliOptions& options, Output& out) {
+    // Refused, the file is not read into the parameter block either.
+    if (session.admit(SensorRequest::Send) == CommandResult::Busy)
+        return out.fail(ExitBusy, session.status);
     ParameterBlock& block = session.parameter;
     if (ReadParaFromFileI(block, options.file, session.geometry) <= 0)
         return out.fail(ExitFileError,
                         QStringLiteral("no parameter read from %1").arg(options.file));
     applyParamLimits(block, session.geometry.ccdvirtpixel);
     const ParameterBlock sent = block;
-    if (!session.sendBothSets(options.target))
+    if (session.sendBothSets(options.target) != CommandResult::Accepted)
         return out.fail(ExitNoAnswer, QStringLiteral("the sensor did not answer both sets"));
-    if (!session.getBothSets(options.target))
+    if (session.getBothSets(options.target) != CommandResult::Accepted)
         return out.fail(ExitNoAnswer, QStringLiteral("the sensor did not send the sets back"));
     const QStringList refused = differences(sent, block);
     for (const QString& line : refused)

@@ -14,8 +14,8 @@ enum ExitCode {
     ExitOldFirmware = 7,  // the sensor's firmware is too old for this program
     ExitNotTaken = 8,     // the sensor did not take a write
     ExitFileError = 9,    // a file could not be read or written
+    ExitBusy = 10,        // another transfer held the sensor's line; nothing was sent
 };
 
-// The exit code of a sensor command's result. Busy cannot happen here: the
-// program runs one command at a time.
+// The exit code of a sensor command's result.
 ExitCode exitCodeOf(CommandResult result);

@@ -56,7 +56,7 @@ const QString kUsage = QStringLiteral(
     "\n"
     "Exit codes: 0 done; 2 bad usage; 3 no such port or not a serial device;\n"
     "4 no permission; 5 no answer; 6 another sensor series; 7 firmware too old;\n"
-    "8 the sensor did not take a write; 9 a file error.\n");
+    "8 the sensor did not take a write; 9 a file error; 10 the line was busy.\n");
 
 // The options each command takes besides the sensor's and --format.
 const QHash<QString, QSet<QString>>& commandOptions() {

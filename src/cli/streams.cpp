@@ -94,6 +94,10 @@ struct MonitorState {
 } // namespace
 
 ExitCode monitor(Session& session, const CliOptions& options, Output& out) {
+    // Refused before anything is printed.
+    if (session.admit(options.video ? SensorRequest::Video : SensorRequest::Run) ==
+        CommandResult::Busy)
+        return out.fail(ExitBusy, session.status);
     Interruptions interruptions;
     MonitorState state;
     const double start = session.now();
@@ -142,6 +146,8 @@ ExitCode recordingEnd(const Recording& recording, const Session& session, const 
     case RecEnd::Stopped:
         out.note(QStringLiteral("recording stopped: %1").arg(count));
         return ExitOk;
+    case RecEnd::Refused:
+        return out.fail(ExitBusy, session.status);
     case RecEnd::FileError:
         return out.fail(
             ExitFileError,
@@ -163,6 +169,9 @@ ExitCode record(Session& session, const CliOptions& options, Output& out) {
     plan.mode = options.mode;
     plan.increment = options.increment;
     plan.samples = uint16_t(options.samples);
+    // Refused before an existing record file is replaced or a header printed.
+    if (session.admit(SensorRequest::Recording) == CommandResult::Busy)
+        return out.fail(ExitBusy, session.status);
     const bool toStdout = options.file == QLatin1String("-");
     if (!toStdout) {
         if (const ExitCode code = mayWrite(options.file, options, out); code != ExitOk) return code;

@@ -49,12 +49,14 @@ void Session::requestMeasurement() {
     if (written == kFrameSize) showStatus(QStringLiteral("Line Ok!"));
 }
 
-void Session::PushRUN() {
-    if (!begin(Activity::Run)) return;
+CommandResult Session::PushRUN() {
+    if (admit(SensorRequest::Run) == CommandResult::Busy) return CommandResult::Busy;
+    begin(Activity::Run);
     line.stop_flag = STOP_RUNNING;
     line.graph_flag = 0;
     line.rx_flag = RX_NONE;
     requestMeasurement();
+    return CommandResult::Accepted;
 }
 
 // A frame arrived (or the line was handed back): the next request goes out
@@ -130,13 +132,13 @@ void Session::modeLinkFailed() {
     if (replyTimer_.isActive()) replyTimedOut();
 }
 
-void Session::PushVIDEO() {
-    // Send, Reset and Teach stay disabled too: their requests would land in
-    // the middle of a block reply.
-    if (!begin(Activity::Video)) return;
+CommandResult Session::PushVIDEO() {
+    if (admit(SensorRequest::Video) == CommandResult::Busy) return CommandResult::Busy;
+    begin(Activity::Video);
     line.stop_flag = STOP_RUNNING;
     videoBlock_ = -1;
     requestMeasurement();
+    return CommandResult::Accepted;
 }
 
 // The cycle's measurement frame: the profile's four blocks follow. Any other

@@ -53,25 +53,44 @@ int Session::PushSEND(uint16_t target, uint16_t set) {
     return answered ? 1 : 0;
 }
 
-bool Session::getBothSets(uint16_t target) {
+namespace {
+// Accepted when both sets were answered.
+CommandResult pairResult(int first, int second) {
+    return first && second ? CommandResult::Accepted : CommandResult::NoAnswer;
+}
+} // namespace
+
+CommandResult Session::getBothSets(uint16_t target) {
+    if (admit(SensorRequest::Get) == CommandResult::Busy) return CommandResult::Busy;
+    if (activity_ == Activity::Run) {
+        // The run ends first, as the Get's left click ends it; a parameter
+        // file needs no quiet line.
+        if (target == DATFILE)
+            requestStop();
+        else
+            quietLineBeforeGet();
+    }
     const int first = PushGET(target, 0);
     clock().pause(kSetPause);
     const int second = PushGET(target, 1);
     clock().pause(kSetPause);
-    return first && second;
+    return pairResult(first, second);
 }
 
-bool Session::sendBothSets(uint16_t target) {
+CommandResult Session::sendBothSets(uint16_t target) {
+    if (admit(SensorRequest::Send) == CommandResult::Busy) return CommandResult::Busy;
     // A measurement run waits, and asks again after these exchanges.
     const RunHold hold(*this);
     const int first = PushSEND(target, 0);
     clock().pause(kSetPause);
     const int second = PushSEND(target, 1);
-    return first && second;
+    return pairResult(first, second);
 }
 
-void Session::quietLineBeforeGet() {
+CommandResult Session::quietLineBeforeGet() {
+    if (admit(SensorRequest::Get) == CommandResult::Busy) return CommandResult::Busy;
     requestStop(); // a running transfer ends first
     WriteDummyFrame();
     clock().pause(kBeforeGet);
+    return CommandResult::Accepted;
 }

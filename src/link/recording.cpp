@@ -36,7 +36,8 @@ void Recording::unlink() {
 void Recording::start() {
     startedAt_ = session_.now();
     port_ = session_.connection.rs232port;
-    session_.setActivity(Activity::Recording);
+    if (session_.admit(SensorRequest::Recording) == CommandResult::Busy) return refused();
+    session_.begin(Activity::Recording);
     // The file is created anew, never opened as it is: anything that takes
     // its name meanwhile, a link included, ends the recording with the file
     // error.
@@ -203,6 +204,14 @@ RecEnd Recording::endOf() const {
     if (session_.line.stop_flag == STOP_COMPLETE) return RecEnd::Completed;
     if (session_.line.stop_flag == STOP_REC_TIMEOUT) return RecEnd::Timeout;
     return RecEnd::Stopped;
+}
+
+// Ends a recording that never began: the line, the activity and any file
+// are left as they are.
+void Recording::refused() {
+    ended_ = true;
+    end_ = RecEnd::Refused;
+    emit finished(end_);
 }
 
 void Recording::finish() {

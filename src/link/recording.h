@@ -33,8 +33,9 @@ class Session;
 constexpr double kSensorSendsTick = 0.1;
 
 // How a recording ended, beyond the link's stop_flag: a record file that
-// could not be written ends a recording with a state of its own.
-enum class RecEnd { None, Completed, Timeout, Stopped, FileError };
+// could not be written ends a recording with a state of its own; Refused: it
+// never began, another activity held the line.
+enum class RecEnd { None, Completed, Timeout, Stopped, FileError, Refused };
 
 // What the recording is doing now; the recorder's status box names it.
 enum class RecPhase { Starting, AwaitingReply, Appending, WaitingForTrigger };
@@ -60,7 +61,9 @@ class Recording : public QObject {
 
     // Marks the session's activity as Recording, writes the header and
     // starts sampling; a record file that cannot be created ends the
-    // recording at once (finished() with FileError).
+    // recording at once (finished() with FileError). While another activity
+    // holds the line the session refuses it: finished() with Refused, no
+    // file created and nothing sent.
     void start();
 
     // The header lines as the record file holds them (the scale as the
@@ -95,6 +98,7 @@ class Recording : public QObject {
     void keepOnDisk();
     void wakeUpAt(double at);
     void linkFailed();
+    void refused();
     void finish();
     RecEnd endOf() const;
     void unlink();

@@ -19,6 +19,7 @@ CommandResult answeredOrNot(bool answered) {
 } // namespace
 
 CommandResult teachSetpoint(Session& session) {
+    if (session.admit(SensorRequest::Teach) == CommandResult::Busy) return CommandResult::Busy;
     const RunHold hold(session); // a measurement run asks again afterwards
     const ActivityScope teaching(session, Activity::Teach);
     FlushInQ(session.port());
@@ -55,9 +56,11 @@ CommandResult sendThresholdSave(Session& session, uint16_t percentage, uint16_t 
 }
 
 CommandResult saveVideoThreshold(Session& session, uint16_t percentage, uint16_t target) {
-    // The read-back takes the line from the receive callback: nothing else may run.
+    // The read-back takes the line from the receive callback: nothing else
+    // may run, and the save is admitted from idle only.
+    if (session.admit(SensorRequest::ThresholdSave) == CommandResult::Busy)
+        return CommandResult::Busy;
     const ActivityScope saving(session, Activity::ThresholdSave);
-    if (session.activity() != Activity::ThresholdSave) return CommandResult::Busy;
     session.parameter.para1[VideoThdAuto] = percentage;
     session.thresholdSource = target; // the curve read back comes from there
     const CommandResult result = sendThresholdSave(session, percentage, target);
@@ -68,6 +71,7 @@ CommandResult saveVideoThreshold(Session& session, uint16_t percentage, uint16_t
 }
 
 CommandResult resetAnalogExtremes(Session& session) {
+    if (session.admit(SensorRequest::Reset) == CommandResult::Busy) return CommandResult::Busy;
     const RunHold hold(session); // a measurement run asks again afterwards
     const int kind = session.exchange({CmdResetAnalog}, {}, [&session](int) {
         ProcessSystemEvents();

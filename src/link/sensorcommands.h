@@ -4,21 +4,16 @@
 // curve, and the reset of the analog output's extremes. Each makes its
 // exchanges, shows its status texts through the session and tells how it
 // ended; a front end adds what it shows around them (the panels' values read
-// before a teach, the teach cursor, the confirmation before a save).
+// before a teach, the teach cursor, the confirmation before a save). Each
+// passes the session's admission first: refused, it sends nothing and ends
+// Busy (the threshold save also during a RUN, being an activity of its own).
 #pragma once
+
+#include "commandresult.h"
 
 #include <cstdint>
 
 class Session;
-
-// How a sensor command ended.
-enum class CommandResult {
-    Accepted,  // the sensor answered every request and took what was written
-    NoAnswer,  // a request went unanswered within the reply time-out
-    NotTaken,  // the sensor answered, but did not take everything written
-    FileError, // the file to be written could not be read or was refused; nothing sent
-    Busy,      // another activity holds the line; nothing sent
-};
 
 // Sends the para0 words of the parameter block with command 6: the sensor
 // replaces their teach value by the position it measures. "New setpoint

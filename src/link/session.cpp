@@ -53,6 +53,63 @@ void Session::end(Activity activity) {
     if (activity_ == activity) setActivity(Activity::Idle);
 }
 
+namespace {
+// Activities that hold the line for themselves: a request between two of
+// their own would meet a block reply, a recorder frame or an X-FLASH answer.
+bool holdsLineAlone(Activity activity) {
+    return activity == Activity::Video || activity == Activity::Recording ||
+           activity == Activity::XFlash;
+}
+
+// The exchanges that may run inside another activity; the others start an
+// activity of their own.
+bool runsInsideAnActivity(SensorRequest request) {
+    switch (request) {
+    case SensorRequest::Get:
+    case SensorRequest::Send:
+    case SensorRequest::Reset:
+    case SensorRequest::Teach:
+    case SensorRequest::Calibration:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool Session::admits(SensorRequest request) const {
+    if (activity_ == Activity::Idle) return true;
+    return !holdsLineAlone(activity_) && runsInsideAnActivity(request);
+}
+
+CommandResult Session::admit(SensorRequest request) {
+    if (admits(request)) return CommandResult::Accepted;
+    showStatus(refusalText(activity_));
+    return CommandResult::Busy;
+}
+
+QString refusalText(Activity activity) {
+    QString holder;
+    switch (activity) {
+    case Activity::Run:
+        holder = QStringLiteral("RUN mode");
+        break;
+    case Activity::Video:
+        holder = QStringLiteral("VIDEO mode");
+        break;
+    case Activity::Recording:
+        holder = QStringLiteral("The Data-Recorder");
+        break;
+    case Activity::XFlash:
+        holder = QStringLiteral("The X-FLASH write");
+        break;
+    default:
+        holder = QStringLiteral("Another transfer");
+        break;
+    }
+    return QStringLiteral("%1 holds the line - request refused!").arg(holder);
+}
+
 ActivityScope::ActivityScope(Session& session, Activity activity)
     : session_(session), activity_(activity), begun_(session.begin(activity)) {}
 

@@ -13,6 +13,7 @@
 // and the command's next step needs the reply.
 #pragma once
 
+#include "commandresult.h"
 #include "connection.h"
 #include "linkreport.h"
 
@@ -43,7 +44,9 @@ constexpr int kNotifyCountReached = 0x8000; // the serial event a receive callba
 
 // What holds the line; one at a time. Send, Reset and a Teach made during a
 // RUN are no activities of their own: they go out between two requests of
-// the run, which waits for them (RunHold).
+// the run, which waits for them (RunHold). VIDEO, a recording and an X-FLASH
+// write hold the line for themselves: the session refuses every request a
+// front end makes while they run.
 enum class Activity {
     Idle,
     StartUp,
@@ -189,6 +192,16 @@ class Session : public QObject {
     bool begin(Activity activity);
     // Back to Idle when activity is the one in progress.
     void end(Activity activity);
+    // Whether request may go out now. From idle every request may. VIDEO, a
+    // recording and an X-FLASH write admit none: a request would land in
+    // the middle of their replies. Any other activity admits the exchanges
+    // that run inside it (Get, Send, Reset, Teach, a calibration request;
+    // a Get ends a RUN first), never a second activity.
+    bool admits(SensorRequest request) const;
+    // Accepted when request may go out; otherwise Busy, and the status says
+    // which activity holds the line. Every request of a front end passes here
+    // before anything is written.
+    CommandResult admit(SensorRequest request);
     // The front ends show anew which commands are enabled.
     void refreshCommandStates() { emit commandStatesChanged(); }
 
@@ -303,13 +316,18 @@ class Session : public QObject {
     int PushGET(uint16_t target, uint16_t set);
     // target RAM or EEPROM; 1 when the sensor answered, 0 after a time-out.
     int PushSEND(uint16_t target, uint16_t set);
-    // Both sets, set 0 first, kSetPause apart (a Get pauses after the second
-    // set too, before the front end shows them); true when both answered.
-    bool getBothSets(uint16_t target);
+    // The Get: both sets, set 0 first, kSetPause apart, with a pause after
+    // the second set too, before the front end shows them. A RUN ends first,
+    // as the Get's left click ends it. Accepted when both answered, NoAnswer
+    // when either did not, Busy (nothing sent) when refused.
+    CommandResult getBothSets(uint16_t target);
     // Before a Get from the sensor: a transfer in progress is stopped, then
-    // a dummy frame and 50 ms let the sensor fall quiet.
-    void quietLineBeforeGet();
-    bool sendBothSets(uint16_t target);
+    // a dummy frame and 50 ms let the sensor fall quiet. Busy (nothing sent,
+    // nothing stopped) while the Get is refused.
+    CommandResult quietLineBeforeGet();
+    // The Send: both sets, kSetPause apart; during a RUN between two of its
+    // requests. Results as getBothSets.
+    CommandResult sendBothSets(uint16_t target);
 
     // ---- Blocks, RUN and VIDEO -------------------------------------------------------------
     // Reads one block of 64 words at word offset `offset` (command 9) straight
@@ -322,9 +340,10 @@ class Session : public QObject {
     // Reads the stored threshold curve from thresholdSource into thdArrayEE.
     void readStoredThreshold();
     // Start RUN or VIDEO; they go on until stopped or timed out, and the
-    // activity returns to Idle when they have ended.
-    void PushRUN();
-    void PushVIDEO();
+    // activity returns to Idle when they have ended. Accepted when started,
+    // Busy (nothing sent) while another activity holds the line.
+    CommandResult PushRUN();
+    CommandResult PushVIDEO();
     // Ends a transfer and reports how it ended.
     void PushSTOP();
 
@@ -450,6 +469,8 @@ class Session : public QObject {
     QString lostEntry_;
 };
 
+// Why a request is refused while activity holds the line, as the status says it.
+QString refusalText(Activity activity);
 // Baud rate of a baud-rate index; any index outside 0..4 means 19200.
 long baudRateOfIndex(int index);
 // The status text of an open result (0 or more: success).

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(vazaror_link PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/session.h ${CMAKE_CURRENT_LIST_DIR}/session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commandresult.h
   ${CMAKE_CURRENT_LIST_DIR}/connection.h
   ${CMAKE_CURRENT_LIST_DIR}/linkreport.h ${CMAKE_CURRENT_LIST_DIR}/linkreport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frames.cpp

@@ -138,11 +138,8 @@ LinTableLoad loadLinTable(const QString& path, int tableSize) {
     return {LinTableStatus::Loaded, {}, linFlashWords(read.table)};
 }
 
-CommandResult writeLinTable(Session& session, std::span<const uint16_t> table,
-                            const XFlashProgressFn& progress) {
-    // The window begins the write before its file dialog; a front end that
-    // did not finds the session idle.
-    const ActivityScope writing(session, Activity::XFlash);
+CommandResult writeLinTableHeld(Session& session, std::span<const uint16_t> table,
+                                const XFlashProgressFn& progress) {
     if (session.activity() != Activity::XFlash) return CommandResult::Busy;
     XFlashWriter writer(session, table, progress);
     writer.clear();
@@ -150,8 +147,19 @@ CommandResult writeLinTable(Session& session, std::span<const uint16_t> table,
     return writer.finish();
 }
 
+CommandResult writeLinTable(Session& session, std::span<const uint16_t> table,
+                            const XFlashProgressFn& progress) {
+    if (session.admit(SensorRequest::XFlashWrite) == CommandResult::Busy)
+        return CommandResult::Busy;
+    const ActivityScope writing(session, Activity::XFlash);
+    return writeLinTableHeld(session, table, progress);
+}
+
 CommandResult writeLinTableFile(Session& session, const QString& path,
                                 const XFlashProgressFn& progress) {
+    // Refused, the file is not read either.
+    if (session.admit(SensorRequest::XFlashWrite) == CommandResult::Busy)
+        return CommandResult::Busy;
     const LinTableLoad load = loadLinTable(path, linTableSize(session.geometry.hwtype));
     if (load.status != LinTableStatus::Loaded) {
         session.showStatus(load.message);

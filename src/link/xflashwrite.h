@@ -62,10 +62,15 @@ using XFlashProgressFn = std::function<void(const XFlashProgress&)>;
 // unacknowledged blocks in a row or a closed port end the transfer. At the
 // end "X-FLASH Data successfully written!" or how many requests went
 // unacknowledged is shown. Accepted when every request was acknowledged,
-// NoAnswer when none was, NotTaken otherwise; Busy (nothing sent) while an
-// activity other than an X-FLASH write holds the line.
+// NoAnswer when none was, NotTaken otherwise; Busy (nothing sent) while
+// another activity, a second X-FLASH write included, holds the line.
 CommandResult writeLinTable(Session& session, std::span<const uint16_t> table,
                             const XFlashProgressFn& progress = {});
+// The same write for a front end that began the X-FLASH activity itself and
+// ends it (the window holds the line from its file dialog on); Busy, nothing
+// sent, unless that activity is in progress.
+CommandResult writeLinTableHeld(Session& session, std::span<const uint16_t> table,
+                                const XFlashProgressFn& progress = {});
 
 // Reads the linearisation file at path as the table of the sensor's hardware
 // type and writes it. A file that is not loaded sends nothing: its message

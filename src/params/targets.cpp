@@ -93,9 +93,10 @@ bool loadParameterFile() {
     return false;
 }
 
-// A pair reports its worst outcome: the time-out of either set.
-void showPairOutcome(bool bothAnswered) {
-    if (!bothAnswered) sensor().showStatus(QStringLiteral("Timeout-RS-232..."));
+// A pair reports its worst outcome: the time-out of either set. A refusal
+// has been shown by the session.
+void showPairOutcome(CommandResult result) {
+    if (result == CommandResult::NoAnswer) sensor().showStatus(QStringLiteral("Timeout-RS-232..."));
 }
 
 void getBothSets() {
@@ -144,7 +145,10 @@ int CC_BTNSend(QWidget*, int event) {
                     QStringLiteral("SEND-BUTTON:\nSend parameter-frame to EEPROM- or\nRAM-memory "
                                    "of the ORVAN-sensor!"),
                     20, -20);
-    if (event != EVENT_COMMIT) return 0;
+    // Refused for every target, as the button is dimmed then: the panels'
+    // values stay out of the parameter block the transfer in progress uses.
+    if (event != EVENT_COMMIT || sensor().admit(SensorRequest::Send) == CommandResult::Busy)
+        return 0;
     sensor().showStatus(QStringLiteral("Transmit..."));
     GetPanelValues();
     if (parameterPanels().transferTarget == DATFILE)
@@ -157,12 +161,14 @@ int CC_BTNSend(QWidget*, int event) {
 int CC_BTNGet(QWidget*, int event) {
     switch (event) {
     case EVENT_LEFT_CLICK:
-        if (parameterPanels().transferTarget == DATFILE)
-            sensor().requestStop(); // a running transfer ends first
-        else
+        // A running transfer ends first, unless it refuses the Get.
+        if (parameterPanels().transferTarget != DATFILE)
             sensor().quietLineBeforeGet();
+        else if (sensor().admits(SensorRequest::Get))
+            sensor().requestStop();
         break;
     case EVENT_COMMIT:
+        if (sensor().admit(SensorRequest::Get) == CommandResult::Busy) break;
         if (parameterPanels().transferTarget == DATFILE && !loadParameterFile()) break;
         // From the file, each transfer only refreshes the panels.
         getBothSets();

@@ -104,6 +104,10 @@ void showRecordingEnd(RecEnd end, const QString& fileError) {
         showFailure(QStringLiteral("DATA-REC. ERROR - RECORD FILE!"),
                     QStringLiteral("Data-Recorder error - record file: ") + fileError);
         break;
+    case RecEnd::Refused: // the status line says which transfer holds the line
+        colourRecStatus(kErrorBack, kRecordingText, true);
+        setValue(forms().recorder.RECSTATUS, QStringLiteral("DATA-REC. REFUSED - LINE BUSY!"));
+        break;
     default:
         showFailure(QStringLiteral("DATA-RECORDER STOPPED!"),
                     QStringLiteral("Data-Recorder stopped!"));

@@ -172,7 +172,7 @@ class TstPublisher : public QObject {
         QVERIFY(publisher.start());
         QTRY_VERIFY_WITH_TIMEOUT(publisher.isConnected(), 30000);
         session->parameter.para0[UpperTolerance] = 123;
-        QVERIFY(session->sendBothSets(RAM));
+        QCOMPARE(session->sendBothSets(RAM), CommandResult::Accepted);
         std::vector<Sample> sent;
         QVERIFY(run(40, sent));
         QVERIFY(record(sent, [](int n) { return n >= 40 + 30; }));
