@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "queuefiles.h"
 
-#include "core/numbertext.h"
-
 #include <QIODevice>
 
 #include <algorithm>
@@ -24,6 +22,13 @@ std::optional<uint64_t> decimal(QByteArrayView text) {
     return value;
 }
 
+void appendDecimal(QByteArray& text, uint64_t value) {
+    char digits[kIndexDigits];
+    // 20 digits hold every 64-bit number.
+    const char* end = std::to_chars(digits, digits + kIndexDigits, value).ptr;
+    text.append(digits, end - digits);
+}
+
 // A topic a message may be published under.
 bool publishableTopic(QByteArrayView topic) {
     return !topic.isEmpty() && topic.isValidUtf8() && !topic.contains('\0') &&
@@ -32,7 +37,7 @@ bool publishableTopic(QByteArrayView topic) {
 } // namespace
 
 void appendQueueLine(QByteArray& text, uint64_t seq, QByteArrayView topic, QByteArrayView payload) {
-    appendInteger(text, int64_t(seq));
+    appendDecimal(text, seq);
     text += '\t';
     text += topic;
     text += '\t';
@@ -41,23 +46,22 @@ void appendQueueLine(QByteArray& text, uint64_t seq, QByteArrayView topic, QByte
 }
 
 std::optional<QueueLine> parseQueueLine(QByteArrayView line) {
+    if (line.contains('\n')) return {};
     const qsizetype first = line.indexOf('\t');
     const qsizetype second = first < 0 ? -1 : line.indexOf('\t', first + 1);
     if (second < 0) return {};
     const QByteArrayView topic = line.sliced(first + 1, second - first - 1);
     const QByteArrayView payload = line.sliced(second + 1);
     const std::optional<uint64_t> seq = decimal(line.first(first));
-    if (!seq || !publishableTopic(topic) || payload.isEmpty() || payload.contains('\t') ||
-        payload.contains('\n'))
-        return {};
+    if (!seq || !publishableTopic(topic) || payload.isEmpty() || payload.contains('\t')) return {};
     return QueueLine{*seq, topic.toByteArray(), payload.toByteArray()};
 }
 
 QByteArray queueHeadText(const QueueHead& head) {
     QByteArray text;
-    appendInteger(text, int64_t(head.index));
+    appendDecimal(text, head.index);
     text += ' ';
-    appendInteger(text, int64_t(head.lastSeq));
+    appendDecimal(text, head.lastSeq);
     text += '\n';
     return text;
 }

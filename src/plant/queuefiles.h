@@ -42,7 +42,7 @@ void appendQueueLine(QByteArray& text, uint64_t seq, QByteArrayView topic, QByte
 // One line, without its line break; nothing when it is damaged: a sequence
 // number that is not 1 to 20 decimal digits within 64 bits, a topic that is
 // empty, not UTF-8, or holds a NUL or a wildcard ('+', '#'), an empty
-// payload, or a field too many or too few.
+// payload, a field too many or too few, or a line break anywhere.
 std::optional<QueueLine> parseQueueLine(QByteArrayView line);
 
 QByteArray queueHeadText(const QueueHead& head);
