@@ -37,9 +37,12 @@ QString MessageQueue::open() {
     if (const QString why = folderDistrust(dir_, getuid()); !why.isEmpty())
         return QStringLiteral("queue folder %1: refused, it %2").arg(folder, why);
     QueueHead head;
-    if (QString problem = readHead(head); !problem.isEmpty()) return problem;
-    if (QString problem = loadSegments(head); !problem.isEmpty()) return problem;
-    // Only a folder that passed is written to.
+    QString problem = readHead(head);
+    if (problem.isEmpty()) problem = loadSegments(head);
+    if (!problem.isEmpty()) {
+        head_.close(); // nothing is written to a folder refused
+        return problem;
+    }
     if (!head_.isOpen()) openRegularFile(filePath(kHead), O_RDWR | O_CREAT | O_NOFOLLOW, head_);
     if (!writeHead()) return QStringLiteral("queue folder %1: cannot be written").arg(folder);
     return {};

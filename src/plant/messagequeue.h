@@ -14,7 +14,7 @@
 //
 // The folder must be the user's or root's and written by no one else, and
 // no file in it is opened through a link: otherwise another user could have
-// the queue truncate a file of theirs choosing, or publish lines of their own.
+// the queue truncate a file of their choosing, or publish lines of their own.
 // What the disk refuses stays in memory, as many lines as the queue holds
 // messages, and is written when the disk takes it again.
 #pragma once

@@ -338,10 +338,22 @@ class TstMessageQueue : public QObject {
         if (kind == "owned" && chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
             QSKIP("giving a folder to another user needs root");
         if (kind == "head link") QVERIFY(QFile::link(outside, head));
-        if (kind == "segment link") QVERIFY(QFile::link(outside, segmentPath(folder, 0)));
+        if (kind == "segment link") {
+            QVERIFY(QFile::link(outside, segmentPath(folder, 0)));
+            QVERIFY(writeFile(head, "0 6\n"));
+        }
         if (kind == "fifo") QCOMPARE(mkfifo(QFile::encodeName(head).constData(), 0600), 0);
+        // Names, and what each file holds or each link points to.
         const auto entries = [&folder] {
-            return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+            QStringList out;
+            const QDir at(folder);
+            for (const QFileInfo& entry :
+                 at.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                out << entry.fileName() + ':' +
+                           (entry.isSymLink() ? entry.symLinkTarget()
+                            : entry.isFile()  ? QString::fromLatin1(readFile(entry.filePath()))
+                                              : QString());
+            return out;
         };
         const QStringList before = entries();
         {
@@ -349,7 +361,7 @@ class TstMessageQueue : public QObject {
             const QString problem = queue.open();
             QVERIFY2(problem.contains(folder), qPrintable(problem));
             QVERIFY(!queue.takeNext());
-            pushSeqs(queue, 1, 2);
+            pushSeqs(queue, 11, 12);
             QVERIFY(!queue.flush());
         }
         QCOMPARE(entries(), before);
