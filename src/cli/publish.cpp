@@ -32,9 +32,13 @@ void drain(MqttPublisher& publisher, const Output& out) {
     });
     publisher.stop(kDrainSeconds);
     if (!stopped) loop.exec();
-    if (publisher.backlog() > 0)
-        out.note(QStringLiteral("%1 measurement(s) stay in the queue for the next start")
-                     .arg(publisher.backlog()));
+    const qint64 kept = publisher.backlogOnDisk();
+    if (kept > 0)
+        out.note(
+            QStringLiteral("%1 measurement(s) stay in the queue for the next start").arg(kept));
+    if (const qint64 lost = publisher.backlog() - kept; lost > 0)
+        out.note(QStringLiteral("%1 measurement(s) could not be written to the disk and are lost")
+                     .arg(lost));
 }
 
 ExitCode publish(Session& session, const CliOptions& options, Output& out) {

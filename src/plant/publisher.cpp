@@ -144,6 +144,8 @@ QString MqttPublisher::Private::prepare() {
     rejected.setFileName(QDir(dir).filePath(QStringLiteral("rejected")));
     queue = std::make_unique<MessageQueue>(dir, settings.queueLimit);
     if (const QString problem = queue->open(); !problem.isEmpty()) return problem;
+    for (const QString& note : queue->notes())
+        emit q.problem(note);
     seq = queue->lastSeq();
     client = std::make_unique<MqttClient>(o);
     return client->start();
@@ -462,4 +464,8 @@ bool MqttPublisher::isConnected() const {
 
 qint64 MqttPublisher::backlog() const {
     return d->queue ? d->queue->size() : 0;
+}
+
+qint64 MqttPublisher::backlogOnDisk() const {
+    return d->queue ? d->queue->onDisk() : 0;
 }

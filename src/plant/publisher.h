@@ -36,6 +36,8 @@ class MqttPublisher : public QObject {
     bool isConnected() const;
     // Measurements waiting in the queue for the broker.
     qint64 backlog() const;
+    // Of those, the ones whose line is on the disk: what the next start finds.
+    qint64 backlogOnDisk() const;
 
   signals:
     // In words for the operator: the broker refused or cannot be reached,

@@ -7,15 +7,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 enum ReadFileError {
     ReadErrOpen = -1,     // missing, no permission, or a read error
     ReadErrNotFile = -2,  // a folder, a FIFO, a device, a socket
     ReadErrTooLarge = -3, // longer than the limit
+    ReadErrLink = -4,     // a symbolic link, opened with O_NOFOLLOW
 };
 
 struct stat;
+
+// Opens path with the open(2) flags given (O_RDONLY, O_WRONLY | O_CREAT, ...,
+// with O_NOFOLLOW where a link must not be followed), without waiting, and
+// keeps it in file only when what was opened is a regular file. A file made
+// by O_CREAT gets mode 0666 less the umask. 0 on success; otherwise a
+// negative ReadFileError and file closed (after ReadErrOpen, errno says why).
+int openRegularFile(const QString& path, int flags, QFile& file);
 
 // The whole file into text, when it is a regular file of at most maxBytes.
 // 0 on success; otherwise a negative ReadFileError and text unchanged. When
