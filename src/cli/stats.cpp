@@ -7,6 +7,7 @@
 
 #include "core/recordreader.h"
 #include "core/recstats.h"
+#include "platform/readfile.h"
 
 #include <QFile>
 
@@ -52,10 +53,10 @@ QString quantityLine(const char* quantity, const RecStats& s,
 } // namespace
 
 ExitCode recordStatistics(const CliOptions& options, Output& out) {
-    QFile file(options.file);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (const int opened = openRegularFile(options.file, file); opened != 0)
         return out.fail(ExitFileError,
-                        QStringLiteral("%1: %2").arg(options.file, file.errorString()));
+                        QStringLiteral("%1: %2").arg(options.file, readFileErrorText(opened)));
     RecStats micrometres(options.subgroup);
     RecStats pixels(options.subgroup);
     RecordReader reader;

@@ -9,6 +9,7 @@
 #include "platform/appdir.h"
 #include "platform/graph.h"
 #include "platform/popups.h"
+#include "platform/readfile.h"
 #include "platform/refreshpace.h"
 #include "ui/forms.h"
 #include "views/displays.h"
@@ -268,9 +269,10 @@ bool StatsView::openRecordFile(const QString& path) {
 }
 
 bool StatsView::readFile(const QString& path, StatsSeries* into, RecordReader* reader) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessagePopup(kTitle, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QFile file;
+    if (const int opened = openRegularFile(path, file); opened != 0) {
+        MessagePopup(kTitle,
+                     QStringLiteral("Cannot open %1: %2").arg(path, readFileErrorText(opened)));
         return false;
     }
     if (readRecord(file, *reader, [into](const RecordSample& s) { into->add(s); })) return true;
