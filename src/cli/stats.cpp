@@ -10,6 +10,9 @@
 #include "platform/readfile.h"
 
 #include <QFile>
+#include <QLocale>
+
+#include <cmath>
 
 #include <optional>
 
@@ -20,9 +23,13 @@ struct Figure {
     int decimals;
 };
 
+// Text rounds to the figure's decimals; JSON carries the whole double, in the
+// shortest text that reads back the same.
 QString figureText(const Figure& f, bool json) {
-    if (!f.value) return json ? QStringLiteral("null") : QStringLiteral("-");
-    return QString::number(*f.value, 'f', f.decimals);
+    if (!f.value || (json && !std::isfinite(*f.value)))
+        return json ? QStringLiteral("null") : QStringLiteral("-");
+    return json ? QString::number(*f.value, 'g', QLocale::FloatingPointShortest)
+                : QString::number(*f.value, 'f', f.decimals);
 }
 
 QString quantityLine(const char* quantity, const RecStats& s,

@@ -69,11 +69,14 @@ StatsView::StatsView(QWidget* parent)
     sourceLabel = new QLabel(this);
     figuresLabel = new QLabel(this);
     figuresLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    figuresLabel->setAccessibleName(QStringLiteral("Figures"));
+    figuresLabel->setAccessibleDescription(QStringLiteral("Figures"));
     noteLabel = new QLabel(this);
     noteLabel->setWordWrap(true);
-    for (QLabel* l : {sourceLabel, figuresLabel, noteLabel})
+    // File names and figures are shown as they are, never taken as markup.
+    for (QLabel* l : {sourceLabel, figuresLabel, noteLabel}) {
+        l->setTextFormat(Qt::PlainText);
         layout->addWidget(l);
+    }
     layout->addWidget(makeGraphs(), 1);
     closeButton = namedButton(QStringLiteral("Close"), this);
     layout->addWidget(closeButton, 0, Qt::AlignRight);
