@@ -11,6 +11,7 @@
 
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTimer>
 
 PlantOutputState::PlantOutputState() = default;
@@ -36,7 +37,9 @@ void showPlantStatus() {
         // Wide enough for the whole state: the field shares its row.
         line->setMinimumWidth(line->fontMetrics().horizontalAdvance(text) + kFieldPadding);
     }
-    const QString details = plantStatusDetails();
+    // A tooltip takes text that looks like markup as markup: the details
+    // (the gauge id, the broker's words) are escaped to show as they are.
+    const QString details = Qt::convertFromPlainText(plantStatusDetails());
     if (line->toolTip() != details) line->setToolTip(details);
 }
 

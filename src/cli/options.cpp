@@ -115,9 +115,11 @@ struct Failure {
     QString message;
 };
 
-ParsedCommandLine usageError(const QString& message) {
+ParsedCommandLine usageError(const QCommandLineParser& p, const QString& message) {
+    const bool jsonl = p.value(QStringLiteral("format")) == QLatin1String("jsonl");
     return {std::nullopt, ExitUsage,
-            QStringLiteral("orvan-va-cli: %1\nTry 'orvan-va-cli --help'.\n").arg(message)};
+            QStringLiteral("orvan-va-cli: %1\nTry 'orvan-va-cli --help'.\n").arg(message), message,
+            jsonl ? Format::Jsonl : Format::Text};
 }
 
 int64_t integerIn(const QCommandLineParser& p, const char* name, int64_t low, int64_t high) {
@@ -302,7 +304,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(allOptions());
-    if (!parser.parse(arguments)) return usageError(parser.errorText());
+    if (!parser.parse(arguments)) return usageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, ExitOk, kUsage};
     if (parser.isSet(QStringLiteral("version")))
         return {std::nullopt, ExitOk,
@@ -310,6 +312,6 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     try {
         return {optionsOf(parser), ExitOk, {}};
     } catch (const Failure& failure) {
-        return usageError(failure.message);
+        return usageError(parser, failure.message);
     }
 }

@@ -41,10 +41,14 @@ struct CliOptions {
 
 // What parsing the arguments gave: options to run, or an exit with text to
 // print (help and version on standard output, an error on standard error).
+// A refused line also gives the error alone and the format asked for, so that
+// with --format jsonl it is told as a JSON line.
 struct ParsedCommandLine {
     std::optional<CliOptions> options;
     int exitCode = 0;
     QString text;
+    QString error{};
+    Format format = Format::Text;
 };
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments);

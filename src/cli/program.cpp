@@ -63,6 +63,8 @@ int runProgram(int argc, char** argv, const PublishCommand& publish) {
     if (publish.setUp) publish.setUp();
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) {
+        if (parsed.exitCode != 0 && parsed.format == Format::Jsonl)
+            return Output(parsed.format).fail(ExitCode(parsed.exitCode), parsed.error);
         std::fputs(parsed.text.toLocal8Bit().constData(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }

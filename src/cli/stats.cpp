@@ -7,10 +7,16 @@
 
 #include "core/recordreader.h"
 #include "core/recstats.h"
+#include "platform/readfile.h"
 
 #include <QFile>
+#include <QLocale>
+
+#include <cmath>
 
 #include <optional>
+
+#include <fcntl.h>
 
 namespace {
 struct Figure {
@@ -19,9 +25,13 @@ struct Figure {
     int decimals;
 };
 
+// Text rounds to the figure's decimals; JSON carries the whole double, in the
+// shortest text that reads back the same.
 QString figureText(const Figure& f, bool json) {
-    if (!f.value) return json ? QStringLiteral("null") : QStringLiteral("-");
-    return QString::number(*f.value, 'f', f.decimals);
+    if (!f.value || (json && !std::isfinite(*f.value)))
+        return json ? QStringLiteral("null") : QStringLiteral("-");
+    return json ? QString::number(*f.value, 'g', QLocale::FloatingPointShortest)
+                : QString::number(*f.value, 'f', f.decimals);
 }
 
 QString quantityLine(const char* quantity, const RecStats& s,
@@ -52,10 +62,10 @@ QString quantityLine(const char* quantity, const RecStats& s,
 } // namespace
 
 ExitCode recordStatistics(const CliOptions& options, Output& out) {
-    QFile file(options.file);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (const int opened = openRegularFile(options.file, O_RDONLY, file); opened != 0)
         return out.fail(ExitFileError,
-                        QStringLiteral("%1: %2").arg(options.file, file.errorString()));
+                        QStringLiteral("%1: %2").arg(options.file, readFileErrorText(opened)));
     RecStats micrometres(options.subgroup);
     RecStats pixels(options.subgroup);
     RecordReader reader;

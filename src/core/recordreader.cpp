@@ -4,6 +4,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +41,7 @@ RecordReader::Line RecordReader::take(QByteArrayView line) {
     ++lines;
     const QByteArrayView text = withoutLineEnd(line);
     if (broken) return Line::Bad;
+    if (line.size() > kMaxLineBytes) return takeLongLine();
     if (lines <= kHeaderLines) {
         broken = !takeHeader(text);
         return broken ? Line::Bad : Line::Header;
@@ -50,6 +52,18 @@ RecordReader::Line RecordReader::take(QByteArrayView line) {
         return Line::Sample;
     }
     ++bad;
+    return Line::Bad;
+}
+
+RecordReader::Line RecordReader::takeLongLine() {
+    const QString message = QStringLiteral("a line longer than %1 bytes").arg(kMaxLineBytes);
+    if (lines <= kHeaderLines) {
+        broken = true;
+        report(QStringLiteral("not a record file: ") + message);
+    } else {
+        ++bad;
+        report(message);
+    }
     return Line::Bad;
 }
 
@@ -160,10 +174,27 @@ void RecordReader::report(const QString& message) {
     if (listed.size() < kListedErrors) listed.push_back({lines, message});
 }
 
+namespace {
+// Reads on to the end of a line that did not fit the buffer.
+void skipRestOfLine(QIODevice& device, char* buffer, qint64 size) {
+    for (;;) {
+        const qint64 n = device.readLine(buffer, size);
+        if (n <= 0 || buffer[n - 1] == '\n') return;
+    }
+}
+} // namespace
+
 bool readRecord(QIODevice& device, RecordReader& reader,
                 const std::function<void(const RecordSample&)>& sampleRead) {
-    while (!device.atEnd() && !reader.headerBroken()) {
-        if (reader.take(device.readLine()) == RecordReader::Line::Sample)
+    // One byte beyond the limit tells a line at the limit from a longer one;
+    // readLine() keeps one more for its terminating zero.
+    std::array<char, RecordReader::kMaxLineBytes + 2> buffer;
+    while (!reader.headerBroken()) {
+        const qint64 n = device.readLine(buffer.data(), qint64(buffer.size()));
+        if (n <= 0) break;
+        if (n > RecordReader::kMaxLineBytes && buffer[size_t(n - 1)] != '\n')
+            skipRestOfLine(device, buffer.data(), qint64(buffer.size()));
+        if (reader.take(QByteArrayView(buffer.data(), n)) == RecordReader::Line::Sample)
             sampleRead(reader.sample());
     }
     return reader.finish();

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a record file back, the inverse of recordHeader() and recordRow():
 // the calibration, increment, sample count and mode from the header, then one
-// sample per row. Lines are taken one at a time, so a file of any length
-// is read without being held. The columns are taken by position: every row
+// sample per row. Lines are taken one at a time and none longer than
+// kMaxLineBytes is held, so a file of any length, or one with a line of any
+// length, is read in little memory. The columns are taken by position: every row
 // holds Mvalue, Ledge, Redge, edcnt and umValue, also in modes 2 and 3 whose
 // headers name four and three columns. A header that is not a record file's
-// ends the reading; a bad row is skipped and reported with its line number.
+// ends the reading; a bad row, also one longer than the limit, is skipped and
+// reported with its line number.
 #pragma once
 
 #include "recordfile.h"
@@ -28,9 +30,13 @@ struct RecordFileError {
 class RecordReader {
   public:
     enum class Line { Header, Sample, Skipped, Bad };
+    // The longest line taken, line end included: the rows and header lines
+    // written are a few dozen bytes.
+    static constexpr qsizetype kMaxLineBytes = 1024;
 
     // Takes the next line, with or without its line end. After a bad header
-    // line every further line is Bad too; an empty row is Skipped.
+    // line every further line is Bad too; an empty row is Skipped; a line
+    // longer than kMaxLineBytes (or its first kMaxLineBytes + 1 bytes) is Bad.
     Line take(QByteArrayView line);
 
     // Complete once the column header was read. The mode is 2 or 3 from their
@@ -55,6 +61,7 @@ class RecordReader {
 
   private:
     static constexpr int kHeaderLines = 7;
+    Line takeLongLine();
     bool takeHeader(QByteArrayView text);
     bool takeHeaderValue(int line, QByteArrayView value);
     bool takeColumns(QByteArrayView text);
@@ -71,7 +78,8 @@ class RecordReader {
     std::vector<RecordFileError> listed;
 };
 
-// Reads the device line by line, handing every sample to sampleRead. True
-// when the header was a record file's, whatever the rows.
+// Reads the device line by line, handing every sample to sampleRead. A line
+// longer than the limit is read on to its end but not kept. True when the
+// header was a record file's, whatever the rows.
 bool readRecord(QIODevice& device, RecordReader& reader,
                 const std::function<void(const RecordSample&)>& sampleRead);

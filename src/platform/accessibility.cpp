@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -107,4 +108,10 @@ void setEscapeButton(QWidget* panel, QAbstractButton* button) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), panel);
     escape->setContext(Qt::WindowShortcut); // the panel's own visibility enables it
     QObject::connect(escape, &QShortcut::activated, button, &QAbstractButton::click);
+}
+
+void setFiguresText(QLabel* label, const QString& text) {
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setAccessibleName(text);
 }

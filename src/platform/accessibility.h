@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +18,10 @@ class QWidget;
 QString plainText(const QString& text);
 // A push button named for assistive technology by its visible text.
 QPushButton* namedButton(const QString& text, QWidget* parent);
+// A label of figures that the keyboard reaches: shown as plain text, and
+// named by that text, so that a screen reader reads the figures and hears
+// when they change. What the figures are goes in its description.
+void setFiguresText(QLabel* label, const QString& text);
 
 // Rings (combo boxes) are named after their entry and labelled by their
 // label's relation, so both are read. Call before the panels are built.

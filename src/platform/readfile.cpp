@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,4 +47,17 @@ int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text, stru
     if (read.size() > maxBytes) return ReadErrTooLarge;
     text = std::move(read);
     return 0;
+}
+
+QString readFileErrorText(int error) {
+    switch (error) {
+    case ReadErrNotFile:
+        return QStringLiteral("not a regular file");
+    case ReadErrTooLarge:
+        return QStringLiteral("too large");
+    case ReadErrLink:
+        return QStringLiteral("a symbolic link");
+    default:
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
 }

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files the console reads whole (the settings file, parameter files, the
-// linearisation table): taken only when the path leads to a regular file, and
-// never read beyond a limit, so that a FIFO, a device or a huge file, chosen
-// by mistake or put in place by someone else, neither blocks the console nor
-// fills its memory.
+// Files the console reads (the settings file, parameter files, the
+// linearisation table whole; record files line by line): taken only when the
+// path leads to a regular file, and never read beyond a limit, so that a FIFO,
+// a device or a huge file, chosen by mistake or put in place by someone else,
+// neither blocks the console nor fills its memory.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+
+class QFile;
 
 enum ReadFileError {
     ReadErrOpen = -1,     // missing, no permission, or a read error
@@ -32,3 +34,6 @@ int openRegularFile(const QString& path, int flags, QFile& file);
 // owner and mode), taken from the open file rather than from its path.
 int readRegularFile(const QString& path, qint64 maxBytes, QByteArray& text,
                     struct stat* opened = nullptr);
+// Why a file was refused, in words; for ReadErrOpen the system's reason, so
+// call it right after the call that failed.
+QString readFileErrorText(int error);

@@ -2,7 +2,9 @@
 #include "gaugereport.h"
 
 #include "core/recstats.h"
+#include "views/export.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
@@ -69,8 +71,9 @@ QStringList gaugeReportLines(const GaugeReport& r) {
     };
 }
 
-bool writeGaugeReport(const QString& path, const GaugeReport& report, QWidget* runChart) {
-    QPdfWriter pdf(path);
+namespace {
+bool paintReport(QIODevice* out, const GaugeReport& report, QWidget* runChart) {
+    QPdfWriter pdf(out);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setResolution(kResolution);
     pdf.setTitle(QStringLiteral("Type-1 gauge study"));
@@ -94,4 +97,13 @@ bool writeGaugeReport(const QString& path, const GaugeReport& report, QWidget* r
     const QString note = report.note.trimmed().isEmpty() ? QStringLiteral("(none)") : report.note;
     drawLines(painter, {QStringLiteral("Operator's note:"), note}, top + 12, width);
     return painter.end();
+}
+} // namespace
+
+bool writeGaugeReport(const QString& path, const GaugeReport& report, QWidget* runChart) {
+    // The page is made in memory and the file replaced as the other exports
+    // are: once whole, so that a failed write leaves the old report intact.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    return paintReport(&pdf, report, runChart) && saveFileWhole(path, pdf.data());
 }

@@ -31,6 +31,6 @@ struct GaugeReport {
 QString gaugeVerdict(const GaugeStudy& study);
 // The report's lines of text above the run chart (the note follows it).
 QStringList gaugeReportLines(const GaugeReport& report);
-// Writes the report with the picture of runChart to path; false when the
-// file could not be written.
+// Writes the report with the picture of runChart to path, replacing the file
+// only once the whole report is written; false when it could not be.
 bool writeGaugeReport(const QString& path, const GaugeReport& report, QWidget* runChart);

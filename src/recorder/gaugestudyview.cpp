@@ -50,9 +50,10 @@ GaugeStudyView::GaugeStudyView(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(makeButtons());
     statusLabel =
         new QLabel(QStringLiteral("Place the reference part in the beam, then start."), this);
+    statusLabel->setTextFormat(Qt::PlainText);
     resultLabel = new QLabel(this);
     resultLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    resultLabel->setAccessibleName(QStringLiteral("Result"));
+    resultLabel->setAccessibleDescription(QStringLiteral("Result"));
     chart = new GraphCtrl(this);
     chart->setAccessibleName(QStringLiteral("Run chart"));
     chart->setMinimumSize(480, 200);
@@ -193,7 +194,8 @@ QString GaugeStudyView::statusText() const {
 
 void GaugeStudyView::showResult() {
     const GaugeStudy s = gaugeStudy(stats, referenceSpin->value(), toleranceSpin->value());
-    resultLabel->setText(
+    setFiguresText(
+        resultLabel,
         QStringLiteral("Mean: %1 \u00b5m    Bias: %2 \u00b5m    Repeatability s: %3 \u00b5m\n"
                        "Cg = 0.2 T / (6 s) = %4    Cgk = (0.1 T - |bias|) / (3 s) = %5\n"
                        "Result: %6")

@@ -9,6 +9,7 @@
 #include "platform/appdir.h"
 #include "platform/graph.h"
 #include "platform/popups.h"
+#include "platform/readfile.h"
 #include "platform/refreshpace.h"
 #include "ui/forms.h"
 #include "views/displays.h"
@@ -28,6 +29,8 @@
 #include <QSpinBox>
 
 #include <limits>
+
+#include <fcntl.h>
 
 namespace {
 const QString kTitle = QStringLiteral("Statistics");
@@ -68,11 +71,14 @@ StatsView::StatsView(QWidget* parent)
     sourceLabel = new QLabel(this);
     figuresLabel = new QLabel(this);
     figuresLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    figuresLabel->setAccessibleName(QStringLiteral("Figures"));
+    figuresLabel->setAccessibleDescription(QStringLiteral("Figures"));
     noteLabel = new QLabel(this);
     noteLabel->setWordWrap(true);
-    for (QLabel* l : {sourceLabel, figuresLabel, noteLabel})
+    // File names and figures are shown as they are, never taken as markup.
+    for (QLabel* l : {sourceLabel, figuresLabel, noteLabel}) {
+        l->setTextFormat(Qt::PlainText);
         layout->addWidget(l);
+    }
     layout->addWidget(makeGraphs(), 1);
     closeButton = namedButton(QStringLiteral("Close"), this);
     layout->addWidget(closeButton, 0, Qt::AlignRight);
@@ -268,9 +274,10 @@ bool StatsView::openRecordFile(const QString& path) {
 }
 
 bool StatsView::readFile(const QString& path, StatsSeries* into, RecordReader* reader) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessagePopup(kTitle, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QFile file;
+    if (const int opened = openRegularFile(path, O_RDONLY, file); opened != 0) {
+        MessagePopup(kTitle,
+                     QStringLiteral("Cannot open %1: %2").arg(path, readFileErrorText(opened)));
         return false;
     }
     if (readRecord(file, *reader, [into](const RecordSample& s) { into->add(s); })) return true;

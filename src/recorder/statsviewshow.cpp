@@ -6,6 +6,7 @@
 
 #include "recorder.h"
 
+#include "platform/accessibility.h"
 #include "platform/graph.h"
 
 #include <QFileInfo>
@@ -33,13 +34,13 @@ void StatsView::showFigures() {
     const RecStats& s = data->stats();
     const std::optional<ToleranceBand> b = band();
     const QString unit = quantityUnit(data->quantity());
-    figuresLabel->setText(
-        QStringLiteral("n = %1    mean = %2 %9    s = %3 %9    \u03c3 within = %4 %9    "
-                       "Pp = %5    Ppk = %6    Cp = %7    Cpk = %8")
-            .arg(s.count())
-            .arg(figure(s.mean(), 3), figure(s.standardDeviation(), 3),
-                 figure(s.withinDeviation(), 3), figure(s.pp(b), 2), figure(s.ppk(b), 2),
-                 figure(s.cp(b), 2), figure(s.cpk(b), 2), unit));
+    setFiguresText(figuresLabel,
+                   QStringLiteral("n = %1    mean = %2 %9    s = %3 %9    \u03c3 within = %4 %9    "
+                                  "Pp = %5    Ppk = %6    Cp = %7    Cpk = %8")
+                       .arg(s.count())
+                       .arg(figure(s.mean(), 3), figure(s.standardDeviation(), 3),
+                            figure(s.withinDeviation(), 3), figure(s.pp(b), 2), figure(s.ppk(b), 2),
+                            figure(s.cp(b), 2), figure(s.cpk(b), 2), unit));
     figuresLabel->setToolTip(
         QStringLiteral("Pp = (USL \u2212 LSL) / 6 s\nPpk = min(USL \u2212 x\u0304, x\u0304 \u2212 "
                        "LSL) / 3 s\ns: overall sample standard deviation\nCp = (USL \u2212 LSL) / "

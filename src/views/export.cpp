@@ -107,6 +107,10 @@ void exportImage(QWidget* graph, const QString& defaultName, const QString& mask
         MessagePopup(kTitle, QStringLiteral("Cannot write %1").arg(path));
 }
 
+bool saveFileWhole(const QString& path, const QByteArray& bytes) {
+    return writeFile(path, bytes, QIODevice::NotOpen);
+}
+
 QString rollHistoryCsv() {
     const auto* chart = forms().main.GRAPHRaw;
     std::vector<std::vector<double>> traces;

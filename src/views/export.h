@@ -16,6 +16,9 @@ QString rollHistoryCsv();
 // The video graph's curves: pixel, video and the threshold line in force
 // (and the dynamic line when it is drawn as well). Empty before a profile.
 QString videoProfileCsv();
+// Writes bytes to path through a temporary file that replaces it only once
+// every byte was written; false when not, and the old file is left as it was.
+bool saveFileWhole(const QString& path, const QByteArray& bytes);
 // Writes the picture of graph to path; PNG or SVG by the name's extension.
 // The file is replaced only once the whole picture is written; false when not.
 bool saveGraphImage(QWidget* graph, const QString& path);

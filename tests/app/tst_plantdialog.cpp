@@ -8,13 +8,16 @@
 #include "app/plantoutput.h"
 #include "link/simfixture.h"
 #include "plant/broker.h"
+#include "plant/publisher.h"
 #include "platform/appdir.h"
 #include "ui/forms.h"
 #include "ui_plantdialog.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLineEdit>
 #include <QTcpSocket>
+#include <QTextDocument>
 
 #include <sys/stat.h>
 
@@ -28,6 +31,14 @@ PlantDialog* openDialog() {
     openPlantDialog();
     auto* dialog = forms().mainPanel->findChild<PlantDialog*>();
     return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// The text a tooltip shows: one that looks like markup is taken as markup.
+QString toolTipShown(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument page;
+    page.setHtml(tip);
+    return page.toPlainText();
 }
 
 QString writtenFile(const QString& name, const QByteArray& text, mode_t mode) {
@@ -144,10 +155,15 @@ void TestPlantDialog::savesAndPutsInForce() {
     QCOMPARE(loadPlantSettings(plantSettingsPath(GetProjectDir())), chosen);
     const QString status = forms().main.PLANTSTATUS->text();
     QVERIFY2(status.endsWith(QLatin1String("; Modbus: serving")), qPrintable(status));
-    const QString details = forms().main.PLANTSTATUS->toolTip();
+    const QString details = toolTipShown(forms().main.PLANTSTATUS->toolTip());
     QVERIFY2(details.contains(QStringLiteral("Modbus: serving on 127.0.0.1:%1").arg(modbusPort)),
              qPrintable(details));
     QVERIFY2(status.startsWith(QLatin1String("MQTT: ")), qPrintable(status));
+    // The broker's words are shown as they are, in the tooltip and in the
+    // dialog, never taken as markup.
+    emit plantOutput().publisher->problem(QStringLiteral("<b>refused</b> by <i>broker</i>"));
+    QVERIFY(plantStatusDetails().contains(QLatin1String("<b>refused</b>")));
+    QCOMPARE(toolTipShown(forms().main.PLANTSTATUS->toolTip()), plantStatusDetails());
     QTcpSocket plc;
     plc.connectToHost(QHostAddress::LocalHost, quint16(modbusPort));
     QVERIFY(plc.waitForConnected(5000));
@@ -156,6 +172,8 @@ void TestPlantDialog::savesAndPutsInForce() {
     dialog = openDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->settings(), chosen);
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog->form().status)->text(QAccessible::Name),
+             plantStatusDetails());
     dialog->form().mqttGroup->setChecked(false);
     dialog->form().modbusGroup->setChecked(false);
     dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
@@ -179,13 +197,14 @@ void TestPlantDialog::showsTheBrokerConnection() {
     dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
     QTRY_COMPARE_WITH_TIMEOUT(forms().main.PLANTSTATUS->text(), QStringLiteral("MQTT: connected"),
                               30000);
-    QCOMPARE(forms().main.PLANTSTATUS->toolTip(), QStringLiteral("MQTT: connected as bench-7"));
+    QCOMPARE(toolTipShown(forms().main.PLANTSTATUS->toolTip()),
+             QStringLiteral("MQTT: connected as bench-7"));
     broker.stop();
     QTRY_VERIFY_WITH_TIMEOUT(
         forms().main.PLANTSTATUS->text().startsWith(QLatin1String("MQTT: not connected")), 30000);
     QVERIFY2(forms().main.STATUSLINE->text().contains(QLatin1String("broker")),
              qPrintable(forms().main.STATUSLINE->text()));
-    QVERIFY(forms().main.PLANTSTATUS->toolTip().contains(QLatin1String("broker")));
+    QVERIFY(toolTipShown(forms().main.PLANTSTATUS->toolTip()).contains(QLatin1String("broker")));
 }
 
 // A settings file whose topics no broker takes leaves the publisher off: the

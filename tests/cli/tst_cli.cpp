@@ -22,6 +22,7 @@
 #include "views/sensor.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -334,6 +336,7 @@ class TstCli : public QObject {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no command") << QStringList{};
         QTest::newRow("unknown command") << QStringList{"measure"};
+        QTest::newRow("unknown option") << QStringList{"identify", "--colour"};
         QTest::newRow("option of another command") << QStringList{"identify", "--samples", "3"};
         QTest::newRow("get without target") << QStringList{"get", "--out", "x.ini"};
         QTest::newRow("bad target") << QStringList{"get", "--target", "flash", "--out", "x.ini"};
@@ -357,6 +360,8 @@ class TstCli : public QObject {
         QTest::newRow("certificate without key")
             << QStringList{"publish", "--broker", "mqtts://b:8883", "--cert", "c.pem"};
     }
+    // Refused before the sensor is touched: in words with the hint to the
+    // help, and with --format jsonl as one JSON line.
     void badUsage() {
         QFETCH(QStringList, arguments);
         QProcess cli;
@@ -364,6 +369,15 @@ class TstCli : public QObject {
         const Finished refused = finish(cli);
         QCOMPARE(refused.exitCode, 2);
         QVERIFY2(refused.err.contains("orvan-va-cli --help"), refused.err);
+        if (!arguments.contains("--format")) {
+            cli.start(QStringLiteral(VA_CLI_PATH), arguments + QStringList{"--format=jsonl"});
+            const Finished json = finish(cli);
+            QCOMPARE(json.exitCode, 2);
+            QCOMPARE(json.err.count('\n'), 1);
+            const QJsonObject error = QJsonDocument::fromJson(json.err).object();
+            QCOMPARE(error.value("exit").toInt(), 2);
+            QVERIFY2(!error.value("error").toString().isEmpty(), json.err);
+        }
         QVERIFY(fx.sim->requests().isEmpty());
     }
 
@@ -577,17 +591,49 @@ class TstCli : public QObject {
                   {"stats", file, "--lower", "5", "--upper", "17", "--format", "jsonl"});
         const Finished done = finish(cli);
         QCOMPARE(done.exitCode, exitCode);
-        // Mean 11.5, s = sqrt(5/3), moving ranges 2, 1, 2 over d2 = 1.128.
+        // Mean 11.5, s = sqrt(5/3), moving ranges 2, 1, 2 over d2 = 1.128:
+        // in JSON to the last bit, not rounded as the text is.
         const QJsonObject um = QJsonDocument::fromJson(done.out.split('\n').first()).object();
-        QCOMPARE(um.value("count").toInt(), 4);
-        QCOMPARE(um.value("mean").toDouble(), 11.5);
-        QCOMPARE(um.value("s").toDouble(), 1.291);
-        QCOMPARE(um.value("s_within").toDouble(), 1.478);
-        QCOMPARE(um.value("pp").toDouble(), 1.55);
-        QCOMPARE(um.value("ppk").toDouble(), 1.42);
-        QCOMPARE(um.value("cp").toDouble(), 1.35);
-        QCOMPARE(um.value("cpk").toDouble(), 1.24);
+        const double s = std::sqrt(5.0 / 3.0);
+        const double within = 5.0 / 3.0 / 1.128;
+        const struct {
+            const char* name;
+            double value;
+        } figures[] = {{"count", 4},
+                       {"mean", 11.5},
+                       {"s", s},
+                       {"s_within", within},
+                       {"pp", 12.0 / (6 * s)},
+                       {"ppk", 5.5 / (3 * s)},
+                       {"cp", 12.0 / (6 * within)},
+                       {"cpk", 5.5 / (3 * within)}};
+        for (const auto& f : figures) {
+            const double shown = um.value(f.name).toDouble();
+            QVERIFY2(qAbs(shown - f.value) <= 1e-14 * f.value,
+                     qPrintable(QStringLiteral("%1 %2, not %3")
+                                    .arg(f.name)
+                                    .arg(shown, 0, 'g', 17)
+                                    .arg(f.value, 0, 'g', 17)));
+        }
         QCOMPARE(done.err.contains(":12:"), exitCode != 0);
+    }
+
+    // stats reads only a regular file, and does not wait for a writer.
+    void statsRefusesWhatIsNoFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO without a writer") << "fifo";
+        QTest::newRow("folder") << "folder";
+    }
+    void statsRefusesWhatIsNoFile() {
+        QFETCH(QString, kind);
+        const QString file = path(kind + ".dat");
+        if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        if (kind == "folder") QVERIFY(QDir(fx.dir.path()).mkdir(kind + ".dat"));
+        QProcess cli;
+        cli.start(QStringLiteral(VA_CLI_PATH), {"stats", file});
+        const Finished refused = finish(cli);
+        QCOMPARE(refused.exitCode, 9);
+        QVERIFY2(refused.err.contains("not a regular file"), refused.err);
     }
 
     // flash: a malformed table is refused before anything is sent; a good one

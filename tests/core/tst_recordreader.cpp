@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Record files read back: every mode's header and rows as the writer makes
-// them, and malformed files, whose bad rows are reported by line and skipped.
+// them, and malformed files, whose bad rows are reported by line and skipped;
+// a line longer than the limit is one of them, and is read in little memory.
 #include "core/recordreader.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 namespace {
 const QDateTime kStart(QDate(2024, 3, 5), QTime(14, 7, 9));
@@ -61,6 +65,7 @@ class TstRecordReader : public QObject {
     void writtenFile();
     void malformed_data();
     void malformed();
+    void longLineInLittleMemory();
 };
 
 void TstRecordReader::writtenFile_data() {
@@ -130,6 +135,17 @@ void TstRecordReader::malformed_data() {
     QTest::newRow("micrometres beyond 32 bits")
         << rows("1\t2\t3\t4\t2147483648\r\n") << true << 2 << QList<int>{9};
     QTest::newRow("cut off in a row") << head + good + "1\t2\t" << true << 1 << QList<int>{9};
+    // A row padded to the limit is read; one byte more and it is a bad row,
+    // and the rows after it are read on.
+    const QByteArray padded = "1\t2\t3\t4\t5" + QByteArray(RecordReader::kMaxLineBytes - 11, ' ');
+    QTest::newRow("row at the line limit") << rows(padded + "\r\n") << true << 3 << QList<int>{};
+    QTest::newRow("row over the line limit")
+        << rows(padded + " \r\n") << true << 2 << QList<int>{9};
+    QTest::newRow("row over the line limit, LF end")
+        << rows(padded + "  \n") << true << 2 << QList<int>{9};
+    QTest::newRow("header line over the line limit")
+        << QByteArray(head).replace("Number", QByteArray(2000, ' ') + "Number") + good << false << 0
+        << QList<int>{4};
     QTest::newRow("blank line skipped") << rows("\r\n") << true << 2 << QList<int>{};
     QTest::newRow("LF line ends, no end on the last row")
         << polledFile().replace("\r\n", "\n").chopped(1) << true << 4 << QList<int>{};
@@ -157,6 +173,34 @@ void TstRecordReader::malformed() {
     QCOMPARE(read.headerOk, headerOk);
     QCOMPARE(read.samples.size(), samples);
     QCOMPARE(read.errorLines, errorLines);
+}
+
+// A line of 256 MB (a sparse file: it takes no room on disk) between two rows:
+// it is reported and skipped, and reading it takes only a little memory.
+void TstRecordReader::longLineInLittleMemory() {
+    constexpr qint64 kLineBytes = qint64(256) << 20;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("long.dat"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray row = "1\t2\t3\t4\t5\r\n";
+    file.write(recordHeader({kStart, 0.05, 100, RecPolled, 34052, 32712}) + row);
+    QVERIFY(file.resize(file.size() + kLineBytes));
+    QVERIFY(file.seek(file.size()));
+    file.write("\r\n" + row);
+    QVERIFY(file.seek(0));
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    RecordReader reader;
+    int samples = 0;
+    QVERIFY(readRecord(file, reader, [&](const RecordSample&) { ++samples; }));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QCOMPARE(samples, 2);
+    QCOMPARE(reader.badRows(), 1);
+    QCOMPARE(reader.errors().front().line, 9);
+    const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
+    qInfo("peak memory grew by %ld MB reading a line of %lld MB", grownMb, kLineBytes >> 20);
+    QVERIFY2(grownMb < 16, qPrintable(QString::number(grownMb)));
 }
 
 QTEST_APPLESS_MAIN(TstRecordReader)

@@ -8,12 +8,13 @@
 
 // Answers every question with `answer` and every file dialog with `chosen`;
 // `asked` holds "title|text" of each question and "dir|name|mask|title" of
-// each dialog, in order.
+// each dialog, in order; `told` the text of each message.
 struct Popups : PopupSeam {
     bool answer = true;
     QString chosen;
     QStringList asked;
-    void message(const QString&, const QString&) override {}
+    QStringList told;
+    void message(const QString&, const QString& text) override { told << text; }
     bool confirm(const QString& title, const QString& text) override {
         asked << title + "|" + text;
         return answer;

@@ -5,6 +5,7 @@
 // carries the figures, the operator's note, the date, the sensor's identity,
 // firmware and calibration (read back with pdftotext).
 #include "core/recordfile.h"
+#include "fileutil.h"
 #include "link/session.h"
 #include "link/simfixture.h"
 #include "platform/appdir.h"
@@ -17,7 +18,10 @@
 #include "ui/forms.h"
 #include "views/sensor.h"
 
+#include <QAccessible>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -94,6 +98,11 @@ class TstGaugeStudy : public QObject {
         QVERIFY2(shown.contains("= " + figure(expected.cg, 2)), qPrintable(shown));
         QVERIFY2(shown.contains("= " + figure(expected.cgk, 2)), qPrintable(shown));
         QVERIFY2(shown.contains(gaugeVerdict(expected)), qPrintable(shown));
+        // A screen reader reads the figures shown.
+        for (QLabel* label : study().findChildren<QLabel*>())
+            if (label->text() == shown)
+                QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                         shown);
         QVERIFY(study().statusText().startsWith("Done: 20 of 20"));
         const GraphCtrl* chart = study().runChart();
         const GraphPlot* run = chart->plot(chart->plotHandles().front());
@@ -147,6 +156,27 @@ class TstGaugeStudy : public QObject {
             if (line.isEmpty() || line.startsWith("Date:")) continue;
             QVERIFY2(text.contains(line), qPrintable(line + "\n---\n" + text));
         }
+    }
+
+    // A report saved again replaces the old one whole: a reader that has the
+    // old one open reads it to its end unchanged. Where it cannot be written,
+    // that is told and nothing is left behind.
+    void reportReplacedWhole() {
+        measure(1000.0, 400.0, 3);
+        popups.chosen = fx.dir.filePath("study.pdf");
+        study().saveReport();
+        QFile old(popups.chosen);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray first = readAll(popups.chosen);
+        study().findChild<QPlainTextEdit*>()->setPlainText("Second bench");
+        study().saveReport();
+        QCOMPARE(old.readAll(), first);
+        QVERIFY(pdfText(popups.chosen).contains("Second bench"));
+        QVERIFY(popups.told.isEmpty());
+        popups.chosen = fx.dir.filePath("missing/study.pdf");
+        study().saveReport();
+        QCOMPARE(popups.told, QStringList{"Cannot write " + popups.chosen});
+        QVERIFY(!QFileInfo::exists(fx.dir.filePath("missing")));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "ui/forms.h"
 #include "views/sensor.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -26,9 +27,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 using Values = QList<int>;
@@ -277,6 +280,32 @@ class TstStatsView : public QObject {
                  qPrintable(told.messages.first()));
         QCOMPARE(view().series().stats().count(), 3);
         setPopupSeam(&popups);
+    }
+
+    // A FIFO chosen by mistake is refused at once, not waited on.
+    void fifoIsRefused() {
+        const QString path = file("fifo.dat");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(!view().openRecordFile(path));
+        QCOMPARE(popups.told.size(), 1);
+        QVERIFY2(popups.told.first().contains("not a regular file"), qPrintable(popups.told[0]));
+    }
+
+    // What the labels show is what a screen reader reads: a file name as it
+    // is, never taken as markup, and the figures rather than a fixed name.
+    void labelsReadAsShown() {
+        QVERIFY(view().openRecordFile(writeRecord(file("<b>bold.dat"), {5, 6, 7})));
+        QStringList shown;
+        for (QLabel* label : view().findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            shown << label->text();
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+            QCOMPARE(read->text(QAccessible::Name), label->text());
+        }
+        QVERIFY2(shown.filter("Record file <b>bold.dat (3 rows)").size() == 1,
+                 qPrintable(shown.join('\n')));
+        QVERIFY2(shown.filter(QRegularExpression("^n = 3 .* Cpk = ")).size() == 1,
+                 qPrintable(shown.join('\n')));
     }
 
     // A row that cannot be read is left out and counted.
