@@ -3,7 +3,8 @@
 # Runs pace_bench as the console runs on a desktop: on a virtual X server
 # (xcb) with a private D-Bus session, from which the accessibility bus is
 # started on demand; accessibility on (the default) or off. Everything it
-# started is stopped when it ends.
+# started is stopped when it ends. The cases with a registered screen
+# reader ("+reader") need accessibility on and python3-pyatspi.
 #   bash bench/pace.sh BUILD_DIR [--a11y on|off] [pace_bench options...]
 set -euo pipefail
 

@@ -13,7 +13,11 @@
 // that the threads Qt runs for the console (D-Bus, accessibility) count as
 // its own. The platform is the one the environment gives (bench/pace.sh runs
 // it under Xvfb with xcb); the main and recorder panels are shown, and the
-// views follow the session as in the console. Prints figures only.
+// views follow the session as in the console. The cases named "+reader" run
+// with a client registered on the accessibility bus for the events a screen
+// reader listens for (bench/screenreader.py, started for each such case), so
+// that the console sends every announcement to it; they need accessibility
+// on (bench/pace.sh) and are skipped otherwise. Prints figures only.
 #include "answers.h"
 #include "app/shell.h"
 #include "core/protocol.h"
@@ -32,6 +36,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +63,7 @@ struct Case {
     Mode mode;
     int baudIndex;
     uint16_t cycleStart; // the command each cycle of the mode begins with
+    bool reader = false; // a screen reader is registered for events
 };
 
 constexpr Case kCases[] = {
@@ -68,6 +74,44 @@ constexpr Case kCases[] = {
     {"rec-19200", Mode::Recorder, 1, CmdRecorder},
     {"rec-115200", Mode::Recorder, 4, CmdRecorder},
     {"xflash-115200", Mode::XFlash, 4, CmdClearXFlash},
+    {"run-19200+reader", Mode::Run, 1, CmdMeasure, true},
+    {"rec-19200+reader", Mode::Recorder, 1, CmdRecorder, true},
+    {"run-115200+reader", Mode::Run, 4, CmdMeasure, true},
+    {"rec-115200+reader", Mode::Recorder, 4, CmdRecorder, true},
+    {"video-115200+reader", Mode::Video, 4, CmdMeasure, true},
+    {"xflash-115200+reader", Mode::XFlash, 4, CmdClearXFlash, true},
+};
+
+// A client on the accessibility bus registered for the events a screen
+// reader listens for, for as long as it lives.
+class ScreenReader {
+  public:
+    bool start() {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(VA_PYTHON), {QStringLiteral(VA_SCREEN_READER)});
+        const double deadline = Timer() + 30.0;
+        sleepUntil(
+            [this] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+            deadline);
+        const QByteArray line = process.readLine().trimmed();
+        if (line != "listening") {
+            std::printf("the screen reader did not register: %s\n", line.constData());
+            return false;
+        }
+        // The console hears of the registration from the registry's signal.
+        pause(1.0);
+        return true;
+    }
+    // Ends the client; returns what it says it heard.
+    QByteArray stop() {
+        process.terminate();
+        sleepUntil([this] { return process.state() == QProcess::NotRunning; }, Timer() + 10.0);
+        if (process.state() != QProcess::NotRunning) process.kill();
+        return process.readAll().trimmed();
+    }
+
+  private:
+    QProcess process;
 };
 
 // The CPU time of the whole process less the sensor thread's.
@@ -206,11 +250,7 @@ bool measure(SensorThread& simulated, Capture& capture, const Case& c, const Opt
     return true;
 }
 
-void runCase(SensorThread& simulated, Capture& capture, const Case& c, const Options& options,
-             const QString& line) {
-    Figures f;
-    for (int i = 0; i < options.runs; ++i)
-        if (!measure(simulated, capture, c, options, line, f)) return;
+void printCase(const Case& c, const Figures& f) {
     const auto [lowRatio, highRatio] = std::minmax_element(f.ratio.begin(), f.ratio.end());
     const auto [lowCpu, highCpu] = std::minmax_element(f.cpu.begin(), f.cpu.end());
     const bool once = c.mode == Mode::XFlash;
@@ -219,6 +259,23 @@ void runCase(SensorThread& simulated, Capture& capture, const Case& c, const Opt
                 c.name, *lowRatio, median(f.ratio), *highRatio, once ? 3 : 1, median(f.console),
                 once ? "s" : "/s", once ? 3 : 1, median(f.client), once ? "s" : "/s", *lowCpu,
                 median(f.cpu), *highCpu);
+}
+
+void runCase(SensorThread& simulated, Capture& capture, const Case& c, const Options& options,
+             const QString& line) {
+    if (c.reader && !QAccessible::isActive()) {
+        std::printf("%-14s skipped: accessibility is not active (run it with bench/pace.sh)\n",
+                    c.name);
+        return;
+    }
+    ScreenReader reader;
+    if (c.reader && !reader.start()) return;
+    Figures f;
+    bool measured = true;
+    for (int i = 0; measured && i < options.runs; ++i)
+        measured = measure(simulated, capture, c, options, line, f);
+    if (measured) printCase(c, f);
+    if (c.reader) std::printf("%-14s the screen reader %s\n", c.name, reader.stop().constData());
 }
 
 bool exposed(QWidget* panel) {
@@ -282,8 +339,10 @@ int main(int argc, char* argv[]) {
     Options options;
     if (!parse(QCoreApplication::arguments(), options)) {
         std::fprintf(stderr, "usage: pace_bench [--runs N] [--seconds S] [--idle S] [--only "
-                             "run-19200|run-57600|run-115200|video-115200|rec-19200|rec-115200|"
-                             "xflash-115200]\n");
+                             "CASE] (CASE: run-19200, run-57600, run-115200, video-115200, "
+                             "rec-19200, rec-115200, xflash-115200; run-19200, rec-19200, "
+                             "run-115200, rec-115200, video-115200 and xflash-115200 with "
+                             "+reader)\n");
         return 2;
     }
     QTemporaryDir dir;

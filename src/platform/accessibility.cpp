@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -80,6 +82,32 @@ QList<QWidget*> tabStops(QWidget* panel, std::initializer_list<QWidget*> panels)
     return stops;
 }
 
+// The control whose caret moves are not announced now, and the handler that
+// announces everything else.
+QWidget* quietControl = nullptr;
+QAccessible::UpdateHandler forwardTo = nullptr;
+
+bool partOf(QObject* object, QWidget* control) {
+    for (; object; object = object->parent())
+        if (object == control) return true;
+    return false;
+}
+
+// The control or a part of it (a spin box's text field) has the keyboard focus.
+bool holdsFocus(const QWidget* control) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
+}
+
+// Hands the event on as if no handler of ours were installed.
+void announceButQuietCaret(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextCaretMoved && partOf(event->object(), quietControl))
+        return;
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(forwardTo);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
 } // namespace
 
 QString plainText(const QString& text) {
@@ -114,4 +142,21 @@ void setFiguresText(QLabel* label, const QString& text) {
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setAccessibleName(text);
+}
+
+CaretQuiet::CaretQuiet(QWidget* control) {
+    if (!QAccessible::isActive() || !control || holdsFocus(control)) return;
+    quiet_ = true;
+    outer_ = std::exchange(quietControl, control);
+    if (outer_) return; // the outer one's handler is installed already
+    previous_ = QAccessible::installUpdateHandler(announceButQuietCaret);
+    forwardTo = previous_;
+}
+
+CaretQuiet::~CaretQuiet() {
+    if (!quiet_) return;
+    quietControl = outer_;
+    if (outer_) return;
+    QAccessible::installUpdateHandler(previous_);
+    forwardTo = nullptr;
 }

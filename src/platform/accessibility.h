@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What keyboard users and assistive technology meet on the panels: how rings
-// are announced, the order Tab follows across panels, and the key
-// that closes a panel.
+// are announced, the order Tab follows across panels, the key
+// that closes a panel, and what a value the program sets announces.
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 
 #include <initializer_list>
@@ -33,3 +34,24 @@ void chainPanelFocus(std::initializer_list<QWidget*> panels);
 // Escape, while the panel is shown in the active window, clicks the button:
 // a click as the mouse gives it, left click and commit.
 void setEscapeButton(QWidget* panel, QAbstractButton* button);
+
+// While it lives, the program's setting of a control's text or value is
+// announced without the caret moves it brings, unless the control has the
+// keyboard focus. Setting a text puts the caret at its end and a spin box
+// puts it back where it was: two caret events per change of a live display,
+// each a message to every assistive client, for a caret nobody follows (a
+// screen reader follows the caret of the focused text only). The change of
+// the text itself is announced as before. Costs nothing while no assistive
+// technology is active.
+class CaretQuiet {
+  public:
+    explicit CaretQuiet(QWidget* control);
+    ~CaretQuiet();
+    CaretQuiet(const CaretQuiet&) = delete;
+    CaretQuiet& operator=(const CaretQuiet&) = delete;
+
+  private:
+    bool quiet_ = false;
+    QWidget* outer_ = nullptr; // the control quieted before, when nested
+    QAccessible::UpdateHandler previous_ = nullptr;
+};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls.h"
 
+#include "accessibility.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -163,12 +165,16 @@ int CallCtrlCallback(QWidget* control, int event) {
 
 void setValue(QSpinBox* field, int value) {
     const QSignalBlocker quiet(field);
-    if (field->value() != value) field->setValue(value);
+    if (field->value() == value) return;
+    const CaretQuiet caret(field);
+    field->setValue(value);
 }
 
 void setValue(QDoubleSpinBox* field, double value) {
     const QSignalBlocker quiet(field);
-    if (field->textFromValue(value) != field->cleanText()) field->setValue(value);
+    if (field->textFromValue(value) == field->cleanText()) return;
+    const CaretQuiet caret(field);
+    field->setValue(value);
 }
 
 void setValue(QComboBox* ring, int index) {
@@ -193,7 +199,9 @@ void setValue(QAbstractSlider* slider, int value) {
 
 void setValue(QLineEdit* field, const QString& text) {
     const QSignalBlocker quiet(field);
-    if (field->text() != text) field->setText(text);
+    if (field->text() == text) return;
+    const CaretQuiet caret(field);
+    field->setText(text);
 }
 
 void setValue(QLabel* label, const QString& text) {

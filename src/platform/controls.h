@@ -44,7 +44,9 @@ int CallCtrlCallback(QWidget* control, int event);
 
 // A control's value as the program sets it: like the user's input it shows,
 // but it raises no callback. A value that is shown already is not set again,
-// since live displays get the same values many times a second.
+// since live displays get the same values many times a second. A field or
+// spin box without the keyboard focus announces its new text to assistive
+// technology without the caret moves the setting brings (CaretQuiet).
 void setValue(QSpinBox* field, int value);
 void setValue(QDoubleSpinBox* field, double value);
 void setValue(QComboBox* ring, int index);
