@@ -220,8 +220,8 @@ void TestPlantDialog::settingsFileTopicsAreTold() {
     startPlantOutput();
     QVERIFY(!plantOutput().publisher);
     QCOMPARE(forms().main.PLANTSTATUS->text(), QStringLiteral("MQTT: off"));
-    QVERIFY2(forms().main.PLANTSTATUS->toolTip().contains(why),
-             qPrintable(forms().main.PLANTSTATUS->toolTip()));
+    QVERIFY2(toolTipShown(forms().main.PLANTSTATUS->toolTip()).contains(why),
+             qPrintable(toolTipShown(forms().main.PLANTSTATUS->toolTip())));
     QVERIFY2(forms().main.STATUSLINE->text().contains(why),
              qPrintable(forms().main.STATUSLINE->text()));
     PlantDialog* dialog = openDialog();

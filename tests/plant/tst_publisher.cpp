@@ -402,27 +402,34 @@ class TstPublisher : public QObject {
     // A measurement the broker cannot take, between two it can, waiting in
     // the queue: refused by the client library, or closed on by the broker
     // (too large for it). It is set aside into the rejected file, counted,
-    // told and named in the state, and the one behind it arrives.
+    // told and named in the state, and the one behind it arrives. A line the
+    // queue itself reads as damaged (a wildcard, broken UTF-8) never reaches
+    // the broker: it is passed over when the queue is read, and told.
     void unpublishableMeasurementIsSetAside_data() {
         QTest::addColumn<QByteArray>("topic");
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<QString>("brokerSettings");
+        // Lines the queue reads as damaged never reach the broker: they are
+        // passed over when the queue is read, and told.
+        QTest::addColumn<bool>("damagedOnDisk");
         const QByteArray small = "{\"seq\":2}";
         const QString anyone = QStringLiteral("allow_anonymous true");
-        QTest::newRow("wildcard in the topic") << QByteArray("plant/r/+") << small << anyone;
+        QTest::newRow("wildcard in the topic")
+            << QByteArray("plant/r/+") << small << anyone << true;
         QTest::newRow("control character in the topic")
-            << QByteArray("plant/r/\x01measurement") << small << anyone;
+            << QByteArray("plant/r/\x01measurement") << small << anyone << false;
         QTest::newRow("damaged UTF-8 in the topic")
-            << QByteArray("plant/r/\xc3(measurement") << small << anyone;
+            << QByteArray("plant/r/\xc3(measurement") << small << anyone << true;
         QTest::newRow("larger than the broker takes")
             << QByteArray("plant/r/measurement")
             << "{\"seq\":2,\"pad\":\"" + QByteArray(3000, 'x') + "\"}"
-            << anyone + QStringLiteral("\nmax_packet_size 1000");
+            << anyone + QStringLiteral("\nmax_packet_size 1000") << false;
     }
     void unpublishableMeasurementIsSetAside() {
         QFETCH(QByteArray, topic);
         QFETCH(QByteArray, payload);
         QFETCH(QString, brokerSettings);
+        QFETCH(bool, damagedOnDisk);
         session = std::make_unique<Session>();
         Broker broker;
         QVERIFY(broker.start(brokerSettings));
@@ -451,16 +458,20 @@ class TstPublisher : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(arrived().count(3) == 1, 30000);
         QCOMPARE(arrived(), (std::set<qint64>{1, 3}));
         QTRY_COMPARE_WITH_TIMEOUT(publisher.backlog(), qint64(0), 30000);
+        const auto told = [&problems](const char* text) {
+            for (const QList<QVariant>& p : problems)
+                if (p.first().toString().contains(QLatin1String(text))) return true;
+            return false;
+        };
+        if (damagedOnDisk) {
+            QVERIFY(told("1 damaged line(s) among the messages not yet sent are passed over"));
+            QVERIFY(!QFile::exists(QDir(s.queueDir).filePath("rejected")));
+            return;
+        }
         QFile rejected(QDir(s.queueDir).filePath("rejected"));
         QVERIFY(rejected.open(QIODevice::ReadOnly));
         QCOMPARE(rejected.readAll(), "2\t" + topic + '\t' + payload + '\n');
-        const auto told = [&problems] {
-            for (const QList<QVariant>& p : problems)
-                if (p.first().toString().contains("set aside unpublished, sequence 2 to 2"))
-                    return true;
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(told(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(told("set aside unpublished, sequence 2 to 2"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(
             json(subscriber.payloads("state").value(subscriber.payloads("state").size() - 1))
                     .value("rejected_total") == 1,
