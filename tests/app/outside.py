@@ -169,6 +169,17 @@ def connect_atspi():
     return pyatspi
 
 
+def nodes(root):
+    """Every node below root in the accessibility tree, depth first."""
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        for child in node:
+            if child is not None:
+                yield child
+                stack.append(child)
+
+
 def find_application(pyatspi, name):
     seen = []
 

@@ -13,7 +13,7 @@ Usage: tst_figures_atspi.py CONSOLE SIMULATOR
 
 import sys
 
-from outside import Failure, accessible_console, run_test, wait_until
+from outside import Failure, accessible_console, nodes, run_test, wait_until
 
 WHOLE_TEST_SECONDS = 240
 # Button, the description of its window's figures, and what they must read
@@ -22,16 +22,6 @@ WINDOWS = (
     ("Statistics...", "Figures", ("n = 0 ", "Pp = ", "Cpk = ")),
     ("Gauge study...", "Result", ("Mean: ", "Cg = 0.2 T / (6 s) = ", "Result: not defined")),
 )
-
-
-def nodes(root):
-    stack = [root]
-    while stack:
-        node = stack.pop()
-        for child in node:
-            if child is not None:
-                yield child
-                stack.append(child)
 
 
 def wait_for(root, match, seconds, what):

@@ -13,7 +13,7 @@ Usage: tst_plant_atspi.py CONSOLE SIMULATOR
 
 import sys
 
-from outside import Failure, accessible_console, run_test, wait_until
+from outside import Failure, accessible_console, nodes, run_test, wait_until
 
 # Each field's label and the value it must report.
 FIELDS = {
@@ -34,16 +34,6 @@ FIELDS = {
 CHECK_BOXES = ("Publish measurements to an MQTT broker", "Serve live values over Modbus TCP",
                "Allow the teach request")
 WHOLE_TEST_SECONDS = 240
-
-
-def nodes(root):
-    stack = [root]
-    while stack:
-        node = stack.pop()
-        for child in node:
-            if child is not None:
-                yield child
-                stack.append(child)
 
 
 def find_node(pyatspi, root, role, name):
