@@ -32,7 +32,10 @@ status=0
 while IFS= read -r file; do
     rel=${file#"$here"/}
     case "$rel" in
-    src/*) folder=$(echo "$rel" | cut -d/ -f2) ;;
+    src/*)
+        folder=${rel#src/}
+        folder=${folder%%/*}
+        ;;
     sim/*) folder=sim ;;
     esac
     ok=" $(allowed "$folder") "
@@ -63,7 +66,8 @@ while IFS= read -r file; do
     while IFS=: read -r line target; do
         case "$target" in
         platform/*)
-            name=$(basename "$target" .h)
+            name=${target##*/}
+            name=${name%.h}
             case " $services " in *" $name "*) continue ;; esac
             echo "$rel:$line: widget-free code may not include the widget part $target"
             status=1
