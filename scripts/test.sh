@@ -38,8 +38,10 @@ fi
 step "normal build"
 bash "$here/scripts/build.sh" "$here/build"
 step "build under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Line tables only (-g1): a sanitizer's report still names file and line, and
+# the build compiles and links faster than with full debug information.
 bash "$here/scripts/build.sh" "$here/build-sanitize" -DVA_SANITIZE=ON -DVA_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 step "tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_tests "$here/build-sanitize"

@@ -200,7 +200,11 @@ void TstRecordReader::longLineInLittleMemory() {
     QCOMPARE(reader.errors().front().line, 9);
     const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
     qInfo("peak memory grew by %ld MB reading a line of %lld MB", grownMb, kLineBytes >> 20);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed blocks in quarantine (256 MB by default):
+    // there the peak tells of the quarantine, not of the reader.
     QVERIFY2(grownMb < 16, qPrintable(QString::number(grownMb)));
+#endif
 }
 
 QTEST_APPLESS_MAIN(TstRecordReader)
