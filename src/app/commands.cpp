@@ -141,10 +141,10 @@ void ShowLogo() {
 }
 
 int CC_BTNRun(QWidget*, int event) {
+    Session& session = sensor();
     // Refused, the click sends no dummy frame either; the commit shows why.
-    if (event == EVENT_LEFT_CLICK && sensor().admits(SensorRequest::Run))
-        sensor().WriteDummyFrame();
-    if (event == EVENT_COMMIT) sensor().PushRUN();
+    if (event == EVENT_LEFT_CLICK && session.admits(SensorRequest::Run)) session.WriteDummyFrame();
+    if (event == EVENT_COMMIT) session.PushRUN();
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(forms().main.BTNRun, QStringLiteral("RUN-BUTTON:\nStart the continuosly serial "
                                                        "RS232-data-\ntransfer between PC and ORVAN "
@@ -154,11 +154,12 @@ int CC_BTNRun(QWidget*, int event) {
 }
 
 int CC_BTNVideo(QWidget*, int event) {
+    Session& session = sensor();
     // Refused, the running transfer keeps its target and block source.
-    if (event == EVENT_COMMIT && sensor().admit(SensorRequest::Video) == CommandResult::Accepted) {
+    if (event == EVENT_COMMIT && session.admit(SensorRequest::Video) == CommandResult::Accepted) {
         selectRamTarget();
-        sensor().blockSource = 0;
-        sensor().PushVIDEO();
+        session.blockSource = 0;
+        session.PushVIDEO();
     }
     if (event == EVENT_RIGHT_CLICK)
         buttonHelp(forms().main.BTNVideo,

@@ -26,11 +26,12 @@ void placeTeachCursor(int teachValue) {
 // cursor shows the teach value the sensor reported, or the panel's when it
 // did not answer.
 void teach() {
+    Session& session = sensor();
     // Refused, the panels' values stay out of the parameter block too.
-    if (sensor().admit(SensorRequest::Teach) == CommandResult::Busy) return;
+    if (session.admit(SensorRequest::Teach) == CommandResult::Busy) return;
     GetPanelValues();
-    teachSetpoint(sensor());
-    placeTeachCursor(sensor().parameter.para0[TeachValue]);
+    teachSetpoint(session);
+    placeTeachCursor(session.parameter.para0[TeachValue]);
 }
 
 // Past the line becomes its last but one pixel; 0 becomes 1.

@@ -13,16 +13,17 @@
 
 namespace {
 void saveThreshold() {
-    if (sensor().admit(SensorRequest::ThresholdSave) == CommandResult::Busy) return;
+    Session& session = sensor();
+    if (session.admit(SensorRequest::ThresholdSave) == CommandResult::Busy) return;
     showVideoGraph();
     if (!ConfirmPopup(QStringLiteral("ATTENTION!"),
                       QStringLiteral("Laser-Light measureing section must be uncovered!")))
         return;
     // The view shows the new curve at once, and keeps it if the sensor
     // never answers.
-    sensor().video.thdArrayEE = sensor().video.thdArrayDYN;
+    session.video.thdArrayEE = session.video.thdArrayDYN;
     const auto percentage = uint16_t(forms().para2.SLIDEVideoThreshold->value());
-    saveVideoThreshold(sensor(), percentage, thresholdSource());
+    saveVideoThreshold(session, percentage, thresholdSource());
 }
 } // namespace
 

@@ -96,13 +96,14 @@ int ReadLinDataFromFile() {
 // Only from idle (the button is dimmed while another activity holds the
 // line); the transfer holds it from the dialog on.
 int CC_WriteXFLASH(QWidget*, int event) {
-    if (event != EVENT_COMMIT || sensor().admit(SensorRequest::XFlashWrite) == CommandResult::Busy)
+    Session& session = sensor();
+    if (event != EVENT_COMMIT || session.admit(SensorRequest::XFlashWrite) == CommandResult::Busy)
         return 0;
-    sensor().begin(Activity::XFlash);
-    if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(sensor().geometry.hwtype));
+    session.begin(Activity::XFlash);
+    if (ReadLinDataFromFile() == LIN_LOADED) writeTable(linTableSize(session.geometry.hwtype));
     // One transfer at a time: the button stays dimmed until it is shown again.
     forms().calib.WriteXFLASH->setVisible(false);
     forms().calib.SLOPE->setEnabled(false);
-    sensor().end(Activity::XFlash);
+    session.end(Activity::XFlash);
     return 0;
 }

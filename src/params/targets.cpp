@@ -147,9 +147,10 @@ int CC_BTNSend(QWidget*, int event) {
                     20, -20);
     // Refused for every target, as the button is dimmed then: the panels'
     // values stay out of the parameter block the transfer in progress uses.
-    if (event != EVENT_COMMIT || sensor().admit(SensorRequest::Send) == CommandResult::Busy)
+    Session& session = sensor();
+    if (event != EVENT_COMMIT || session.admit(SensorRequest::Send) == CommandResult::Busy)
         return 0;
-    sensor().showStatus(QStringLiteral("Transmit..."));
+    session.showStatus(QStringLiteral("Transmit..."));
     GetPanelValues();
     if (parameterPanels().transferTarget == DATFILE)
         saveParameterFile();
@@ -159,16 +160,17 @@ int CC_BTNSend(QWidget*, int event) {
 }
 
 int CC_BTNGet(QWidget*, int event) {
+    Session& session = sensor();
     switch (event) {
     case EVENT_LEFT_CLICK:
         // A running transfer ends first, unless it refuses the Get.
         if (parameterPanels().transferTarget != DATFILE)
-            sensor().quietLineBeforeGet();
-        else if (sensor().admits(SensorRequest::Get))
-            sensor().requestStop();
+            session.quietLineBeforeGet();
+        else if (session.admits(SensorRequest::Get))
+            session.requestStop();
         break;
     case EVENT_COMMIT:
-        if (sensor().admit(SensorRequest::Get) == CommandResult::Busy) break;
+        if (session.admit(SensorRequest::Get) == CommandResult::Busy) break;
         if (parameterPanels().transferTarget == DATFILE && !loadParameterFile()) break;
         // From the file, each transfer only refreshes the panels.
         getBothSets();

@@ -33,8 +33,10 @@ PlantDialog* openDialog() {
     return dialog && dialog->isVisible() ? dialog : nullptr;
 }
 
-// The text a tooltip shows: one that looks like markup is taken as markup.
-QString toolTipShown(const QString& tip) {
+// The text the plant field's tooltip shows: one that looks like markup is
+// taken as markup.
+QString plantToolTipShown() {
+    const QString tip = forms().main.PLANTSTATUS->toolTip();
     if (!Qt::mightBeRichText(tip)) return tip;
     QTextDocument page;
     page.setHtml(tip);
@@ -155,7 +157,7 @@ void TestPlantDialog::savesAndPutsInForce() {
     QCOMPARE(loadPlantSettings(plantSettingsPath(GetProjectDir())), chosen);
     const QString status = forms().main.PLANTSTATUS->text();
     QVERIFY2(status.endsWith(QLatin1String("; Modbus: serving")), qPrintable(status));
-    const QString details = toolTipShown(forms().main.PLANTSTATUS->toolTip());
+    const QString details = plantToolTipShown();
     QVERIFY2(details.contains(QStringLiteral("Modbus: serving on 127.0.0.1:%1").arg(modbusPort)),
              qPrintable(details));
     QVERIFY2(status.startsWith(QLatin1String("MQTT: ")), qPrintable(status));
@@ -163,7 +165,7 @@ void TestPlantDialog::savesAndPutsInForce() {
     // dialog, never taken as markup.
     emit plantOutput().publisher->problem(QStringLiteral("<b>refused</b> by <i>broker</i>"));
     QVERIFY(plantStatusDetails().contains(QLatin1String("<b>refused</b>")));
-    QCOMPARE(toolTipShown(forms().main.PLANTSTATUS->toolTip()), plantStatusDetails());
+    QCOMPARE(plantToolTipShown(), plantStatusDetails());
     QTcpSocket plc;
     plc.connectToHost(QHostAddress::LocalHost, quint16(modbusPort));
     QVERIFY(plc.waitForConnected(5000));
@@ -197,14 +199,13 @@ void TestPlantDialog::showsTheBrokerConnection() {
     dialog->form().buttons->button(QDialogButtonBox::Ok)->click();
     QTRY_COMPARE_WITH_TIMEOUT(forms().main.PLANTSTATUS->text(), QStringLiteral("MQTT: connected"),
                               30000);
-    QCOMPARE(toolTipShown(forms().main.PLANTSTATUS->toolTip()),
-             QStringLiteral("MQTT: connected as bench-7"));
+    QCOMPARE(plantToolTipShown(), QStringLiteral("MQTT: connected as bench-7"));
     broker.stop();
     QTRY_VERIFY_WITH_TIMEOUT(
         forms().main.PLANTSTATUS->text().startsWith(QLatin1String("MQTT: not connected")), 30000);
     QVERIFY2(forms().main.STATUSLINE->text().contains(QLatin1String("broker")),
              qPrintable(forms().main.STATUSLINE->text()));
-    QVERIFY(toolTipShown(forms().main.PLANTSTATUS->toolTip()).contains(QLatin1String("broker")));
+    QVERIFY(plantToolTipShown().contains(QLatin1String("broker")));
 }
 
 // A settings file whose topics no broker takes leaves the publisher off: the
@@ -219,11 +220,10 @@ void TestPlantDialog::settingsFileTopicsAreTold() {
                 0600);
     startPlantOutput();
     QVERIFY(!plantOutput().publisher);
-    QCOMPARE(forms().main.PLANTSTATUS->text(), QStringLiteral("MQTT: off"));
-    QVERIFY2(toolTipShown(forms().main.PLANTSTATUS->toolTip()).contains(why),
-             qPrintable(toolTipShown(forms().main.PLANTSTATUS->toolTip())));
-    QVERIFY2(forms().main.STATUSLINE->text().contains(why),
-             qPrintable(forms().main.STATUSLINE->text()));
+    const Ui::MainPanel& main = forms().main;
+    QCOMPARE(main.PLANTSTATUS->text(), QStringLiteral("MQTT: off"));
+    QVERIFY2(plantToolTipShown().contains(why), qPrintable(plantToolTipShown()));
+    QVERIFY2(main.STATUSLINE->text().contains(why), qPrintable(main.STATUSLINE->text()));
     PlantDialog* dialog = openDialog();
     QVERIFY(dialog);
     QVERIFY2(dialog->form().status->text().contains(why),
